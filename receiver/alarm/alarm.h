@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "alarm/byte_stream.h"
+#include "foundation/datetime.h"
+
+namespace orv {
+
+// The family's alarm record: six condition texts (condition 2 is the
+// category), status, time stamps and the alarm servers' routing members.
+class cAlarm {
+ public:
+  // m_TimeStampFromPC becomes now; everything else zero or empty.
+  explicit cAlarm(DateTime now = 0.0);
+
+  int32_t m_EventId = 0;
+  DateTime m_TimeStampFromSCADA = 0.0;
+  DateTime m_TimeStampFromPC = 0.0;
+  int16_t m_Status = 0;  // 0 Inactive, 1 Active, 2 Acked, 3 Message
+  std::string m_ParallellReceivers;
+  int16_t m_ParallellNumbers = 0;
+  int32_t m_System = 0;
+  std::string m_SequenceReceivers;
+  std::string m_SequenceReceiverConfirm;
+  int16_t m_SequenceNumbers = 0;
+  int16_t m_WaitingForConfirmation = 0;
+  DateTime m_TimeToContinue = 0.0;
+  DateTime m_TimeToSend = 0.0;
+  int16_t m_NextSequenceReceiver = 0;
+  std::string m_ExpectConfirmationFrom;
+  int32_t m_RepeatCount = 0;
+  int16_t m_TriedToSendAtLeastOnce = 0;
+  int16_t m_ShouldNotBeRepeatedAnyMore = 0;
+  int16_t m_SimulationBehaviour = 0;
+  std::string m_SourceClientAddressAndPort;
+  int32_t m_AlarmType = 0;
+
+  // Condition numbers outside 0..5 change nothing and read as empty.
+  void SetCondition(int16_t n, const std::string& value);
+  std::string GetCondition(int16_t n) const;
+
+  std::string ViewEventIdAsHex() const;
+
+  // The alarm block, appended at the writer's end / read at the reader's
+  // position. A block that ends early leaves zeros and empty texts.
+  void WriteToDisk(ByteWriter& out) const;
+  void ReadFromDisk(ByteReader& in);
+
+  void ClearReceiverState();
+  int16_t GetReceiverState(int16_t offset) const;
+  void SetReceiverState(int16_t offset, int16_t state);
+  bool ReceiverStateHasBeenSentOrFailed(int16_t offset) const;
+  void CopyFromOtherObject(const cAlarm& other);
+
+ private:
+  std::array<std::string, 6> m_Conditions;
+  std::vector<int16_t> m_ReceiverStates;
+};
+
+}  // namespace orv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Little-endian fields of the alarm files: 16/32-bit integers, 8-byte IEEE
+// date-times, texts as a 2-byte count followed by single-byte characters.
+namespace orv {
+
+class ByteWriter {
+ public:
+  void PutInt16(int16_t v);
+  void PutInt32(int32_t v);
+  void PutDouble(double v);
+  // A text longer than a count can describe is cut to the longest that fits.
+  void PutText(std::string_view text);
+  void PutZeros(std::size_t count);
+  const std::string& Bytes() const { return m_Bytes; }
+
+ private:
+  std::string m_Bytes;
+};
+
+// Reads never run past the end: a field beyond it reads as zero or empty.
+class ByteReader {
+ public:
+  explicit ByteReader(std::string_view bytes) : m_Bytes(bytes) {}
+  int16_t GetInt16();
+  int32_t GetInt32();
+  double GetDouble();
+  std::string GetText();
+  void Skip(std::size_t count);
+  bool AtEnd() const { return m_Pos >= m_Bytes.size(); }
+
+ private:
+  std::string_view m_Bytes;
+  std::size_t m_Pos = 0;
+};
+
+}  // namespace orv

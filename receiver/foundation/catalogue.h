@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// The language catalogue: numbered texts of one language, loaded once.
+class cTextCatalogue {
+ public:
+  // Reads "Language" of [General] in settingsPath and loads
+  // programFolder + "Orvane_Texts." + language. False when no language is set
+  // or its file is missing.
+  bool LoadTexts(const std::string& programFolder, const std::string& settingsPath);
+
+  // Loads the catalogue file at path (used by LoadTexts).
+  bool LoadFile(const std::string& path);
+
+  // The text of number; "*** Invalid Text (n)" when absent,
+  // "*** Missing text (n)" when empty.
+  std::string GetText(int32_t number) const;
+
+  bool IsLoaded() const { return m_Loaded; }
+
+ private:
+  struct Entry {
+    int32_t number;
+    int32_t start;  // counted from 1 in m_Store
+    int32_t length;
+  };
+  std::string m_Store;
+  std::vector<Entry> m_Entries;
+  bool m_Loaded = false;
+};
+
+// What the language dialog offers.
+struct LanguageChoice {
+  int16_t number = 0;
+  std::string name;  // the catalogue's "0=" text
+};
+
+// The current user's locale names, upper-cased where the dialog compares them.
+struct LocaleNames {
+  std::string englishLanguage;  // e.g. "SWEDISH"
+  std::string nativeLanguage;   // e.g. "SVENSKA"
+  std::string englishCountry;   // e.g. "Sweden"
+  static LocaleNames FromEnvironment();
+};
+
+// The catalogues in programFolder, sorted by name, and the index of the one
+// matching the locale (or -1).
+struct LanguageList {
+  std::vector<LanguageChoice> choices;
+  int preselected = -1;
+};
+LanguageList ListLanguages(const std::string& programFolder, const LocaleNames& locale);
+
+// The dialog's OK: writes "Language" as three digits and, when empty or
+// blank, "CountryFilter".
+void WriteLanguageChoice(const std::string& settingsPath, int16_t number,
+                         const std::string& englishCountry);
+
+}  // namespace orv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+class Clock;
+class cTextCatalogue;
+
+// The daily journal: one line per event in LogFiles/YYYYMMDD.Log. Every line
+// is on disk when WriteLog returns; failures lose the line silently.
+class cDailyLog {
+ public:
+  cDailyLog(std::string programFolder, const Clock& clock, const cTextCatalogue& texts);
+
+  // "HH:NN:SS text" CR LF. CR and LF inside text are written as <13> and <10>
+  // so that every event stays one line.
+  void WriteLog(std::string_view text) const;
+
+  // Deletes day files older than KeepForDays days (30-day months, 365-day
+  // years) and logs each with text 141.
+  void PurgeOldLogFiles(std::string_view pattern) const;
+
+  void SetKeepForDays(int16_t days) { m_KeepForDays = days; }
+  std::string LogFolder() const { return m_ProgramFolder + "LogFiles/"; }
+
+ private:
+  std::string m_ProgramFolder;
+  const Clock& m_Clock;
+  const cTextCatalogue& m_Texts;
+  int16_t m_KeepForDays = 0;
+};
+
+}  // namespace orv

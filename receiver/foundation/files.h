@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small file-system helpers shared by the Parts that list, read and copy
+// files. Paths use "/" as separator.
+namespace orv {
+
+// Windows-style wildcard match: "*" any run, "?" exactly one character;
+// letter case is ignored, as the platform's file search does.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Names (not paths) of the regular files in folder that match pattern, in
+// the order the platform lists them. A missing folder gives no names.
+std::vector<std::string> ListFiles(const std::string& folder, std::string_view pattern);
+
+bool FileExists(const std::string& path);
+
+// The whole file, or false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content);
+
+// Lines of a text file; CR LF, a lone LF and a lone CR end a line. False when
+// the file cannot be opened.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines);
+
+}  // namespace orv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Private-profile settings files: "[section]" headers, key=value lines,
+// ";" comment lines, 8-bit text with CR LF ends. Section and key names match
+// without regard to letter case and the first match wins; blanks around a
+// value and one pair of quotes around it are dropped. A write changes only
+// the line of its key (or adds the key, or the section, at its end) and
+// keeps every other byte of the file.
+namespace orv {
+
+// The value of key in section of the file at filePath, or def when the file,
+// section or key is missing. At most 2,047 characters.
+std::string ReadIniString(const std::string& section, const std::string& key,
+                          const std::string& def, const std::string& filePath);
+
+// Creates the file, the section or the key as needed. Failures are ignored.
+void WriteIniString(const std::string& section, const std::string& key,
+                    const std::string& value, const std::string& filePath);
+
+// Reads a whole section (or, for an empty section name, the section names)
+// into buffer as NUL-ended entries, stopping to store once an entry would not
+// fit into capacity. Returns the characters stored; 0 on any error.
+int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity,
+                       const std::string& filePath);
+
+// One settings file, named by its full path.
+class cIniFile {
+ public:
+  explicit cIniFile(std::string path) : m_Path(std::move(path)) {}
+  std::string ReadIniString(const std::string& section, const std::string& key,
+                            const std::string& def) const {
+    return orv::ReadIniString(section, key, def, m_Path);
+  }
+  void WriteIniString(const std::string& section, const std::string& key,
+                      const std::string& value) const {
+    orv::WriteIniString(section, key, value, m_Path);
+  }
+  const std::string& Path() const { return m_Path; }
+
+ private:
+  std::string m_Path;
+};
+
+}  // namespace orv

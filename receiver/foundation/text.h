@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every text inside the receiver is a std::string of Windows-1252 bytes: one
+// byte is one character, as on the wire, in alarm files, logs and settings.
+// Unicode appears only at the edge of the screen and the clipboard.
+namespace orv {
+
+// Windows-1252 to UTF-8. The five undefined bytes (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the C1 controls of the same value so that every byte survives
+// a round trip.
+std::string ToUtf8(std::string_view cp1252);
+
+// UTF-8 to Windows-1252. A character the code page cannot hold becomes "?";
+// malformed UTF-8 sequences become "?" one byte at a time.
+std::string FromUtf8(std::string_view utf8);
+
+// Upper and lower case of Windows-1252 letters (ASCII and the Latin-1 and
+// 0x8A-0x9F letters), as the platform's ANSI case mapping does.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+char UpperChar(char c);
+
+// Blanks (spaces and tabs) removed at both ends.
+std::string Trim(std::string_view text);
+
+// Case-insensitive comparison in the sense of UpperCase.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace orv

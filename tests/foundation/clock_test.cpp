@@ -1,0 +1,17 @@
+#include "support/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(FakeClock, AdvancesBySeconds) {
+  test::FakeClock clock(DateTimeFromCivil({2024, 1, 1, 0, 0, 0}));
+  clock.AdvanceSeconds(90);
+  CivilTime t = CivilFromDateTime(clock.Now());
+  EXPECT_EQ(t.minute, 1);
+  EXPECT_EQ(t.second, 30);
+}
+
+}  // namespace
+}  // namespace orv
