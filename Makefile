@@ -46,3 +46,18 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+
+# Benchmarks: an optimised build with bench/ enabled; each bench/<name>/run.sh
+# prints its figures.
+bench: setup
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	@for s in bench/*/run.sh; do [ -f "$$s" ] && echo "== $$s" && BUILD_DIR=$(CURDIR)/build-bench bash "$$s"; done; true
+
+# Fuzz targets (clang, libFuzzer); not part of `make test`. FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS)
+	@for t in build-fuzz/fuzz_*; do [ -x "$$t" ] && echo "== $$t" && mkdir -p build-fuzz/corpus-$$(basename $$t) && \
+	  "$$t" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus-$$(basename $$t) 2>&1 | tail -3; done; true
