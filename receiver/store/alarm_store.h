@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <random>
+#include <string>
+#include <unordered_set>
+
+#include "store/alarm_list.h"
+
+namespace orv {
+
+class Clock;
+class cDailyLog;
+class cTextCatalogue;
+
+// The received alarms the receiver keeps, in memory (ordered by creation
+// time, oldest first; equal times in order of insertion) and on disk (one
+// file "A" + seven digits + ".alm" per alarm in the alarm folder).
+//
+// A file is always replaced whole: the new content goes to a temporary file
+// in the same folder ("A" + seven digits + ".tmp", never matching the alarm
+// file pattern) that is then renamed over the old one, so a crash or a full
+// disk leaves either the old or the new content. Stale temporaries are
+// removed at loading.
+class cAlarmStore {
+ public:
+  // alarmFolder ends in "/" (ProgramFolder + "Alarms/").
+  cAlarmStore(std::string alarmFolder, const Clock& clock, const cDailyLog& log,
+              const cTextCatalogue& texts, cAlarmList& list);
+
+  // MaxEvents and MaxDays; 0 or less switches a limit off.
+  void SetLimits(int32_t maxEvents, int32_t maxDays);
+  int32_t MaxEvents() const { return m_MaxEvents; }
+  int32_t MaxDays() const { return m_MaxDays; }
+
+  // Seeds the file-id generator (start-up: from the clock and the system's
+  // random source).
+  void SeedFileIds(uint64_t seed);
+
+  // Writes the alarm to its file, drawing a file id first when it has none.
+  // Failures are ignored (the alarm then simply is not restored after a
+  // restart); returns whether the file was written.
+  bool SaveAlarmFile(cOrvaneRecieverAlarm& alarm);
+  // Deletes the alarm's file; a missing file is no error.
+  void DeleteAlarmFile(const cOrvaneRecieverAlarm& alarm);
+
+  // Puts the alarm in its place and applies both limits: true when it was
+  // added and nothing was dropped; false when it was too old (not added, its
+  // file and row removed) or when the oldest alarm was dropped for the count.
+  bool InsertAlarm(const AlarmPtr& alarm, int32_t maxEvents);
+
+  // Start-up: rebuilds store and list from the alarm folder and logs the
+  // counts. Unreadable files are skipped and left on disk.
+  void LoadAlarmFiles();
+
+  // Keep-alive tick: on the first call remembers today; when the date has
+  // changed since, purges old log files and drops alarms older than MaxDays.
+  void DailyAgeing();
+
+  size_t Count() const { return m_Alarms.size(); }
+  const cOrvaneRecieverAlarm& At(size_t index) const { return *m_Alarms[index]; }
+  const AlarmPtr& PtrAt(size_t index) const { return m_Alarms[index]; }
+  int32_t CountUnobserved() const;
+  // Whether the alarm is (still) held by the store.
+  bool Contains(const cOrvaneRecieverAlarm& alarm) const;
+
+  const std::string& AlarmFolder() const { return m_Folder; }
+  // "A0001234.alm" for id 1234.
+  static std::string FileName(int32_t fileId);
+
+ private:
+  bool IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) const;
+  int32_t DrawFileId();
+  void Drop(size_t index);
+  void Remember(const AlarmPtr& alarm, size_t index);
+
+  std::string m_Folder;
+  const Clock& m_Clock;
+  const cDailyLog& m_Log;
+  const cTextCatalogue& m_Texts;
+  cAlarmList& m_List;
+  int32_t m_MaxEvents = 1000;
+  int32_t m_MaxDays = 30;
+  std::mt19937_64 m_Random;
+  std::deque<AlarmPtr> m_Alarms;
+  std::unordered_set<int32_t> m_IdsInUse;  // ids of the alarms held
+  std::optional<int64_t> m_AgeingDay;
+};
+
+}  // namespace orv
