@@ -1,0 +1,230 @@
+#include "signal/popups.h"
+
+#include <cmath>
+#include <limits>
+
+#include "alarm/received_alarm.h"
+#include "foundation/catalogue.h"
+#include "foundation/clock.h"
+#include "foundation/daily_log.h"
+#include "foundation/inifile.h"
+#include "foundation/numbers.h"
+#include "foundation/settings.h"
+#include "foundation/strings.h"
+#include "foundation/text.h"
+#include "signal/sound_signal.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int32_t kTextCaption = 10000;
+constexpr int32_t kTextClosed = 10037;
+constexpr int32_t kTextClosedBySystem = 10038;
+constexpr int32_t kTextOpened = 10043;
+
+int32_t RoundToInt32(double value) {
+  const double rounded = RoundHalfEven(value);
+  if (!(rounded >= std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (!(rounded <= std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(rounded);
+}
+
+// A popup's time stamp: the present moment cut to the whole second, never
+// later than the present.
+DateTime WholeSeconds(DateTime now) { return std::floor(now * 86400.0) / 86400.0; }
+
+}  // namespace
+
+int32_t cPopupPlacement::NextFormId() {
+  ++m_FormCounter;
+  if (m_FormCounter > kFormCounterLimit) m_FormCounter = 0;
+  return m_FormCounter;
+}
+
+void cPopupPlacement::Place(const cPopupFormSettings& settings) {
+  const std::string mode = UpperCase(settings.WindowPosition);
+  if (mode == "STATIC") {
+    m_X = settings.X_Start;
+    m_Y = settings.Y_Start;
+  } else if (mode == "MOVING") {
+    if (m_Started) {
+      m_X = RoundToInt32(m_X + settings.X_Step);
+      m_Y = RoundToInt32(m_Y + settings.Y_Step);
+    } else {
+      m_X = settings.X_Start;
+      m_Y = settings.Y_Start;
+      m_Started = true;
+    }
+    if (settings.X_Stop < m_X || settings.Y_Stop < m_Y) {
+      m_X = settings.X_Start;
+      m_Y = settings.Y_Start;
+    }
+  } else {
+    m_X = -1;
+    m_Y = -1;
+  }
+}
+
+int16_t PopupPriorityIndex(const std::string& topMostCategories, const std::string& category) {
+  const std::string wanted = UpperCase(category);
+  for (int16_t k = 0; k < std::numeric_limits<int16_t>::max(); ++k) {
+    const std::string entry = Trim(GetField(topMostCategories, k, ","));
+    if (entry.empty()) break;
+    if (entry == wanted) return k;
+  }
+  return cPopupManager::kUnlisted;
+}
+
+cPopupManager::cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& services,
+                             cSoundSignal& sound, const cIniFile& ini, const Clock& clock,
+                             const cDailyLog& log, const cTextCatalogue& texts)
+    : m_Factory(factory),
+      m_Services(services),
+      m_Sound(sound),
+      m_Ini(ini),
+      m_Clock(clock),
+      m_Log(log),
+      m_Texts(texts) {}
+
+cPopupManager::~cPopupManager() = default;
+
+int32_t cPopupManager::ShowPopup(const cOrvaneRecieverAlarm& alarm) {
+  const int16_t status = alarm.m_Alarm.m_Status;
+  const std::string category = alarm.m_Alarm.GetCondition(2);
+
+  const int32_t formId = m_Placement.NextFormId();
+  const cPopupFormSettings form = ReadPopupFormSettings(m_Ini);
+  m_Placement.Place(form);
+  const int32_t x = m_Placement.X();
+  const int32_t y = m_Placement.Y();
+
+  // Loading the window counts it as open.
+  m_Popups.push_back(Popup{m_Factory.CreatePopup(formId, *this), 0, formId, kUnlisted, nullptr, "", ""});
+  const std::size_t index = m_Popups.size() - 1;
+  PopupWindow& window = *m_Popups[index].window;
+  window.SetCaption(m_Texts.GetText(kTextCaption) + " (" +
+                    m_Ini.ReadIniString("General", "Object", "none") + ")");
+
+  window.SetText(m_Services.PopupText(alarm));
+  int32_t fore = 0;
+  int32_t back = 0;
+  if (m_Services.PopupColours(alarm, fore, back)) window.SetColours(fore, back);
+  window.SetFont(form.FontName, form.FontSize, form.FontBold, form.FontItalic);
+  const std::string sysLogText = alarm.SysLogText();
+  m_Log.WriteLog(m_Texts.GetText(kTextOpened) + " " + sysLogText);
+  if (status >= 0 && status <= 3) window.ShowStatusPicture(status);
+
+  if (x >= 0) window.Move(x, y);
+  if (form.X_Size >= 0 && form.Y_Size >= 0) window.Resize(form.X_Size, form.Y_Size);
+  const int32_t targetLeft = window.Left();
+  const int32_t targetTop = window.Top();
+  // Out of sight while it is stacked, so that it never flashes in front of
+  // a more important popup.
+  window.MoveOutOfSight();
+
+  Popup& popup = m_Popups[index];
+  popup.m_TimeStamp = WholeSeconds(m_Clock.Now());
+  popup.alarm = &alarm;
+  popup.m_FormId = formId;
+  popup.category = category;
+  popup.sysLogText = sysLogText;
+  popup.m_PriorityIndex = PopupPriorityIndex(m_General.PopupFormTopMostCategory, category);
+
+  window.Show();
+
+  const std::string& topMost = m_General.PopupFormTopMostCategory;
+  if (m_General.ViewOnlyOnePopupForm) {
+    window.Hide();
+    ShowPriorityPopup(nullptr);
+    const bool listed = UpperCase("," + topMost + ",").find(UpperCase("," + category + ",")) !=
+                        std::string::npos;
+    window.SetTopMost(topMost.empty() || listed);
+  } else {
+    window.SetTopMost(true);
+    if (Trim(GetField(topMost, 0, ",")) != UpperCase(category)) {
+      // The most important listed popup, the oldest among equals and the
+      // last loaded among equal time stamps; unlisted popups never qualify.
+      int16_t bestPriority = kUnlisted;
+      DateTime bestTime = std::numeric_limits<DateTime>::lowest();
+      PopupWindow* reference = nullptr;
+      for (std::size_t i = 0; i < m_Popups.size(); ++i) {
+        if (i == index) continue;
+        const Popup& other = m_Popups[i];
+        if (other.m_PriorityIndex < bestPriority) {
+          bestPriority = other.m_PriorityIndex;
+          bestTime = other.m_TimeStamp;
+        }
+        if (other.m_PriorityIndex == bestPriority && other.m_TimeStamp <= bestTime) {
+          bestTime = other.m_TimeStamp;
+          reference = other.window.get();
+        }
+      }
+      if (reference) window.StackBeneath(*reference);
+    }
+  }
+
+  window.Move(targetLeft, targetTop);
+  return formId;
+}
+
+void cPopupManager::ShowPriorityPopup(const PopupWindow* leftOut) {
+  // The time bound starts at the latest possible moment rather than now, so
+  // that a popup stamped after a clock change backwards still competes.
+  int16_t bestPriority = kUnlisted;
+  DateTime bestTime = std::numeric_limits<DateTime>::max();
+  PopupWindow* best = nullptr;
+  for (const Popup& popup : m_Popups) {
+    if (popup.window.get() == leftOut) continue;
+    if (popup.m_PriorityIndex < bestPriority) {
+      bestPriority = popup.m_PriorityIndex;
+      bestTime = popup.m_TimeStamp;
+    }
+    if (popup.m_PriorityIndex == bestPriority && popup.m_TimeStamp <= bestTime) {
+      bestTime = popup.m_TimeStamp;
+      best = popup.window.get();
+    }
+  }
+  if (m_General.ViewOnlyOnePopupForm) {
+    for (const Popup& popup : m_Popups) {
+      if (popup.window.get() != leftOut && popup.window.get() != best) popup.window->Hide();
+    }
+  }
+  if (best) best->Show();
+}
+
+std::vector<cPopupManager::Popup>::iterator cPopupManager::Find(int32_t formId) {
+  for (auto it = m_Popups.begin(); it != m_Popups.end(); ++it) {
+    if (it->m_FormId == formId) return it;
+  }
+  return m_Popups.end();
+}
+
+void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
+  auto it = Find(formId);
+  if (it == m_Popups.end()) return;
+  // Closing steps run while the window still counts as open.
+  if (!m_General.EventSignalUntilNoMorePopupForms || m_Popups.size() < 2) m_Sound.StopSound();
+  const cOrvaneRecieverAlarm* alarm = it->alarm;
+  if (closeMode == kPopupClosedByUser || closeMode == kPopupClosedByProgram) {
+    m_Log.WriteLog(m_Texts.GetText(kTextClosed) + " " + it->sysLogText);
+    if (m_General.AckEventWhenPopupFormIsClosed) m_Services.AcknowledgeAlarm(alarm);
+  } else {
+    m_Log.WriteLog(m_Texts.GetText(kTextClosedBySystem) + " " + it->sysLogText);
+  }
+  // The acknowledgement may have changed the list; look the popup up again.
+  it = Find(formId);
+  if (it == m_Popups.end()) return;
+  ShowPriorityPopup(it->window.get());
+  it = Find(formId);
+  if (it == m_Popups.end()) return;
+  std::unique_ptr<PopupWindow> window = std::move(it->window);
+  m_Popups.erase(it);
+  window.reset();
+}
+
+void cPopupManager::CloseAllPopups() {
+  while (!m_Popups.empty()) OnPopupCloseRequest(m_Popups.front().m_FormId, kPopupClosedByProgram);
+}
+
+}  // namespace orv

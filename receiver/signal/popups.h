@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/datetime.h"
+#include "signal/popup_window.h"
+
+namespace orv {
+
+class Clock;
+class cDailyLog;
+class cIniFile;
+class cOrvaneRecieverAlarm;
+class cSoundSignal;
+class cTextCatalogue;
+struct cPopupFormSettings;
+
+// Where popups go on screen: the placement state kept for the whole run.
+// X and Y are pixels; -1 leaves the placement to the window system.
+class cPopupPlacement {
+ public:
+  static constexpr int32_t kFormCounterLimit = 10000000;
+
+  // The next form number: 1, 2, ..., 10,000,000, then 0, 1, ...
+  int32_t NextFormId();
+  // Places the next popup by "WindowPosition": STATIC at the start, MOVING
+  // one step on from the previous popup (starting over beyond a stop), any
+  // other value X = Y = -1.
+  void Place(const cPopupFormSettings& settings);
+
+  int32_t X() const { return m_X; }
+  int32_t Y() const { return m_Y; }
+
+ private:
+  int32_t m_X = 0;
+  int32_t m_Y = 0;
+  bool m_Started = false;
+  int32_t m_FormCounter = 0;
+};
+
+// The index of category (upper-cased) among the trimmed entries of
+// topMostCategories, 0 first; 9999 when not listed. The walk ends at the
+// first empty entry.
+int16_t PopupPriorityIndex(const std::string& topMostCategories, const std::string& category);
+
+// What the popups need of the alarms they show.
+class PopupAlarmServices {
+ public:
+  virtual ~PopupAlarmServices() = default;
+  // The popup text of the alarm from its category's template and extra text.
+  virtual std::string PopupText(const cOrvaneRecieverAlarm& alarm) = 0;
+  // The category's text and back colour for the alarm's status; false when
+  // the status has none.
+  virtual bool PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& foreColour,
+                            int32_t& backColour) = 0;
+  // Acknowledges the alarm unless it has left the store meanwhile (only the
+  // address is compared then; the alarm may be gone).
+  virtual void AcknowledgeAlarm(const cOrvaneRecieverAlarm* alarm) = 0;
+};
+
+// Settings of [General] that the popups use, read at start-up.
+struct cPopupGeneralSettings {
+  bool ViewOnlyOnePopupForm = false;
+  std::string PopupFormTopMostCategory;  // trimmed, upper case
+  bool AckEventWhenPopupFormIsClosed = false;
+  bool EventSignalUntilNoMorePopupForms = false;
+};
+
+// The popup windows: opening, placement, stacking by priority, the queue of
+// one-popup mode, the open popup count and closing.
+class cPopupManager final : public PopupWindowListener {
+ public:
+  static constexpr int16_t kUnlisted = 9999;
+
+  struct Popup {
+    std::unique_ptr<PopupWindow> window;
+    DateTime m_TimeStamp = 0;  // whole seconds
+    int32_t m_FormId = 0;
+    int16_t m_PriorityIndex = kUnlisted;
+    const cOrvaneRecieverAlarm* alarm = nullptr;
+    std::string category;    // the alarm's condition 2
+    std::string sysLogText;  // kept so that closing never needs the alarm
+  };
+
+  cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& services, cSoundSignal& sound,
+                const cIniFile& ini, const Clock& clock, const cDailyLog& log,
+                const cTextCatalogue& texts);
+  ~cPopupManager() override;
+  cPopupManager(const cPopupManager&) = delete;
+  cPopupManager& operator=(const cPopupManager&) = delete;
+
+  void SetGeneralSettings(const cPopupGeneralSettings& settings) { m_General = settings; }
+
+  // Opens a popup for alarm; returns its form number. [PopupForm] is read
+  // again for every popup.
+  int32_t ShowPopup(const cOrvaneRecieverAlarm& alarm);
+
+  // Makes the most important popup other than leftOut visible; in one-popup
+  // mode every other popup is hidden.
+  void ShowPriorityPopup(const PopupWindow* leftOut);
+
+  // A popup asked to close (close box, picture click, system): runs the
+  // closing steps and destroys the window.
+  void OnPopupCloseRequest(int32_t formId, int16_t closeMode) override;
+
+  // Closes every popup by the program, in load order (acknowledge all and
+  // close, shutdown).
+  void CloseAllPopups();
+
+  int16_t OpenPopupCount() const { return static_cast<int16_t>(m_Popups.size()); }
+  const std::vector<Popup>& Popups() const { return m_Popups; }
+
+ private:
+  std::vector<Popup>::iterator Find(int32_t formId);
+
+  PopupWindowFactory& m_Factory;
+  PopupAlarmServices& m_Services;
+  cSoundSignal& m_Sound;
+  const cIniFile& m_Ini;
+  const Clock& m_Clock;
+  const cDailyLog& m_Log;
+  const cTextCatalogue& m_Texts;
+  cPopupGeneralSettings m_General;
+  cPopupPlacement m_Placement;
+  std::vector<Popup> m_Popups;  // load order
+};
+
+}  // namespace orv
