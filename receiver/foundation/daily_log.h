@@ -9,6 +9,9 @@ namespace orv {
 class Clock;
 class cTextCatalogue;
 
+// CR and LF of text written as <13> and <10>, as the debug window shows them.
+std::string EscapeLineBreaks(std::string_view text);
+
 // The daily journal: one line per event in LogFiles/YYYYMMDD.Log. Every line
 // is on disk when WriteLog returns; failures lose the line silently.
 class cDailyLog {

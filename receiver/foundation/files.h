@@ -25,4 +25,15 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // the file cannot be opened.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
+// The same split for text already in memory.
+std::vector<std::string> SplitLines(std::string_view content);
+
+// Copies the file's bytes to target, replacing it. False on any error; a
+// partly written target is removed.
+bool CopyFile(const std::string& source, const std::string& target);
+
+// Writes content to path through a temporary file in the same folder and a
+// rename, so that a reader never sees a half-written file.
+bool ReplaceFileContent(const std::string& path, const std::string& content);
+
 }  // namespace orv

@@ -22,7 +22,8 @@ void WriteIniString(const std::string& section, const std::string& key,
 
 // Reads a whole section (or, for an empty section name, the section names)
 // into buffer as NUL-ended entries, stopping to store once an entry would not
-// fit into capacity. Returns the characters stored; 0 on any error.
+// fit into capacity. Returns the characters stored; 0 on any error. The
+// buffer holds exactly the stored characters afterwards.
 int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity,
                        const std::string& filePath);
 

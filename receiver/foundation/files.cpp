@@ -1,0 +1,136 @@
+#include "foundation/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "foundation/text.h"
+
+namespace orv {
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // Iterative match with one back-tracking point for the last "*": linear
+  // in practice and never recursive, whatever the pattern.
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starP = std::string_view::npos;
+  std::size_t starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || (pattern[p] != '*' && UpperChar(pattern[p]) == UpperChar(name[n])))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, std::string_view pattern) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+  if (!dir) return names;
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (!WildcardMatch(pattern, name)) continue;
+    struct stat st{};
+    if (stat((base + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.push_back(name);
+  }
+  return names;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  content.clear();
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return false;
+  char buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) content.append(buffer, got);
+  return std::ferror(f.get()) == 0;
+}
+
+std::vector<std::string> SplitLines(std::string_view content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    const char c = content[i];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(content.substr(start, i - start));
+      i += (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  // A last line without its end still counts; a file that ends with a line
+  // end has no empty line after it.
+  if (start < content.size()) lines.emplace_back(content.substr(start));
+  return lines;
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) {
+    lines.clear();
+    return false;
+  }
+  lines = SplitLines(content);
+  return true;
+}
+
+}  // namespace orv
+
+namespace orv {
+
+namespace {
+
+bool WriteAll(const std::string& path, const std::string& content) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  const bool closed = std::fclose(f) == 0;
+  return written && closed;
+}
+
+}  // namespace
+
+bool CopyFile(const std::string& source, const std::string& target) {
+  std::string content;
+  if (!ReadWholeFile(source, content)) return false;
+  if (WriteAll(target, content)) return true;
+  std::remove(target.c_str());
+  return false;
+}
+
+bool ReplaceFileContent(const std::string& path, const std::string& content) {
+  const std::string temp = path + ".tmp~";
+  if (WriteAll(temp, content)) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0) chmod(temp.c_str(), st.st_mode & 07777);
+    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  }
+  std::remove(temp.c_str());
+  // A folder we may not create files in can still hold a writable file.
+  return WriteAll(path, content);
+}
+
+}  // namespace orv

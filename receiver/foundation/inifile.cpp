@@ -1,0 +1,202 @@
+#include "foundation/inifile.h"
+
+#include <string_view>
+#include <vector>
+
+#include "foundation/files.h"
+#include "foundation/text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::size_t kMaxValueLength = 2047;
+
+// One line of a settings file with the bytes that ended it, so that a write
+// can give back every other line exactly as it was.
+struct RawLine {
+  std::string text;
+  std::string end;  // "\r\n", "\n", "\r" or empty for a last line without one
+};
+
+std::vector<RawLine> SplitRaw(std::string_view content) {
+  std::vector<RawLine> lines;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    const char c = content[i];
+    if (c == '\r' || c == '\n') {
+      const std::size_t endLength = (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
+      lines.push_back({std::string(content.substr(start, i - start)), std::string(content.substr(i, endLength))});
+      i += endLength;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < content.size()) lines.push_back({std::string(content.substr(start)), std::string()});
+  return lines;
+}
+
+std::string_view TrimView(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+// The name of a "[name]" line (blanks around it dropped), or false.
+bool SectionName(std::string_view line, std::string_view& name) {
+  const std::string_view t = TrimView(line);
+  if (t.empty() || t.front() != '[') return false;
+  const std::size_t close = t.find(']');
+  name = TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+  return true;
+}
+
+// Splits "key=value"; a line without "=" is a key without a value. Comment
+// lines never match a key.
+bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  const std::string_view t = TrimView(line);
+  if (t.empty() || t.front() == ';') return false;
+  const std::size_t eq = t.find('=');
+  key = TrimView(t.substr(0, eq));
+  value = eq == std::string_view::npos ? std::string_view() : TrimView(t.substr(eq + 1));
+  return true;
+}
+
+std::string Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return std::string(value);
+}
+
+// A value or name that would end its line early is written with blanks in
+// place of its line breaks, so that no write can add lines to the file.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ReadIniString(const std::string& section, const std::string& key, const std::string& def,
+                          const std::string& filePath) {
+  std::string result = def;
+  std::string content;
+  if (!section.empty() && !key.empty() && ReadWholeFile(filePath, content)) {
+    bool inSection = false;
+    for (const RawLine& line : SplitRaw(content)) {
+      std::string_view name;
+      if (SectionName(line.text, name)) {
+        if (inSection) break;  // the first section of that name wins
+        inSection = EqualsNoCase(name, section);
+        continue;
+      }
+      std::string_view k;
+      std::string_view v;
+      if (inSection && KeyLine(line.text, k, v) && EqualsNoCase(k, key)) {
+        result = Unquoted(v);
+        break;
+      }
+    }
+  }
+  if (result.size() > kMaxValueLength) result.resize(kMaxValueLength);
+  return result;
+}
+
+void WriteIniString(const std::string& section, const std::string& key, const std::string& value,
+                    const std::string& filePath) {
+  if (section.empty() || key.empty()) return;
+  std::string content;
+  ReadWholeFile(filePath, content);  // a missing file is created
+  std::vector<RawLine> lines = SplitRaw(content);
+  const std::string newLine = OneLine(key) + "=" + OneLine(value);
+
+  // Where the section starts and where its last non-empty line is.
+  std::size_t sectionAt = lines.size();
+  std::size_t insertAt = lines.size();
+  bool replaced = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view name;
+    if (SectionName(lines[i].text, name)) {
+      if (sectionAt != lines.size()) break;
+      if (EqualsNoCase(name, section)) {
+        sectionAt = i;
+        insertAt = i + 1;
+      }
+      continue;
+    }
+    if (sectionAt == lines.size()) continue;
+    std::string_view k;
+    std::string_view v;
+    if (KeyLine(lines[i].text, k, v) && EqualsNoCase(k, key)) {
+      lines[i].text = newLine;
+      replaced = true;
+      break;
+    }
+    if (!TrimView(lines[i].text).empty()) insertAt = i + 1;
+  }
+
+  if (replaced) {
+    // only that line changed
+  } else if (sectionAt == lines.size()) {
+    if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\r\n";
+    lines.push_back({"[" + OneLine(section) + "]", "\r\n"});
+    lines.push_back({newLine, "\r\n"});
+  } else {
+    if (insertAt > 0 && lines[insertAt - 1].end.empty()) lines[insertAt - 1].end = "\r\n";
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), RawLine{newLine, "\r\n"});
+  }
+
+  std::string out;
+  out.reserve(content.size() + newLine.size() + section.size() + 8);
+  for (const RawLine& line : lines) {
+    out += line.text;
+    out += line.end;
+  }
+  ReplaceFileContent(filePath, out);
+}
+
+int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity,
+                       const std::string& filePath) {
+  buffer.clear();
+  std::string content;
+  if (!ReadWholeFile(filePath, content)) return 0;
+  int64_t stored = 0;
+  bool full = false;
+  auto store = [&](std::string_view entry) {
+    if (!full && stored + static_cast<int64_t>(entry.size()) + 1 < capacity) {
+      buffer.append(entry);
+      buffer += '\0';
+      stored += static_cast<int64_t>(entry.size()) + 1;
+    } else {
+      full = true;
+    }
+  };
+  bool inSection = false;
+  for (const std::string& line : SplitLines(content)) {
+    const bool header = !line.empty() && line.front() == '[' && line.find(']') != std::string::npos;
+    if (header) {
+      const std::string_view name = std::string_view(line).substr(1, line.find(']') - 1);
+      if (section.empty()) {
+        store(name);
+      } else if (inSection) {
+        return static_cast<int32_t>(stored);
+      } else {
+        inSection = EqualsNoCase(name, section);
+      }
+      continue;
+    }
+    if (section.empty() || !inSection) continue;
+    if (line.empty() || line.front() == ';') continue;
+    store(line);
+  }
+  return static_cast<int32_t>(stored);
+}
+
+}  // namespace orv

@@ -1,0 +1,110 @@
+#include "foundation/numbers.h"
+
+#include <cmath>
+#include <charconv>
+#include <system_error>
+#include <limits>
+#include <string>
+
+namespace orv {
+
+namespace {
+
+// Blanks inside a number are passed over, as "1 000" reads as 1000.
+bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename T>
+T Clamped(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double lo = std::numeric_limits<T>::min();
+  constexpr double hi = std::numeric_limits<T>::max();
+  if (value <= lo) return std::numeric_limits<T>::min();
+  if (value >= hi) return std::numeric_limits<T>::max();
+  return static_cast<T>(value);
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+  // Collect sign, digits, decimal point and exponent, dropping blanks, and
+  // stop at the first character that cannot continue the number.
+  std::string number;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto skipBlanks = [&] {
+    while (i < n && IsNumberBlank(text[i])) ++i;
+  };
+  skipBlanks();
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    number += text[i++];
+    skipBlanks();
+  }
+  bool digits = false;
+  while (i < n && IsDigit(text[i])) {
+    number += text[i++];
+    digits = true;
+    skipBlanks();
+  }
+  if (i < n && text[i] == '.') {
+    number += text[i++];
+    skipBlanks();
+    while (i < n && IsDigit(text[i])) {
+      number += text[i++];
+      digits = true;
+      skipBlanks();
+    }
+  }
+  if (!digits) return 0.0;
+  bool exponentNegative = false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+    std::string exponent = "e";
+    std::size_t j = i + 1;
+    while (j < n && IsNumberBlank(text[j])) ++j;
+    if (j < n && (text[j] == '+' || text[j] == '-')) {
+      if (text[j] == '-') exponent += '-';
+      ++j;
+    }
+    while (j < n && IsNumberBlank(text[j])) ++j;
+    bool expDigits = false;
+    while (j < n && IsDigit(text[j])) {
+      // Longer exponents only overflow; keep the text short for strtod.
+      if (exponent.size() < 8) exponent += text[j];
+      ++j;
+      expDigits = true;
+      while (j < n && IsNumberBlank(text[j])) ++j;
+    }
+    if (expDigits) {
+      number += exponent;
+      exponentNegative = exponent.size() > 1 && exponent[1] == '-';
+    }
+  }
+  // from_chars, unlike strtod, never looks at the process's locale: the
+  // decimal point stays "." whatever LC_NUMERIC the GUI has set.
+  const bool negative = number[0] == '-';
+  const std::size_t first = (number[0] == '-' || number[0] == '+') ? 1 : 0;
+  double value = 0.0;
+  const auto result = std::from_chars(number.data() + first, number.data() + number.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too small becomes 0, too large the largest double.
+    const bool tiny = exponentNegative;
+    value = tiny ? 0.0 : std::numeric_limits<double>::max();
+  } else if (result.ec != std::errc()) {
+    value = 0.0;
+  }
+  return negative ? -value : value;
+}
+
+double RoundHalfEven(double value) {
+  if (!std::isfinite(value)) return value;
+  return std::nearbyint(value);  // the default rounding mode is to nearest, ties to even
+}
+
+int32_t ToInt32(std::string_view text) { return Clamped<int32_t>(RoundHalfEven(LeadingNumber(text))); }
+
+int16_t ToInt16(std::string_view text) { return Clamped<int16_t>(RoundHalfEven(LeadingNumber(text))); }
+
+bool IsSwitchOn(std::string_view text) { return LeadingNumber(text) == 1.0; }
+
+}  // namespace orv

@@ -1,0 +1,88 @@
+#include "foundation/daily_log.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "foundation/catalogue.h"
+#include "foundation/files.h"
+#include "support/fake_clock.h"
+#include "support/temp_folder.h"
+
+namespace orv {
+namespace {
+
+class DailyLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("Orvane_Texts.044", "141=Deleted old log file (\r\n");
+    texts.LoadFile(dir.File("Orvane_Texts.044"));
+    dir.MakeFolder("LogFiles");
+  }
+  test::TempFolder dir;
+  test::FakeClock clock{DateTimeFromCivil({2019, 3, 21, 8, 5, 9})};
+  cTextCatalogue texts;
+  cDailyLog log{dir.Path(), clock, texts};
+};
+
+TEST_F(DailyLogTest, AppendsTimeStampedLinesToTheDayFile) {
+  log.WriteLog("Started");
+  log.WriteLog("Started");
+  clock.AdvanceSeconds(1);
+  log.WriteLog("\xC5sa \xE4r h\xE4r");
+  EXPECT_EQ(dir.Read("LogFiles/20190321.Log"),
+            "08:05:09 Started\r\n08:05:09 Started\r\n08:05:10 \xC5sa \xE4r h\xE4r\r\n");
+  clock.Set({2019, 3, 22, 0, 0, 1});
+  log.WriteLog("Next day");
+  EXPECT_EQ(dir.Read("LogFiles/20190322.Log"), "00:00:01 Next day\r\n");
+}
+
+TEST_F(DailyLogTest, LineBreaksInsideATextCannotForgeLines) {
+  log.WriteLog("Active - Pump\r\n08:00:00 Forged line\rx\ny");
+  EXPECT_EQ(dir.Read("LogFiles/20190321.Log"),
+            "08:05:09 Active - Pump<13><10>08:00:00 Forged line<13>x<10>y\r\n");
+}
+
+TEST_F(DailyLogTest, MissingFolderLosesTheLineQuietly) {
+  test::TempFolder other;
+  cDailyLog lost(other.Path(), clock, texts);
+  lost.WriteLog("lost");
+  EXPECT_FALSE(other.Exists("LogFiles"));
+}
+
+TEST_F(DailyLogTest, PurgeKeepsFilesByThirtyDayMonths) {
+  clock.Set({2019, 3, 1, 12, 0, 0});
+  log.SetKeepForDays(30);
+  for (const char* name : {"20190131.Log", "20190130.log", "20190301.Log", "20190401.Log", "2019ABCD.log",
+                           "190101.log", "20180101.txt", "20170101.LOG.bak"}) {
+    dir.Write(std::string("LogFiles/") + name, "x");
+  }
+  log.PurgeOldLogFiles("????????.log");
+  EXPECT_TRUE(dir.Exists("LogFiles/20190131.Log"));   // age 30: stays
+  EXPECT_FALSE(dir.Exists("LogFiles/20190130.log"));  // age 31: goes
+  EXPECT_TRUE(dir.Exists("LogFiles/20190301.Log"));   // today
+  EXPECT_TRUE(dir.Exists("LogFiles/20190401.Log"));   // future
+  EXPECT_TRUE(dir.Exists("LogFiles/2019ABCD.log"));
+  EXPECT_TRUE(dir.Exists("LogFiles/190101.log"));
+  EXPECT_TRUE(dir.Exists("LogFiles/20180101.txt"));
+  EXPECT_TRUE(dir.Exists("LogFiles/20170101.LOG.bak"));
+  EXPECT_EQ(dir.Read("LogFiles/20190301.Log"),
+            "x12:00:00 Deleted old log file ( " + dir.Path() + "LogFiles/20190130.LOG)\r\n");
+}
+
+TEST_F(DailyLogTest, PurgeWithDefaultKeepsOnlyToday) {
+  dir.Write("LogFiles/20190320.Log", "yesterday");
+  dir.Write("LogFiles/20190321.Log", "today");
+  const std::string readOnly = dir.File("LogFiles/20190101.log");
+  dir.Write("LogFiles/20190101.log", "old");
+  chmod(readOnly.c_str(), 0444);
+  log.PurgeOldLogFiles("????????.log");
+  EXPECT_FALSE(dir.Exists("LogFiles/20190320.Log"));
+  EXPECT_FALSE(dir.Exists("LogFiles/20190101.log"));
+  EXPECT_TRUE(dir.Exists("LogFiles/20190321.Log"));
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,169 @@
+#include "foundation/inifile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace orv {
+namespace {
+
+using namespace std::string_literals;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  test::TempFolder dir;
+  std::string Path() const { return dir.File("OrvReceiver.INI"); }
+  std::string Read(const std::string& section, const std::string& key, const std::string& def = "DEF") {
+    return ReadIniString(section, key, def, Path());
+  }
+};
+
+TEST_F(IniFileTest, ReadsWithThePlatformsRules) {
+  dir.Write("OrvReceiver.INI",
+            "; a comment=not a key\r\n"
+            "[General]\r\n"
+            "Language=046\r\n"
+            "  Spaced  =   padded value  \r\n"
+            "Quoted=\"  in quotes \"\r\n"
+            "Single='x'\r\n"
+            "Half=\"open\r\n"
+            "Empty=\r\n"
+            "Eq=a=b\r\n"
+            "Dup=first\r\n"
+            "Dup=second\r\n"
+            "NoEquals\r\n"
+            "[ Other ]\r\n"
+            "Key=other\r\n"
+            "[general]\r\n"
+            "Late=ignored\r\n"
+            "Language=999\r\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"General", "Language", "046"},
+      {"GENERAL", "language", "046"},
+      {"General", "Spaced", "padded value"},
+      {"General", "Quoted", "  in quotes "},
+      {"General", "Single", "x"},
+      {"General", "Half", "\"open"},
+      {"General", "Empty", ""},
+      {"General", "Eq", "a=b"},
+      {"General", "Dup", "first"},
+      {"General", "NoEquals", ""},
+      {"General", "Missing", "DEF"},
+      {"General", "; a comment", "DEF"},
+      {"Other", "Key", "other"},
+      {"General", "Late", "DEF"},  // only the first section of a name counts
+      {"Nowhere", "Key", "DEF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.section, c.key), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefault) {
+  EXPECT_EQ(Read("General", "Language", ""), "");
+  EXPECT_EQ(Read("General", "Port", "12411"), "12411");
+}
+
+TEST_F(IniFileTest, LinesMayEndWithLfOrCrAndOddLinesAreHarmless) {
+  dir.Write("OrvReceiver.INI", "[General\nA=1\r[TCPIP]\nPort=7\n=\n[\n]\n\0\n[TCPIP]x\nB=2"s);
+  EXPECT_EQ(Read("General", "A"), "1");  // "[General" without "]" still names the section
+  EXPECT_EQ(Read("TCPIP", "Port"), "7");
+}
+
+TEST_F(IniFileTest, ValuesAreCutTo2047Characters) {
+  dir.Write("OrvReceiver.INI", "[General]\r\nLong=" + std::string(5000, 'x') + "\r\n");
+  EXPECT_EQ(Read("General", "Long").size(), 2047u);
+  EXPECT_EQ(Read("General", "Other", std::string(3000, 'd')).size(), 2047u);
+}
+
+TEST_F(IniFileTest, WriteChangesOnlyItsOwnLine) {
+  const std::string before =
+      "; first settings\r\n"
+      "[General]\r\n"
+      "Language = 044 \r\n"
+      "Object=Plant \"A\"\r\n"
+      "\r\n"
+      "[TCPIP]\n"
+      "Port=12411\n";
+  dir.Write("OrvReceiver.INI", before);
+  WriteIniString("general", "LANGUAGE", "046", Path());
+  EXPECT_EQ(dir.Read("OrvReceiver.INI"),
+            "; first settings\r\n"
+            "[General]\r\n"
+            "LANGUAGE=046\r\n"
+            "Object=Plant \"A\"\r\n"
+            "\r\n"
+            "[TCPIP]\n"
+            "Port=12411\n");
+  EXPECT_EQ(Read("General", "Language"), "046");
+}
+
+TEST_F(IniFileTest, WriteAddsKeyAtTheEndOfItsSectionAndSectionsAtTheEnd) {
+  dir.Write("OrvReceiver.INI", "[General]\r\nA=1\r\n\r\n[TCPIP]\r\nPort=1");
+  WriteIniString("General", "CountryFilter", "Sweden", Path());
+  WriteIniString("ColumnWidth", "Object", "120", Path());
+  WriteIniString("TCPIP", "SocketMode", "1", Path());
+  EXPECT_EQ(dir.Read("OrvReceiver.INI"),
+            "[General]\r\nA=1\r\nCountryFilter=Sweden\r\n\r\n[TCPIP]\r\nPort=1\r\nSocketMode=1\r\n"
+            "[ColumnWidth]\r\nObject=120\r\n");
+}
+
+TEST_F(IniFileTest, WriteCreatesTheFile) {
+  WriteIniString("General", "Language", "044", Path());
+  EXPECT_EQ(dir.Read("OrvReceiver.INI"), "[General]\r\nLanguage=044\r\n");
+}
+
+TEST_F(IniFileTest, AWrittenValueCannotAddLines) {
+  WriteIniString("General", "CountryFilter", "x\r\n[TCPIP]\r\nSocketMode=1", Path());
+  EXPECT_EQ(Read("TCPIP", "SocketMode"), "DEF");
+  EXPECT_EQ(Read("General", "CountryFilter"), "x  [TCPIP]  SocketMode=1");
+}
+
+TEST_F(IniFileTest, WriteToAnUnwritablePlaceIsIgnored) {
+  WriteIniString("General", "A", "1", dir.File("no/such/folder/x.ini"));
+  EXPECT_FALSE(dir.Exists("no"));
+}
+
+class IniSectionTest : public IniFileTest {
+ protected:
+  std::string buffer;
+  int32_t ReadSection(const std::string& section, int32_t capacity) {
+    return ReadIniSection(section, buffer, capacity, Path());
+  }
+};
+
+TEST_F(IniSectionTest, ReadsEntriesUntrimmedAndSkipsCommentsAndEmptyLines) {
+  dir.Write("OrvReceiver.INI",
+            "[General]\r\nA=1\r\n[senders]\r\n AS1 = 10 \r\n;comment\r\n\r\nAS2=5\r\n"
+            "[Other]\r\nX=1\r\n[Senders]\r\nAS3=1\r\n");
+  const std::string expected = " AS1 = 10 \0AS2=5\0"s;
+  EXPECT_EQ(ReadSection("Senders", 4096), static_cast<int32_t>(expected.size()));
+  EXPECT_EQ(buffer, expected);
+}
+
+TEST_F(IniSectionTest, ListsSectionNames) {
+  dir.Write("OrvReceiver.INI", "[General]\r\nA=1\r\n[CategorySpecificSetting_Fire]\r\n [NotHeader]\r\n[x\r\n");
+  const std::string expected = "General\0CategorySpecificSetting_Fire\0"s;
+  EXPECT_EQ(ReadSection("", 8192), static_cast<int32_t>(expected.size()));
+  EXPECT_EQ(buffer, expected);
+}
+
+TEST_F(IniSectionTest, StopsStoringOnceAnEntryDoesNotFit) {
+  dir.Write("OrvReceiver.INI", "[S]\r\nabcd\r\nefghijk\r\nx\r\n");
+  EXPECT_EQ(ReadSection("S", 10), 5);
+  EXPECT_EQ(buffer, "abcd\0"s);
+}
+
+TEST_F(IniSectionTest, MissingFileOrSectionGivesZero) {
+  EXPECT_EQ(ReadSection("S", 100), 0);
+  dir.Write("OrvReceiver.INI", "[T]\r\na=1\r\n");
+  EXPECT_EQ(ReadSection("S", 100), 0);
+  EXPECT_EQ(ReadSection("T", 0), 0);
+  EXPECT_EQ(ReadSection("T", -5), 0);
+}
+
+}  // namespace
+}  // namespace orv
