@@ -89,7 +89,9 @@ cPopupManager::cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& se
 
 cPopupManager::~cPopupManager() = default;
 
-int32_t cPopupManager::ShowPopup(const cOrvaneRecieverAlarm& alarm) {
+int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
+  if (!alarmPtr) return 0;
+  const cOrvaneRecieverAlarm& alarm = *alarmPtr;
   const int16_t status = alarm.m_Alarm.m_Status;
   const std::string category = alarm.m_Alarm.GetCondition(2);
 
@@ -100,7 +102,7 @@ int32_t cPopupManager::ShowPopup(const cOrvaneRecieverAlarm& alarm) {
   const int32_t y = m_Placement.Y();
 
   // Loading the window counts it as open.
-  m_Popups.push_back(Popup{m_Factory.CreatePopup(formId, *this), 0, formId, kUnlisted, nullptr, "", ""});
+  m_Popups.push_back(Popup{m_Factory.CreatePopup(formId, *this), 0, formId, kUnlisted, nullptr});
   const std::size_t index = m_Popups.size() - 1;
   PopupWindow& window = *m_Popups[index].window;
   window.SetCaption(m_Texts.GetText(kTextCaption) + " (" +
@@ -111,8 +113,7 @@ int32_t cPopupManager::ShowPopup(const cOrvaneRecieverAlarm& alarm) {
   int32_t back = 0;
   if (m_Services.PopupColours(alarm, fore, back)) window.SetColours(fore, back);
   window.SetFont(form.FontName, form.FontSize, form.FontBold, form.FontItalic);
-  const std::string sysLogText = alarm.SysLogText();
-  m_Log.WriteLog(m_Texts.GetText(kTextOpened) + " " + sysLogText);
+  m_Log.WriteLog(m_Texts.GetText(kTextOpened) + " " + alarm.SysLogText());
   if (status >= 0 && status <= 3) window.ShowStatusPicture(status);
 
   if (x >= 0) window.Move(x, y);
@@ -125,10 +126,8 @@ int32_t cPopupManager::ShowPopup(const cOrvaneRecieverAlarm& alarm) {
 
   Popup& popup = m_Popups[index];
   popup.m_TimeStamp = WholeSeconds(m_Clock.Now());
-  popup.alarm = &alarm;
+  popup.alarm = alarmPtr;
   popup.m_FormId = formId;
-  popup.category = category;
-  popup.sysLogText = sysLogText;
   popup.m_PriorityIndex = PopupPriorityIndex(m_General.PopupFormTopMostCategory, category);
 
   window.Show();
@@ -205,12 +204,14 @@ void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   if (it == m_Popups.end()) return;
   // Closing steps run while the window still counts as open.
   if (!m_General.EventSignalUntilNoMorePopupForms || m_Popups.size() < 2) m_Sound.StopSound();
-  const cOrvaneRecieverAlarm* alarm = it->alarm;
+  // The popup shares the alarm with the store, so the alarm is still there
+  // even when the store has dropped it meanwhile.
+  const AlarmPtr alarm = it->alarm;
   if (closeMode == kPopupClosedByUser || closeMode == kPopupClosedByProgram) {
-    m_Log.WriteLog(m_Texts.GetText(kTextClosed) + " " + it->sysLogText);
+    m_Log.WriteLog(m_Texts.GetText(kTextClosed) + " " + alarm->SysLogText());
     if (m_General.AckEventWhenPopupFormIsClosed) m_Services.AcknowledgeAlarm(alarm);
   } else {
-    m_Log.WriteLog(m_Texts.GetText(kTextClosedBySystem) + " " + it->sysLogText);
+    m_Log.WriteLog(m_Texts.GetText(kTextClosedBySystem) + " " + alarm->SysLogText());
   }
   // The acknowledgement may have changed the list; look the popup up again.
   it = Find(formId);

@@ -15,6 +15,7 @@ class cDailyLog;
 class cIniFile;
 class cOrvaneRecieverAlarm;
 class cSoundSignal;
+using AlarmPtr = std::shared_ptr<cOrvaneRecieverAlarm>;
 class cTextCatalogue;
 struct cPopupFormSettings;
 
@@ -56,9 +57,9 @@ class PopupAlarmServices {
   // the status has none.
   virtual bool PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& foreColour,
                             int32_t& backColour) = 0;
-  // Acknowledges the alarm unless it has left the store meanwhile (only the
-  // address is compared then; the alarm may be gone).
-  virtual void AcknowledgeAlarm(const cOrvaneRecieverAlarm* alarm) = 0;
+  // Acknowledges the alarm unless it has left the store meanwhile (aged out
+  // or pushed out by the count limit): its file must not come back.
+  virtual void AcknowledgeAlarm(const AlarmPtr& alarm) = 0;
 };
 
 // Settings of [General] that the popups use, read at start-up.
@@ -80,9 +81,7 @@ class cPopupManager final : public PopupWindowListener {
     DateTime m_TimeStamp = 0;  // whole seconds
     int32_t m_FormId = 0;
     int16_t m_PriorityIndex = kUnlisted;
-    const cOrvaneRecieverAlarm* alarm = nullptr;
-    std::string category;    // the alarm's condition 2
-    std::string sysLogText;  // kept so that closing never needs the alarm
+    AlarmPtr alarm;
   };
 
   cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& services, cSoundSignal& sound,
@@ -96,7 +95,7 @@ class cPopupManager final : public PopupWindowListener {
 
   // Opens a popup for alarm; returns its form number. [PopupForm] is read
   // again for every popup.
-  int32_t ShowPopup(const cOrvaneRecieverAlarm& alarm);
+  int32_t ShowPopup(const AlarmPtr& alarm);
 
   // Makes the most important popup other than leftOut visible; in one-popup
   // mode every other popup is hidden.

@@ -1,0 +1,148 @@
+#include "reception/sender_supervision.h"
+
+#include <limits>
+
+#include "alarm/received_alarm.h"
+#include "foundation/catalogue.h"
+#include "foundation/clock.h"
+#include "foundation/daily_log.h"
+#include "foundation/inifile.h"
+#include "foundation/numbers.h"
+#include "foundation/strings.h"
+#include "foundation/text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int32_t kTextNotSupervised = 10012;
+constexpr int32_t kTextSupervisedBefore = 10013;
+constexpr int32_t kTextSupervisedAfter = 10014;
+constexpr int32_t kTextTooManySenders = 10025;
+constexpr int32_t kTextLastHeard = 10031;
+constexpr int32_t kTextNeverHeard = 10032;
+constexpr double kMinutesPerDay = 1440.0;
+
+const std::string kNul(1, '\0');
+
+}  // namespace
+
+cSenderSupervision::cSenderSupervision(const Clock& clock, const cDailyLog& log,
+                                       const cTextCatalogue& texts,
+                                       std::function<void(AlarmPtr)> processNewAlarm,
+                                       std::function<void()> dailyAgeing)
+    : m_Clock(clock),
+      m_Log(log),
+      m_Texts(texts),
+      m_ProcessNewAlarm(std::move(processNewAlarm)),
+      m_DailyAgeing(std::move(dailyAgeing)) {}
+
+void cSenderSupervision::LoadSenders(const std::string& iniPath,
+                                     const std::function<void(const std::string&)>& showWarning) {
+  auto warn = [&] {
+    if (showWarning) showWarning(m_Texts.GetText(kTextTooManySenders));
+  };
+  m_Senders.clear();
+  std::string buffer;
+  const int32_t stored = ReadIniSection("Senders", buffer, kSectionBufferSize, iniPath);
+  if (stored >= kSectionBufferSize - 2) warn();
+  if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
+
+  for (int k = 0; k <= std::numeric_limits<int16_t>::max(); ++k) {
+    const std::string line = GetField(buffer, static_cast<int16_t>(k), kNul);
+    if (line.empty()) break;
+    const std::string trimmed = Trim(line);
+    if ((trimmed.empty() || trimmed[0] != ';') && line.find('=') != std::string::npos) {
+      cSenderEntry entry;
+      entry.LastHeard = m_Clock.Now();
+      entry.LostReported = false;
+      entry.Name = GetField(line, 0, "=");
+      entry.TimeoutMinutes = ToInt16(GetField(line, 1, "="));
+      entry.NeverHeard = true;
+      m_Senders.push_back(std::move(entry));
+      if (m_Senders.size() == static_cast<std::size_t>(kMaxSenders)) {
+        warn();
+        break;
+      }
+    }
+  }
+}
+
+void cSenderSupervision::LogSenders() const {
+  for (const cSenderEntry& entry : m_Senders) {
+    if (entry.TimeoutMinutes != 0) {
+      m_Log.WriteLog(entry.Name + " - " + m_Texts.GetText(kTextSupervisedBefore) + " " +
+                     std::to_string(entry.TimeoutMinutes) + " " +
+                     m_Texts.GetText(kTextSupervisedAfter));
+    } else {
+      m_Log.WriteLog(entry.Name + " - " + m_Texts.GetText(kTextNotSupervised));
+    }
+  }
+}
+
+std::string cSenderSupervision::SupervisionText(const cSenderEntry& entry) const {
+  if (entry.NeverHeard) return entry.Name + " - " + m_Texts.GetText(kTextNeverHeard);
+  return entry.Name + " - " + m_Texts.GetText(kTextLastHeard) + " " +
+         FormatDateTime(entry.LastHeard, m_Settings.DateFormat, m_Settings.Named) + " " +
+         FormatDateTime(entry.LastHeard, m_Settings.TimeFormat, m_Settings.Named);
+}
+
+AlarmPtr cSenderSupervision::MakeSystemAlarm(const cSenderEntry& entry, int16_t status) const {
+  const DateTime now = m_Clock.Now();
+  auto alarm = std::make_shared<cOrvaneRecieverAlarm>(now);
+  alarm->m_Sender = entry.Name;
+  alarm->m_Alarm.m_TimeStampFromSCADA = now;
+  alarm->m_Alarm.m_Status = status;
+  alarm->m_Alarm.m_System = 0;
+  alarm->m_Alarm.SetCondition(0, kSystemAlarmSource);
+  alarm->m_Alarm.SetCondition(2, m_Settings.SystemErrorCategory);
+  alarm->m_Alarm.SetCondition(4, SupervisionText(entry));
+  return alarm;
+}
+
+void cSenderSupervision::KeepAliveTick() {
+  for (cSenderEntry& entry : m_Senders) {
+    if (entry.TimeoutMinutes <= 0) continue;
+    const DateTime now = m_Clock.Now();
+    if (!(now > entry.LastHeard + entry.TimeoutMinutes / kMinutesPerDay)) continue;
+    if (m_Settings.AutoResetKeepAliveTimer || !entry.LostReported) {
+      // The text describes the silence before this detection.
+      AlarmPtr alarm = MakeSystemAlarm(entry, 1);
+      entry.LostReported = true;
+      if (m_ProcessNewAlarm) m_ProcessNewAlarm(std::move(alarm));
+    }
+    entry.LastHeard = m_Clock.Now();
+  }
+  if (m_DailyAgeing) m_DailyAgeing();
+}
+
+cSenderEntry* cSenderSupervision::Find(const std::string& sender) {
+  for (cSenderEntry& entry : m_Senders) {
+    if (EqualsNoCase(entry.Name, sender)) return &entry;
+  }
+  return nullptr;
+}
+
+bool cSenderSupervision::IsListed(const std::string& sender) const {
+  for (const cSenderEntry& entry : m_Senders) {
+    if (EqualsNoCase(entry.Name, sender)) return true;
+  }
+  return false;
+}
+
+bool cSenderSupervision::SenderHeard(const std::string& sender) {
+  cSenderEntry* entry = Find(sender);
+  if (!entry) return false;
+  entry->LastHeard = m_Clock.Now();
+  bool back = false;
+  if (entry->LostReported) {
+    AlarmPtr alarm = MakeSystemAlarm(*entry, 0);
+    entry->LostReported = false;
+    back = true;
+    if (m_ProcessNewAlarm) m_ProcessNewAlarm(std::move(alarm));
+  }
+  entry->NeverHeard = false;
+  return back;
+}
+
+}  // namespace orv

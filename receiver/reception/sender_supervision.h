@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/datetime.h"
+
+namespace orv {
+
+class Clock;
+class cDailyLog;
+class cOrvaneRecieverAlarm;
+class cTextCatalogue;
+using AlarmPtr = std::shared_ptr<cOrvaneRecieverAlarm>;
+
+// One listed sender.
+struct cSenderEntry {
+  std::string Name;         // the text before the first "=", untrimmed
+  DateTime LastHeard = 0;   // last line, loading, or last silence detection
+  int16_t TimeoutMinutes = 0;  // 0 or less: not supervised
+  bool NeverHeard = true;
+  bool LostReported = false;
+};
+
+// Settings of [General] that the supervision uses.
+struct cSupervisionSettings {
+  bool AutoResetKeepAliveTimer = true;
+  std::string SystemErrorCategory = "Orvane";
+  std::string DateFormat = "Short Date";
+  std::string TimeFormat = "Long Time";
+  NamedFormats Named;
+};
+
+// The sender table and its supervision: senders listed in [Senders] as
+// name=minutes; a supervised sender that stays silent longer than its
+// minutes raises a system alarm of the receiver's own, and another one when
+// it is heard again. The keep-alive timer (every 10 s) checks the senders
+// and then runs the store's daily ageing.
+class cSenderSupervision {
+ public:
+  static constexpr int32_t kSectionBufferSize = 4096;
+  static constexpr int16_t kMaxSenders = 100;
+  static constexpr const char* kSystemAlarmSource = "OrvaneAlarmReceiver";
+
+  // processNewAlarm takes over the system alarms; dailyAgeing runs after the
+  // sender checks of every keep-alive tick (may be empty).
+  cSenderSupervision(const Clock& clock, const cDailyLog& log, const cTextCatalogue& texts,
+                     std::function<void(AlarmPtr)> processNewAlarm,
+                     std::function<void()> dailyAgeing);
+
+  void SetSettings(const cSupervisionSettings& settings) { m_Settings = settings; }
+
+  // Fills the table from [Senders] of the settings file at iniPath. The
+  // warning text 10025 goes to showWarning when the section does not fit
+  // its buffer and when the table is full.
+  void LoadSenders(const std::string& iniPath,
+                   const std::function<void(const std::string&)>& showWarning);
+
+  // One log line per sender with its keep-alive period.
+  void LogSenders() const;
+
+  // The keep-alive tick: silence checks, then the daily ageing.
+  void KeepAliveTick();
+
+  // A line came from sender. The first entry of that name (any case) is
+  // updated; a sender reported lost raises the "back" system alarm (true
+  // then). False too when the name is not listed.
+  bool SenderHeard(const std::string& sender);
+
+  int32_t SenderCount() const { return static_cast<int32_t>(m_Senders.size()); }
+  // Whether an entry has this name, in any letter case.
+  bool IsListed(const std::string& sender) const;
+  const std::vector<cSenderEntry>& Senders() const { return m_Senders; }
+
+  // The text of both system alarms about entry.
+  std::string SupervisionText(const cSenderEntry& entry) const;
+  // A system alarm about entry: status 1 (lost) or 0 (back).
+  AlarmPtr MakeSystemAlarm(const cSenderEntry& entry, int16_t status) const;
+
+ private:
+  cSenderEntry* Find(const std::string& sender);
+
+  const Clock& m_Clock;
+  const cDailyLog& m_Log;
+  const cTextCatalogue& m_Texts;
+  std::function<void(AlarmPtr)> m_ProcessNewAlarm;
+  std::function<void()> m_DailyAgeing;
+  cSupervisionSettings m_Settings;
+  std::vector<cSenderEntry> m_Senders;
+};
+
+}  // namespace orv

@@ -1,0 +1,83 @@
+#include "signal/dispatcher.h"
+
+#include "alarm/received_alarm.h"
+#include "foundation/catalogue.h"
+#include "foundation/daily_log.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "signal/light_signal.h"
+#include "signal/main_window_port.h"
+#include "signal/popup_text.h"
+#include "signal/popups.h"
+#include "signal/printing.h"
+#include "signal/sound_signal.h"
+#include "signal/store_links.h"
+#include "store/alarm_list.h"
+#include "store/alarm_store.h"
+#include "store/category_setting.h"
+
+namespace orv {
+
+namespace {
+constexpr int32_t kTextPrintFailed = 10038;
+constexpr int16_t kStatusActive = 1;
+}  // namespace
+
+void cNewAlarmDispatcher::ProcessNewAlarm(AlarmPtr alarm) {
+  if (!alarm) return;
+  const cReceiverSettings& settings = m_Parts.settings;
+  const int16_t status = alarm->m_Alarm.m_Status;
+  const bool active = status == kStatusActive;
+  const std::string category = alarm->m_Alarm.GetCondition(2);
+
+  // List, file, store.
+  m_Parts.list.AddAlarmToList(alarm);
+  m_Parts.store.SaveAlarmFile(*alarm);
+  m_Parts.store.InsertAlarm(alarm, settings.MaxEvents);
+  const cCategorySpecificSetting* setting = alarm->m_CategorySpecificSetting;
+
+  // Popup.
+  if (settings.ViewPopupForm) {
+    const std::string& only = settings.ViewOnlyPopupFormForCategory;
+    const bool categoryAllowed =
+        only.empty() || UpperCase(only).find(UpperCase("," + category + ",")) != std::string::npos;
+    if (categoryAllowed && (active || !settings.PopupFormOnlyForActive)) {
+      m_Parts.popups.ShowPopup(alarm);
+    }
+  }
+
+  // Sound.
+  if ((active || !settings.EventSignalOnlyForActive) && setting) {
+    m_Parts.sound.OpenSoundFile(setting->m_EventSoundFile);
+    m_Parts.sound.RequestEventSignal(setting->m_EventSignal);
+  }
+
+  // Window.
+  if ((active || !settings.EventRestoreOnlyForActive) && settings.EventRestore) {
+    if (m_Parts.window.IsIconified()) m_Parts.window.SetNormalState();
+    m_Parts.window.SetFocus();  // fails while the window is hidden in the tray
+    m_Parts.window.Show();
+  }
+
+  // Printing.
+  if (settings.PrinterPort > 0) {
+    const std::string text =
+        FormatPopupText(*alarm, settings.PrinterFormat, "", m_Parts.textEnvironment);
+    const cPrinterSettings printer{settings.PrinterPort, settings.ISOLatConv};
+    if (!PrintAlarmText(text, printer, m_Parts.printer)) {
+      m_Parts.log.WriteLog(m_Parts.texts.GetText(kTextPrintFailed) + " " + alarm->SysLogText());
+    }
+  }
+
+  // List view: the new row in view, no row selected.
+  m_Parts.list.BringIntoView(*alarm);
+
+  // Light.
+  if (setting) {
+    if (const auto pattern = LightPatternOf(*setting, status)) {
+      m_Parts.light.RunLightSequence(*pattern);
+    }
+  }
+}
+
+}  // namespace orv

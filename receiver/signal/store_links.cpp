@@ -1,0 +1,81 @@
+#include "signal/store_links.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "signal/sound_signal.h"
+#include "store/alarm_list.h"
+#include "store/alarm_store.h"
+#include "store/category_setting.h"
+
+namespace orv {
+
+void cAcknowledgeSignals::StopSound() { m_Sound.StopSound(); }
+
+int32_t cAcknowledgeSignals::OpenPopupCount() const { return m_Popups.OpenPopupCount(); }
+
+void cAcknowledgeSignals::CloseAllPopups() { m_Popups.CloseAllPopups(); }
+
+std::string cStorePopupServices::PopupText(const cOrvaneRecieverAlarm& alarm) {
+  const cCategorySpecificSetting* setting = alarm.m_CategorySpecificSetting;
+  if (!setting) return FormatPopupText(alarm, "", "", m_Env);
+  return FormatPopupText(alarm, setting->m_EventPopupFormat, setting->m_ExtraText, m_Env);
+}
+
+bool cStorePopupServices::PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& foreColour,
+                                       int32_t& backColour) {
+  const cCategorySpecificSetting* setting = alarm.m_CategorySpecificSetting;
+  if (!setting) return false;
+  const auto fore = setting->GetForeColor(alarm.m_Alarm.m_Status);
+  const auto back = setting->GetBackColor(alarm.m_Alarm.m_Status);
+  if (!fore || !back) return false;
+  foreColour = *fore;
+  backColour = *back;
+  return true;
+}
+
+void cStorePopupServices::AcknowledgeAlarm(const AlarmPtr& alarm) {
+  // An alarm that has left the store has lost its file and row; writing
+  // them again would bring it back after the next restart.
+  if (!m_Ack || !alarm || !m_Store.Contains(*alarm)) return;
+  m_Ack->AcknowledgeAlarm(nullptr, alarm.get());
+}
+
+bool cStoreTraySource::ListChanged() const { return m_List.ListChanged(); }
+
+int16_t cStoreTraySource::RefreshList() {
+  const int32_t count = m_Store.CountUnobserved();
+  m_List.Populate();
+  m_List.ClearListChanged();
+  return static_cast<int16_t>(std::clamp<int32_t>(count, 0, std::numeric_limits<int16_t>::max()));
+}
+
+bool cStoreTraySource::ClientConnectionDown() const {
+  return m_ClientConnectionDown && m_ClientConnectionDown();
+}
+
+std::optional<cLightPattern> LightPatternOf(const cCategorySpecificSetting& setting,
+                                            int16_t status) {
+  if (!cCategorySpecificSetting::IsStatus(status)) return std::nullopt;
+  cLightPattern pattern;
+  pattern.DeviceName = setting.Get_USBLED_DeviceName(status).value_or("");
+  pattern.Control = setting.Get_USBLED_Control(status).value_or("");
+  pattern.FreqDuty = setting.Get_USBLED_FreqDuty(status).value_or("");
+  pattern.InitialPhaseDelay = setting.Get_USBLED_InitialPhaseDelay(status).value_or("");
+  pattern.Power = setting.Get_USBLED_Power(status).value_or("");
+  pattern.PreScalar = setting.Get_USBLED_PreScalar(status).value_or(0);
+  pattern.SyncLeds = setting.Get_USBLED_SyncLeds(status).value_or(false);
+  return pattern;
+}
+
+std::vector<std::string> StopLightDeviceLists(const cCategorySettings& categories) {
+  std::vector<std::string> lists;
+  for (const auto& setting : categories.List()) {
+    for (int16_t status = 0; status < cCategorySpecificSetting::kStatusCount; ++status) {
+      lists.push_back(setting->Get_USBLED_DeviceName(status).value_or(""));
+    }
+  }
+  return lists;
+}
+
+}  // namespace orv
