@@ -9,6 +9,10 @@
 // date-times, texts as a 2-byte count followed by single-byte characters.
 namespace orv {
 
+// The longest text a count holds for every reader of the family, which
+// reads the count as a signed 16-bit number.
+inline constexpr std::size_t kMaxTextLength = 32767;
+
 class ByteWriter {
  public:
   void PutInt16(int16_t v);
@@ -26,15 +30,22 @@ class ByteWriter {
 // Reads never run past the end: a field beyond it reads as zero or empty.
 class ByteReader {
  public:
+  // The reader only looks at the bytes: they must outlive it, so a
+  // temporary string is refused at compile time.
   explicit ByteReader(std::string_view bytes) : m_Bytes(bytes) {}
+  explicit ByteReader(std::string&&) = delete;
   int16_t GetInt16();
   int32_t GetInt32();
   double GetDouble();
   std::string GetText();
   void Skip(std::size_t count);
   bool AtEnd() const { return m_Pos >= m_Bytes.size(); }
+  std::size_t Position() const { return m_Pos; }
 
  private:
+  template <typename U>
+  U GetLittleEndian();
+
   std::string_view m_Bytes;
   std::size_t m_Pos = 0;
 };

@@ -19,7 +19,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 constexpr double kMaxDays = 1.0e8;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+constexpr int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2 ? 1 : 0;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const int64_t yoe = y - era * 400;
@@ -41,7 +41,9 @@ void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
   if (m <= 2) ++y;
 }
 
-const int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+// A compile-time constant: other files build date-times while their own
+// statics are initialised, before any dynamic initialisation here.
+constexpr int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;

@@ -1,0 +1,106 @@
+#include "alarm/alarm.h"
+
+#include <cstdio>
+
+namespace orv {
+
+namespace {
+
+constexpr int kReservedTexts = 10;
+constexpr std::size_t kAlarmReservedBytes = 36;
+
+bool IsConditionNumber(int16_t n) { return n >= 0 && n <= 5; }
+
+}  // namespace
+
+cAlarm::cAlarm(DateTime now) : m_TimeStampFromPC(now) {}
+
+void cAlarm::SetCondition(int16_t n, const std::string& value) {
+  if (IsConditionNumber(n)) m_Conditions[static_cast<std::size_t>(n)] = value;
+}
+
+std::string cAlarm::GetCondition(int16_t n) const {
+  return IsConditionNumber(n) ? m_Conditions[static_cast<std::size_t>(n)] : std::string();
+}
+
+std::string cAlarm::ViewEventIdAsHex() const {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(static_cast<uint32_t>(m_EventId)));
+  const std::string padded = std::string("0000") + hex;
+  return padded.substr(padded.size() - 4);
+}
+
+void cAlarm::WriteToDisk(ByteWriter& out) const {
+  out.PutDouble(m_TimeStampFromSCADA);
+  out.PutDouble(m_TimeStampFromPC);
+  out.PutInt32(m_EventId);
+  out.PutInt16(m_Status);
+  for (const std::string& condition : m_Conditions) out.PutText(condition);
+  out.PutText(m_SequenceReceivers);
+  out.PutText(m_SequenceReceiverConfirm);
+  out.PutInt16(m_SequenceNumbers);
+  out.PutText(m_ParallellReceivers);
+  out.PutInt16(m_ParallellNumbers);
+  for (int i = 0; i < kReservedTexts; ++i) out.PutText("");
+  out.PutInt32(m_AlarmType);
+  out.PutZeros(kAlarmReservedBytes);
+}
+
+void cAlarm::ReadFromDisk(ByteReader& in) {
+  m_TimeStampFromSCADA = in.GetDouble();
+  m_TimeStampFromPC = in.GetDouble();
+  m_EventId = in.GetInt32();
+  m_Status = in.GetInt16();
+  for (std::string& condition : m_Conditions) condition = in.GetText();
+  m_SequenceReceivers = in.GetText();
+  m_SequenceReceiverConfirm = in.GetText();
+  m_SequenceNumbers = in.GetInt16();
+  m_ParallellReceivers = in.GetText();
+  m_ParallellNumbers = in.GetInt16();
+  for (int i = 0; i < kReservedTexts; ++i) in.GetText();
+  m_AlarmType = in.GetInt32();
+  in.Skip(kAlarmReservedBytes);
+  ClearReceiverState();
+}
+
+void cAlarm::ClearReceiverState() { m_ReceiverStates.assign(1, 0); }
+
+int16_t cAlarm::GetReceiverState(int16_t offset) const {
+  // The highest entry is a spare slot and never read.
+  if (offset < 0 || m_ReceiverStates.empty()) return 0;
+  if (static_cast<std::size_t>(offset) >= m_ReceiverStates.size() - 1) return 0;
+  return m_ReceiverStates[static_cast<std::size_t>(offset)];
+}
+
+void cAlarm::SetReceiverState(int16_t offset, int16_t state) {
+  if (offset < 0) return;
+  const auto index = static_cast<std::size_t>(offset);
+  if (m_ReceiverStates.empty() || index >= m_ReceiverStates.size() - 1) m_ReceiverStates.resize(index + 2, 0);
+  m_ReceiverStates[index] = state;
+}
+
+bool cAlarm::ReceiverStateHasBeenSentOrFailed(int16_t offset) const {
+  const int16_t state = GetReceiverState(offset);
+  return state == 6 || state == 7 || state == 8 || state == 15;
+}
+
+void cAlarm::CopyFromOtherObject(const cAlarm& other) {
+  m_EventId = other.m_EventId;
+  m_TimeStampFromSCADA = other.m_TimeStampFromSCADA;
+  m_TimeStampFromPC = other.m_TimeStampFromPC;
+  m_Status = other.m_Status;
+  m_ParallellReceivers = other.m_ParallellReceivers;
+  m_ParallellNumbers = other.m_ParallellNumbers;
+  m_System = other.m_System;
+  m_SequenceReceivers = other.m_SequenceReceivers;
+  m_SequenceNumbers = other.m_SequenceNumbers;
+  m_SequenceReceiverConfirm = other.m_SequenceReceiverConfirm;
+  m_WaitingForConfirmation = other.m_WaitingForConfirmation;
+  m_TimeToContinue = other.m_TimeToContinue;
+  m_NextSequenceReceiver = other.m_NextSequenceReceiver;
+  m_Conditions = other.m_Conditions;
+  m_SimulationBehaviour = other.m_SimulationBehaviour;
+  ClearReceiverState();
+}
+
+}  // namespace orv

@@ -1,0 +1,80 @@
+#include "alarm/byte_stream.h"
+
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+template <typename U>
+void PutLittleEndian(std::string& out, U v) {
+  for (std::size_t i = 0; i < sizeof(U); ++i) {
+    out += static_cast<char>(static_cast<unsigned char>(v >> (8 * i)));
+  }
+}
+
+}  // namespace
+
+void ByteWriter::PutInt16(int16_t v) { PutLittleEndian(m_Bytes, static_cast<uint16_t>(v)); }
+
+void ByteWriter::PutInt32(int32_t v) { PutLittleEndian(m_Bytes, static_cast<uint32_t>(v)); }
+
+void ByteWriter::PutDouble(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutLittleEndian(m_Bytes, bits);
+}
+
+void ByteWriter::PutText(std::string_view text) {
+  // Cut rather than let the count wrap: a wrapped count would make every
+  // field after this one unreadable.
+  if (text.size() > kMaxTextLength) text = text.substr(0, kMaxTextLength);
+  PutLittleEndian(m_Bytes, static_cast<uint16_t>(text.size()));
+  m_Bytes.append(text);
+}
+
+void ByteWriter::PutZeros(std::size_t count) { m_Bytes.append(count, '\0'); }
+
+template <typename U>
+U ByteReader::GetLittleEndian() {
+  if (m_Bytes.size() - m_Pos < sizeof(U) || m_Pos > m_Bytes.size()) {
+    m_Pos = m_Bytes.size();
+    return 0;
+  }
+  U v = 0;
+  for (std::size_t i = 0; i < sizeof(U); ++i) {
+    v = static_cast<U>(v | (static_cast<U>(static_cast<unsigned char>(m_Bytes[m_Pos + i])) << (8 * i)));
+  }
+  m_Pos += sizeof(U);
+  return v;
+}
+
+int16_t ByteReader::GetInt16() { return static_cast<int16_t>(GetLittleEndian<uint16_t>()); }
+
+int32_t ByteReader::GetInt32() { return static_cast<int32_t>(GetLittleEndian<uint32_t>()); }
+
+double ByteReader::GetDouble() {
+  const uint64_t bits = GetLittleEndian<uint64_t>();
+  double v = 0.0;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+std::string ByteReader::GetText() {
+  const std::size_t count = GetLittleEndian<uint16_t>();
+  // A count that runs past the end is damage: the text reads as empty and
+  // every later field as zero or empty.
+  if (count > m_Bytes.size() - m_Pos) {
+    m_Pos = m_Bytes.size();
+    return std::string();
+  }
+  std::string text(m_Bytes.substr(m_Pos, count));
+  m_Pos += count;
+  return text;
+}
+
+void ByteReader::Skip(std::size_t count) {
+  m_Pos = count > m_Bytes.size() - m_Pos ? m_Bytes.size() : m_Pos + count;
+}
+
+}  // namespace orv

@@ -1,0 +1,134 @@
+#include "alarm/received_alarm.h"
+
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "foundation/datetime.h"
+
+namespace orv {
+namespace {
+
+using namespace std::string_literals;
+
+const DateTime kNoon = DateTimeFromCivil({2024, 5, 6, 12, 0, 0});
+
+TEST(cOrvaneRecieverAlarm, ConstructionStampsBothTimes) {
+  const cOrvaneRecieverAlarm a(kNoon);
+  EXPECT_EQ(a.m_CreatedTime, kNoon);
+  EXPECT_EQ(a.m_Alarm.m_TimeStampFromPC, kNoon);
+  EXPECT_EQ(a.m_Observed, 0);
+  EXPECT_EQ(a.m_FileId, 0);
+  EXPECT_EQ(a.m_Record, nullptr);
+  EXPECT_EQ(a.m_CategorySpecificSetting, nullptr);
+}
+
+TEST(cOrvaneRecieverAlarm, FileIsTheAlarmBlockThenTheReceiverBlock) {
+  cOrvaneRecieverAlarm a(kNoon);
+  a.m_Sender = "AS1";
+  a.m_Observed = -1;
+  a.m_FileId = 0x01020304;
+  ByteWriter w;
+  a.WriteToDisk(w);
+  ASSERT_EQ(w.Bytes().size(), 183u);
+
+  ByteWriter alarmBlock;
+  a.m_Alarm.WriteToDisk(alarmBlock);
+  const std::string receiverBlock = "\x03\x00" "AS1"s + "\xFF\xFF"s + "\x00\x00\x00\x00\x50\x2D\xE6\x40"s +
+                                    "\x04\x03\x02\x01"s + std::string(20, '\0') + std::string(40, '\0');
+  EXPECT_EQ(w.Bytes(), alarmBlock.Bytes() + receiverBlock);
+}
+
+TEST(cOrvaneRecieverAlarm, ReadBackRestoresTheStoredMembers) {
+  cOrvaneRecieverAlarm a(kNoon);
+  a.m_Sender = "AS1";
+  a.m_Observed = -1;
+  a.m_FileId = 42;
+  a.m_Alarm.m_Status = 1;
+  a.m_Alarm.SetCondition(2, "Fire");
+  ByteWriter w;
+  a.WriteToDisk(w);
+
+  cOrvaneRecieverAlarm b(kNoon + 1);
+  ByteReader r(w.Bytes());
+  b.ReadFromDisk(r);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(b.m_Sender, "AS1");
+  EXPECT_EQ(b.m_Observed, -1);
+  EXPECT_EQ(b.m_CreatedTime, kNoon);
+  EXPECT_EQ(b.m_FileId, 42);
+  EXPECT_EQ(b.m_Alarm.m_Status, 1);
+  EXPECT_EQ(b.m_Alarm.GetCondition(2), "Fire");
+  EXPECT_EQ(b.m_Alarm.m_TimeStampFromPC, kNoon);
+}
+
+TEST(cOrvaneRecieverAlarm, ReservedTextsInEitherBlockAreDropped) {
+  cOrvaneRecieverAlarm a(kNoon);
+  ByteWriter alarmBlock;
+  a.m_Alarm.WriteToDisk(alarmBlock);
+  // The alarm block of another program with reserved texts filled in.
+  std::string bytes = alarmBlock.Bytes().substr(0, 22 + 6 * 2 + 2 + 2 + 2 + 2 + 2);
+  ByteWriter rest;
+  for (int i = 0; i < 10; ++i) rest.PutText("r" + std::to_string(i));
+  rest.PutInt32(5);
+  rest.PutZeros(36);
+  rest.PutText("AS2");
+  rest.PutInt16(-1);
+  rest.PutDouble(2.5);
+  rest.PutInt32(8);
+  for (int i = 0; i < 10; ++i) rest.PutText("reserved");
+  rest.PutZeros(40);
+  bytes += rest.Bytes();
+  cOrvaneRecieverAlarm b;
+  ByteReader r(bytes);
+  b.ReadFromDisk(r);
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(b.m_Alarm.m_AlarmType, 5);
+  EXPECT_EQ(b.m_Sender, "AS2");
+  EXPECT_EQ(b.m_Observed, -1);
+  EXPECT_EQ(b.m_CreatedTime, 2.5);
+  EXPECT_EQ(b.m_FileId, 8);
+}
+
+TEST(cOrvaneRecieverAlarm, DamagedFilesReadWithoutRunningPastTheEnd) {
+  cOrvaneRecieverAlarm a(kNoon);
+  a.m_Sender = "AS1";
+  a.m_FileId = 3;
+  ByteWriter w;
+  a.WriteToDisk(w);
+  std::string bytes = w.Bytes();
+  bytes[104] = '\xFF';  // the sender's count now runs past the end
+  bytes[105] = '\x7F';
+  cOrvaneRecieverAlarm b(9.0);
+  ByteReader r(bytes);
+  b.ReadFromDisk(r);
+  EXPECT_EQ(b.m_Sender, "");
+  EXPECT_EQ(b.m_FileId, 0);
+  EXPECT_EQ(b.m_CreatedTime, 0.0);
+  EXPECT_EQ(b.m_Alarm.m_TimeStampFromPC, kNoon);
+}
+
+TEST(cOrvaneRecieverAlarm, SysLogText) {
+  struct Case {
+    int16_t status;
+    std::array<const char*, 6> conditions;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, {"Pump 3", "Hall", "Fire", "x", "Smoke", "y"}, "Active - Pump 3 (Hall/Fire/x/Smoke)"},
+      {0, {"", "", "", "", "", ""}, "Inactive -  (///)"},
+      {2, {"a", "b", "c", "d", "e", "f"}, "Acked - a (b/c/d/e)"},
+      {3, {"m", "", "", "", "", ""}, "Message - m (///)"},
+      {7, {"a", "", "", "", "", ""}, " - a (///)"},
+      {-1, {"", "", "", "", "", ""}, " -  (///)"},
+  };
+  for (const Case& c : cases) {
+    cOrvaneRecieverAlarm a;
+    a.m_Alarm.m_Status = c.status;
+    for (int16_t n = 0; n < 6; ++n) a.m_Alarm.SetCondition(n, c.conditions[static_cast<std::size_t>(n)]);
+    EXPECT_EQ(a.SysLogText(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace orv
