@@ -81,10 +81,17 @@ struct cReceiverSettings {
 cReceiverSettings ReadReceiverSettings(const cIniFile& ini);
 cPopupFormSettings ReadPopupFormSettings(const cIniFile& ini);
 
-// Copies every templatesFolder/*.oni whose *.ini counterpart cannot be
-// opened in targetFolder. An existing settings file is never overwritten.
+// Copies every templatesFolder/<pattern>.<templateExt> whose counterpart
+// with targetExt cannot be found in targetFolder. The counterpart is looked
+// for without regard to letter case, so an existing settings file is never
+// overwritten; a copy gets the name head + targetExt.
 void CopyTemplates(const std::string& templatesFolder, const std::string& targetFolder,
                    const std::string& pattern, const std::string& templateExt,
                    const std::string& targetExt);
+
+// The start-up call: programFolder + "Templates/" *.oni into programFolder
+// as *.INI, so that "OrvReceiver.oni" becomes kSettingsFileName on a file
+// system that tells letter case apart.
+void CopySettingsTemplates(const std::string& programFolder);
 
 }  // namespace orv
