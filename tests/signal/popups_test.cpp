@@ -1,0 +1,347 @@
+#include "signal/popups.h"
+
+#include <gtest/gtest.h>
+
+#include "alarm/received_alarm.h"
+#include "foundation/catalogue.h"
+#include "foundation/daily_log.h"
+#include "foundation/inifile.h"
+#include "foundation/settings.h"
+#include "signal/sound_signal.h"
+#include "support/fake_clock.h"
+#include "support/signal_fakes.h"
+#include "support/signal_log.h"
+#include "support/temp_folder.h"
+
+namespace orv {
+namespace {
+
+using test::FakePopupFactory;
+using test::FakePopupWindow;
+
+// --- Placement ---------------------------------------------------------------
+
+cPopupFormSettings Form(const std::string& mode, double stop = 50, double step = 50) {
+  cPopupFormSettings form;
+  form.WindowPosition = mode;
+  form.X_Stop = form.Y_Stop = stop;
+  form.X_Step = form.Y_Step = step;
+  return form;
+}
+
+TEST(PopupPlacement, Sequences) {
+  struct Case {
+    const char* name;
+    std::vector<cPopupFormSettings> forms;  // one per popup
+    std::vector<int32_t> xs;
+  };
+  const auto moving400 = Form("moving", 400);
+  const std::vector<Case> cases = {
+      {"static stays at the start", {Form("STATIC"), Form("Static"), Form("static")}, {50, 50, 50}},
+      {"moving with the defaults always starts over",
+       {Form("MOVING"), Form("MOVING"), Form("MOVING")},
+       {50, 50, 50}},
+      {"moving up to the stop, then over again",
+       std::vector<cPopupFormSettings>(10, moving400),
+       {50, 100, 150, 200, 250, 300, 350, 400, 50, 100}},
+      {"a fractional step is added, then rounded half to even",
+       std::vector<cPopupFormSettings>(4, Form("MOVING", 1000, 12.5)),
+       {50, 62, 74, 86}},
+      {"any other mode leaves it to the window system", {Form("Default"), Form("")}, {-1, -1}},
+      {"moving goes on from a static popup's start plus one step",
+       {moving400, moving400, moving400, Form("STATIC"), moving400},
+       {50, 100, 150, 50, 100}},
+      {"after the window system's placement moving goes on from -1",
+       {moving400, Form("Default"), moving400},
+       {50, -1, 49}},
+  };
+  for (const Case& c : cases) {
+    cPopupPlacement placement;
+    std::vector<int32_t> xs;
+    for (const auto& form : c.forms) {
+      placement.Place(form);
+      xs.push_back(placement.X());
+      EXPECT_EQ(placement.X(), placement.Y()) << c.name;
+    }
+    EXPECT_EQ(xs, c.xs) << c.name;
+  }
+}
+
+TEST(PopupPlacement, FormCounterWrapsToZeroAfterTenMillion) {
+  cPopupPlacement placement;
+  EXPECT_EQ(placement.NextFormId(), 1);
+  EXPECT_EQ(placement.NextFormId(), 2);
+  int32_t last = 0;
+  for (int i = 3; i <= cPopupPlacement::kFormCounterLimit; ++i) last = placement.NextFormId();
+  EXPECT_EQ(last, 10000000);
+  EXPECT_EQ(placement.NextFormId(), 0);
+  EXPECT_EQ(placement.NextFormId(), 1);
+}
+
+TEST(PopupPriority, IndexAmongTheListedCategories) {
+  struct Case {
+    const char* list;
+    const char* category;
+    int16_t index;
+  };
+  const Case cases[] = {
+      {"FIRE,SMOKE", "fire", 0},     {"FIRE,SMOKE", "Smoke", 1},  {"FIRE, SMOKE ", "smoke", 1},
+      {"FIRE,SMOKE", "water", 9999}, {"", "fire", 9999},          {"FIRE,,SMOKE", "smoke", 9999},
+      {"FIRE,SMOKE", "", 9999},      {"FIRE,SMOKE", "smoke ", 9999},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PopupPriorityIndex(c.list, c.category), c.index) << c.list << " / " << c.category;
+  }
+}
+
+// --- Popup windows -----------------------------------------------------------
+
+class FakePopupServices final : public PopupAlarmServices {
+ public:
+  std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
+    return "text of " + alarm.m_Alarm.GetCondition(0);
+  }
+  bool PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& fore, int32_t& back) override {
+    if (alarm.m_Alarm.m_Status > 3) return false;
+    fore = 255;
+    back = 65280;
+    return true;
+  }
+  void AcknowledgeAlarm(const AlarmPtr& alarm) override {
+    acknowledged.push_back(alarm->m_Alarm.GetCondition(0));
+  }
+  std::vector<std::string> acknowledged;
+};
+
+class PopupManagerTest : public ::testing::Test {
+ protected:
+  PopupManagerTest() { folder.MakeFolder("LogFiles"); }
+
+  AlarmPtr Alarm(const std::string& name, const std::string& category, int16_t status = 1) {
+    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
+    alarm->m_Alarm.m_Status = status;
+    alarm->m_Alarm.SetCondition(0, name);
+    alarm->m_Alarm.SetCondition(2, category);
+    return alarm;
+  }
+  // Opens a popup a few seconds after the previous one.
+  int32_t Open(const std::string& name, const std::string& category, double afterSeconds = 3) {
+    clock.AdvanceSeconds(afterSeconds);
+    return popups.ShowPopup(Alarm(name, category));
+  }
+  FakePopupWindow& Window(int32_t formId) {
+    FakePopupWindow* w = factory.ByForm(formId);
+    EXPECT_NE(w, nullptr);
+    return *w;
+  }
+  void Settings(bool onePopup, const std::string& topMost, bool ack = false,
+                bool untilNoMore = false) {
+    popups.SetGeneralSettings({onePopup, topMost, ack, untilNoMore});
+  }
+
+  test::TempFolder folder;
+  test::FakeClock clock{DateTimeFromCivil({2024, 5, 6, 12, 0, 0})};
+  cTextCatalogue texts;
+  cDailyLog log{folder.Path(), clock, texts};
+  cIniFile ini{folder.File("OrvReceiver.INI")};
+  test::FakeSoundPlayer player;
+  cSoundSignal sound{player, log, texts};
+  FakePopupFactory factory;
+  FakePopupServices services;
+  cPopupManager popups{factory, services, sound, ini, clock, log, texts};
+};
+
+TEST_F(PopupManagerTest, ShowPopupFillsPlacesAndLogsTheWindow) {
+  folder.Write("OrvReceiver.INI",
+               "[General]\r\nObject=Plant 7\r\n[PopupForm]\r\nWindowPosition=static\r\n"
+               "X_Start=120\r\nY_Start=80\r\nX_Size=300\r\nY_Size=90\r\nFontName= Verdana \r\n"
+               "FontSize=10\r\nFontBold=1\r\n");
+  const AlarmPtr alarm = Alarm("Pump 3", "FIRE", 2);
+  const int32_t form = popups.ShowPopup(alarm);
+  EXPECT_EQ(form, 1);
+  FakePopupWindow& w = Window(form);
+  EXPECT_EQ(w.caption, texts.GetText(10000) + " (Plant 7)");
+  EXPECT_EQ(w.text, "text of Pump 3");
+  EXPECT_EQ(w.foreColour, 255);
+  EXPECT_EQ(w.backColour, 65280);
+  EXPECT_EQ(w.fontName, "Verdana");
+  EXPECT_EQ(w.fontSize, 10);
+  EXPECT_TRUE(w.fontBold);
+  EXPECT_FALSE(w.fontItalic);
+  EXPECT_EQ(w.picture, 2);
+  EXPECT_EQ(w.left, 120);
+  EXPECT_EQ(w.top, 80);
+  EXPECT_EQ(w.width, 300);
+  EXPECT_EQ(w.height, 90);
+  EXPECT_TRUE(w.visible);
+  EXPECT_TRUE(w.topMost);
+  EXPECT_EQ(popups.OpenPopupCount(), 1);
+  EXPECT_EQ(popups.Popups()[0].m_TimeStamp, DateTimeFromCivil({2024, 5, 6, 12, 0, 0}));
+  EXPECT_EQ(test::LogTexts(folder),
+            (std::vector<std::string>{texts.GetText(10043) + " " + alarm->SysLogText()}));
+}
+
+TEST_F(PopupManagerTest, MissingPopupFormKeysKeepDesignSizeAndSystemPlacement) {
+  const int32_t form = Open("a", "x");
+  FakePopupWindow& w = Window(form);
+  EXPECT_EQ(w.left, 20);
+  EXPECT_EQ(w.top, 30);
+  EXPECT_EQ(w.width, 451);
+  EXPECT_EQ(w.caption, texts.GetText(10000) + " (none)");
+  EXPECT_EQ(w.fontName, "MS Sans Serif");
+}
+
+TEST_F(PopupManagerTest, TimeStampIsCutToTheWholeSecond) {
+  clock.AdvanceMilliseconds(900);
+  popups.ShowPopup(Alarm("a", "x"));
+  EXPECT_EQ(popups.Popups()[0].m_TimeStamp, DateTimeFromCivil({2024, 5, 6, 12, 0, 0}));
+}
+
+TEST_F(PopupManagerTest, NormalModeStacksBeneathTheMostImportantListedPopup) {
+  Settings(false, "FIRE,SMOKE");
+  const int32_t smoke1 = Open("s1", "smoke");
+  EXPECT_EQ(Window(smoke1).stackedBeneath, nullptr);  // nothing listed open yet
+  const int32_t smoke2 = Open("s2", "Smoke");
+  EXPECT_EQ(Window(smoke2).stackedBeneath, &Window(smoke1));  // the oldest SMOKE
+  const int32_t fire1 = Open("f1", "FIRE");
+  EXPECT_EQ(Window(fire1).stackedBeneath, nullptr);  // FIRE stays above all
+  const int32_t fire2 = Open("f2", "fire");
+  EXPECT_EQ(Window(fire2).stackedBeneath, nullptr);
+  const int32_t smoke3 = Open("s3", "SMOKE");
+  EXPECT_EQ(Window(smoke3).stackedBeneath, &Window(fire1));  // the oldest FIRE
+  const int32_t other = Open("o", "water");
+  EXPECT_EQ(Window(other).stackedBeneath, &Window(fire1));
+  EXPECT_EQ(factory.StackingOrder(), (std::vector<int32_t>{fire2, fire1, other, smoke3, smoke1,
+                                                           smoke2}));
+  for (FakePopupWindow* w : factory.windows) {
+    EXPECT_TRUE(w->visible);
+    EXPECT_TRUE(w->topMost);
+  }
+}
+
+TEST_F(PopupManagerTest, NormalModeWithoutListedPopupsPutsTheNewOneAbove) {
+  Settings(false, "FIRE,SMOKE");
+  const int32_t a = Open("a", "water");
+  const int32_t b = Open("b", "gas");
+  EXPECT_EQ(Window(b).stackedBeneath, nullptr);
+  EXPECT_EQ(factory.StackingOrder(), (std::vector<int32_t>{b, a}));
+}
+
+TEST_F(PopupManagerTest, EqualTimeStampsGoToTheLastLoadedReference) {
+  Settings(false, "FIRE,SMOKE");
+  Open("f1", "fire");
+  const int32_t f2 = Open("f2", "fire", 0.2);  // the same second
+  const int32_t s = Open("s", "smoke", 5);
+  EXPECT_EQ(Window(s).stackedBeneath, &Window(f2));
+}
+
+TEST_F(PopupManagerTest, OnePopupModeQueuesByAgeAndShowsTheNextOnClose) {
+  Settings(true, "");
+  const int32_t a = Open("a", "x");
+  const int32_t b = Open("b", "y");
+  const int32_t c = Open("c", "z");
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{a}));
+  EXPECT_EQ(popups.OpenPopupCount(), 3);
+  Window(a).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{b}));
+  Window(b).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{c}));
+  EXPECT_EQ(popups.OpenPopupCount(), 1);
+  EXPECT_TRUE(Window(c).topMost);  // an empty list makes every popup topmost
+}
+
+TEST_F(PopupManagerTest, OnePopupModeShowsTheLaterOfTwoInTheSameSecond) {
+  Settings(true, "");
+  Open("a", "x", 0);
+  const int32_t b = Open("b", "y", 0.5);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{b}));
+}
+
+TEST_F(PopupManagerTest, OnePopupModeShowsTheMostImportantCategory) {
+  Settings(true, "FIRE,SMOKE");
+  const int32_t other = Open("o", "water");
+  EXPECT_FALSE(Window(other).topMost);
+  const int32_t smoke = Open("s", "smoke");
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{smoke}));
+  EXPECT_TRUE(Window(smoke).topMost);
+  const int32_t fire = Open("f", "Fire");
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{fire}));
+  const int32_t fire2 = Open("f2", "FIRE");
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{fire}));  // the older FIRE stays
+  Window(fire).RequestClose(kPopupClosedByProgram);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{fire2}));
+  Window(fire2).RequestClose(kPopupClosedByProgram);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{smoke}));
+  Window(smoke).RequestClose(kPopupClosedByProgram);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{other}));
+}
+
+TEST_F(PopupManagerTest, OnePopupModeStillShowsAPopupAfterTheClockWentBack) {
+  Settings(true, "");
+  const int32_t a = Open("a", "x");
+  clock.AdvanceMinutes(-60);  // summer time ends
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{a}));
+  const int32_t b = Open("b", "y");
+  EXPECT_EQ(factory.VisibleForms().size(), 1u);
+  Window(a).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{b}));
+}
+
+TEST_F(PopupManagerTest, ClosingModesLogAndAcknowledge) {
+  struct Case {
+    int16_t mode;
+    bool ackSetting;
+    int32_t logText;
+    bool acknowledged;
+  };
+  const Case cases[] = {
+      {kPopupClosedByUser, false, 10037, false},   {kPopupClosedByUser, true, 10037, true},
+      {kPopupClosedByProgram, true, 10037, true},  {kPopupClosedBySystem, true, 10038, false},
+      {7, true, 10038, false},
+  };
+  for (const Case& c : cases) {
+    folder.Write("LogFiles/20240506.Log", "");
+    services.acknowledged.clear();
+    Settings(false, "", c.ackSetting);
+    const AlarmPtr alarm = Alarm("a", "x");
+    const int32_t form = popups.ShowPopup(alarm);
+    sound.RequestEventSignal(3);
+    Window(form).RequestClose(c.mode);
+    EXPECT_EQ(popups.OpenPopupCount(), 0);
+    EXPECT_EQ(sound.State(), kSoundIdle);
+    EXPECT_EQ(test::LogTexts(folder).back(), texts.GetText(c.logText) + " " + alarm->SysLogText())
+        << "mode " << c.mode;
+    EXPECT_EQ(services.acknowledged.size(), c.acknowledged ? 1u : 0u) << "mode " << c.mode;
+  }
+}
+
+TEST_F(PopupManagerTest, SoundGoesOnUntilTheLastPopupWhenConfigured) {
+  Settings(false, "", false, true);
+  const int32_t a = Open("a", "x");
+  const int32_t b = Open("b", "x");
+  sound.RequestEventSignal(3);
+  Window(a).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(sound.State(), kSoundRepeatWaiting);
+  Window(b).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(sound.State(), kSoundIdle);
+}
+
+TEST_F(PopupManagerTest, CloseAllClosesEveryPopupByTheProgram) {
+  Settings(true, "", true);
+  const int32_t a = Open("a", "x");
+  const int32_t b = Open("b", "x");
+  const int32_t c = Open("c", "x");
+  popups.CloseAllPopups();
+  EXPECT_EQ(popups.OpenPopupCount(), 0);
+  EXPECT_EQ(factory.closed, (std::vector<int32_t>{a, b, c}));
+  EXPECT_EQ(services.acknowledged, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(PopupManagerTest, ClosingAnUnknownFormChangesNothing) {
+  Open("a", "x");
+  popups.OnPopupCloseRequest(42, kPopupClosedByUser);
+  EXPECT_EQ(popups.OpenPopupCount(), 1);
+}
+
+}  // namespace
+}  // namespace orv
