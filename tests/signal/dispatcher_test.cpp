@@ -337,3 +337,44 @@ TEST_F(DispatcherTest, PopupOfAnAlarmPushedOutOfTheStoreClosesSafely) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(DispatcherTest, TraySourceRecountsUnobservedAlarmsAndClearsTheFlag) {
+  settings.PrinterPort = 0;
+  cStoreTraySource source(list, store, [] { return true; });
+  Dispatch(Alarm(1, "water", "a"));
+  Dispatch(Alarm(1, "water", "b"));
+  Dispatch(Alarm(0, "water", "c"));
+  ASSERT_TRUE(source.ListChanged());
+  EXPECT_EQ(source.RefreshList(), 3);
+  EXPECT_FALSE(source.ListChanged());
+  cAcknowledgeSignals signals(sound, popups);
+  cAcknowledgement ack(list, store, log, texts, signals);
+  ack.AcknowledgeAlarm(nullptr, store.PtrAt(1).get());
+  EXPECT_TRUE(source.ListChanged());
+  EXPECT_EQ(source.RefreshList(), 2);
+  EXPECT_TRUE(source.ClientConnectionDown());
+  EXPECT_FALSE(cStoreTraySource(list, store).ClientConnectionDown());
+}
+
+TEST_F(DispatcherTest, StopLightLeavesTheDefaultSettingsDevicesAlone) {
+  folder.Write("OrvReceiver.INI",
+               "[General]\r\nUSBLED_DeviceName_Active=devDefault\r\n"
+               "[CategorySpecificSetting_FIRE]\r\nUSBLED_DeviceName_Active=devA\r\n"
+               "USBLED_DeviceName_Message=devB, devA\r\n");
+  categories.Build(ini, folder.Path());
+  EXPECT_EQ(StopLightDeviceLists(categories),
+            (std::vector<std::string>{"", "devA", "", "devB, devA"}));
+  const auto pattern = LightPatternOf(categories.Default(), 1);
+  ASSERT_TRUE(pattern.has_value());
+  EXPECT_EQ(pattern->DeviceName, "devDefault");
+  EXPECT_EQ(pattern->FreqDuty, "50,50/50,50/50,50/50,50");
+  EXPECT_EQ(pattern->Power, "100/100/100/100");
+  EXPECT_EQ(pattern->PreScalar, 10);
+  EXPECT_FALSE(LightPatternOf(categories.Default(), 4).has_value());
+}
+
+}  // namespace
+}  // namespace orv
