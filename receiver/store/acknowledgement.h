@@ -30,7 +30,7 @@ class AcknowledgeSignals {
 class cAcknowledgement {
  public:
   cAcknowledgement(cAlarmList& list, cAlarmStore& store, const cDailyLog& log,
-                   const cTextCatalogue& texts, AcknowledgeSignals& signals);
+                   const cTextCatalogue& texts, AcknowledgeSignals& signalling);
 
   // [General] EventSignalUntilNoMorePopupForms.
   void SetSignalUntilNoMorePopupForms(bool on) { m_SignalUntilNoMorePopupForms = on; }

@@ -1,0 +1,92 @@
+#include "shell/qt/debug_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "foundation/catalogue.h"
+#include "foundation/text.h"
+#include "shell/qt/artwork.h"
+#include "shell/qt/twips.h"
+
+namespace orv {
+namespace {
+
+QString Screen(const std::string& cp1252) { return QString::fromStdString(ToUtf8(cp1252)); }
+
+}  // namespace
+
+cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
+                           std::string programFolder, const std::string& userSettingsPath,
+                           QWidget* parent)
+    : QMainWindow(parent), m_Trace(trace), m_ProgramFolder(std::move(programFolder)) {
+  setObjectName("Orvane_Receiver_Debug");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(Screen(texts.GetText(400)));
+  setWindowIcon(art::ProgramIcon());
+  resize(TwipsToPixelsX(8388, this), TwipsToPixelsY(3528, this));
+
+  QMenu* file = menuBar()->addMenu(Screen(texts.GetText(401)));
+  file->setObjectName("Menu_File");
+  m_Save = file->addAction(QStringLiteral("&Save to DEBUG.TXT"));
+  m_Save->setObjectName("Menu_Save");
+  connect(m_Save, &QAction::triggered, this, [this] { SaveRows(); });
+
+  m_List = new QTreeWidget(this);
+  m_List->setObjectName("ListView_Debug");
+  m_List->setRootIsDecorated(false);
+  m_List->setUniformRowHeights(true);
+  m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_List->setColumnCount(3);
+  m_List->setHeaderLabels({Screen(texts.GetText(272)), Screen(texts.GetText(273)),
+                           Screen(texts.GetText(274))});
+  m_List->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+  m_List->header()->setStretchLastSection(false);
+  m_List->header()->setMinimumSectionSize(1);
+  const cDebugColumnWidths widths = ReadDebugColumnWidths(userSettingsPath);
+  for (int i = 0; i < 3; ++i) m_List->setColumnWidth(i, TwipsToPixelsX(widths.m_Width[i], this));
+  setCentralWidget(m_List);
+
+  for (const cDebugRow& row : m_Trace.Rows()) RowAdded(row);
+  m_Trace.StartTracing(this);
+}
+
+cDebugWindow::~cDebugWindow() { m_Trace.StopTracing(); }
+
+void cDebugWindow::RowAdded(const cDebugRow& row) {
+  auto* item = new QTreeWidgetItem(
+      {Screen(row.m_Time), Screen(row.m_Direction), Screen(row.m_Text)});
+  item->setIcon(0, QIcon(art::DirectionPicture(row.m_Picture)));
+  item->setTextAlignment(1, Qt::AlignCenter);
+  m_List->addTopLevelItem(item);
+}
+
+void cDebugWindow::FirstRowRemoved() { delete m_List->takeTopLevelItem(0); }
+
+bool cDebugWindow::SaveRows() {
+  const bool saved = m_Trace.SaveDebugRows(DebugSaveFilePath(m_ProgramFolder));
+  if (!saved) QApplication::beep();
+  return saved;
+}
+
+void cDebugWindow::closeEvent(QCloseEvent* event) {
+  m_Trace.StopTracing();
+  event->accept();
+}
+
+void cDebugWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FitLastColumn();
+}
+
+void cDebugWindow::FitLastColumn() {
+  // The traffic column takes what the time and direction columns leave.
+  const int width = m_List->viewport()->width() - m_List->columnWidth(0) -
+                    m_List->columnWidth(1) - TwipsToPixelsX(300, this);
+  if (width > 0) m_List->setColumnWidth(2, width);
+}
+
+}  // namespace orv

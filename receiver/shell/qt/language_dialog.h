@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "foundation/catalogue.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace orv {
+
+// The language dialog Orvane_Explorer_Language: the catalogues found in the
+// program folder, sorted by name, with the locale's language preselected.
+// Ok (or the close box, which counts as Ok without a choice) closes it; Ok
+// with a choice writes "Language" and, when empty, "CountryFilter".
+class cLanguageDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  cLanguageDialog(const std::string& programFolder, std::string settingsPath,
+                  LocaleNames locale, QWidget* parent = nullptr);
+
+  QComboBox* Combo() const { return m_Combo; }
+  QPushButton* OkButton() const { return m_Ok; }
+
+ private:
+  void OnOk();
+
+  std::string m_SettingsPath;
+  LocaleNames m_Locale;
+  QComboBox* m_Combo = nullptr;
+  QPushButton* m_Ok = nullptr;
+};
+
+// Shows the dialog modally and returns when it has closed.
+void RunLanguageDialog(const std::string& programFolder, const std::string& settingsPath,
+                       const LocaleNames& locale);
+
+}  // namespace orv

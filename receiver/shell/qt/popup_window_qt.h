@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "signal/popup_window.h"
+
+class QLabel;
+
+namespace orv {
+
+// The popup window on screen (Orvane_Receiver_Popup): a status picture at the
+// left, the alarm text beside it, in the category's colours. Its close box
+// and a click on its picture ask the listener to close it.
+class cPopupWidget final : public QWidget {
+  Q_OBJECT
+
+ public:
+  cPopupWidget(int32_t formId, PopupWindowListener& listener);
+
+  QLabel* Picture(int status) const { return m_Pictures[static_cast<size_t>(status)]; }
+  QLabel* Label() const { return m_Label; }
+  int32_t FormId() const { return m_FormId; }
+
+  // Stops every further request to the listener (the window is going).
+  void Detach() { m_Listener = nullptr; }
+  // A click on a status picture: the window closes by the program.
+  void OnPictureClicked();
+  // The outer size (frame included) the window is to have; applied again
+  // once the window system has put its frame around the window.
+  void SetOuterSize(const QSize& size);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void LayOutLabel();
+  void ApplyOuterSize();
+
+  int32_t m_FormId;
+  PopupWindowListener* m_Listener;
+  std::array<QLabel*, 4> m_Pictures{};
+  QLabel* m_Label = nullptr;
+  QSize m_OuterSize;  // invalid: the size is the window's own
+};
+
+// The port's popup window over a cPopupWidget. Destroying it takes the
+// window off the screen; the widget itself goes at the next turn of the
+// event loop, so the object may be destroyed from inside the listener.
+class cQtPopupWindow final : public PopupWindow {
+ public:
+  cQtPopupWindow(int32_t formId, PopupWindowListener& listener);
+  ~cQtPopupWindow() override;
+
+  void SetCaption(const std::string& caption) override;
+  void SetText(const std::string& text) override;
+  void SetColours(int32_t foreColour, int32_t backColour) override;
+  void SetFont(const std::string& name, double size, bool bold, bool italic) override;
+  void ShowStatusPicture(int16_t status) override;
+  int32_t Left() const override;
+  int32_t Top() const override;
+  void Move(int32_t left, int32_t top) override;
+  void Resize(int32_t width, int32_t height) override;
+  void MoveOutOfSight() override;
+  void Show() override;
+  void Hide() override;
+  bool IsVisible() const override;
+  void SetTopMost(bool topMost) override;
+  void StackBeneath(PopupWindow& other) override;
+
+  cPopupWidget* Widget() const { return m_Widget; }
+
+ private:
+  QPointer<cPopupWidget> m_Widget;
+};
+
+class cQtPopupFactory final : public PopupWindowFactory {
+ public:
+  std::unique_ptr<PopupWindow> CreatePopup(int32_t formId, PopupWindowListener& listener) override;
+};
+
+}  // namespace orv

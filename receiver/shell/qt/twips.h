@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+// Window sizes and positions of the receiver are kept in twips (1/1440
+// inch). These convert at the screen's logical resolution (15 twips to a
+// pixel at 96 dots per inch).
+namespace orv {
+
+int TwipsToPixelsX(double twips, const QWidget* widget = nullptr);
+int TwipsToPixelsY(double twips, const QWidget* widget = nullptr);
+double PixelsToTwipsX(int pixels, const QWidget* widget = nullptr);
+double PixelsToTwipsY(int pixels, const QWidget* widget = nullptr);
+
+}  // namespace orv

@@ -1,0 +1,23 @@
+#pragma once
+
+class QWidget;
+
+// Window-system services that the receiver's windows share.
+namespace orv {
+
+// Centres a top-level window on the screen it is on.
+void CenterForm(QWidget* window);
+
+// Keeps a top-level window above all ordinary windows, or lets it be
+// covered again. Position, size and visibility are kept.
+void SetTopMost(QWidget* window, bool topMost);
+bool IsTopMost(const QWidget* window);
+
+// Places window directly beneath reference in the stacking order, without
+// moving or resizing either. On X11 this is a ConfigureWindow request with a
+// sibling, or, under a reparenting window manager that refuses it, a
+// _NET_RESTACK_WINDOW request to the manager. Elsewhere (offscreen, other
+// window systems) nothing happens and the result is false.
+bool StackBeneath(QWidget* window, QWidget* reference);
+
+}  // namespace orv

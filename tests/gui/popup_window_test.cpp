@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alarm/received_alarm.h"
+#include "foundation/daily_log.h"
+#include "foundation/inifile.h"
+#include "qt_environment.h"
+#include "shell/qt/artwork.h"
+#include "shell/qt/popup_window_qt.h"
+#include "shell/qt/sound_player_qt.h"
+#include "shell/qt/twips.h"
+#include "shell/qt/window_helpers.h"
+#include "signal/popups.h"
+#include "signal/sound_signal.h"
+#include "support/fake_clock.h"
+
+namespace orv {
+namespace {
+
+class FakeServices final : public PopupAlarmServices {
+ public:
+  std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
+    return "Alarm " + alarm.m_Alarm.GetCondition(0) + "\r\nsecond line";
+  }
+  bool PopupColours(const cOrvaneRecieverAlarm&, int32_t& fore, int32_t& back) override {
+    fore = 255;             // red
+    back = 65536 * 255 + 255 * 256;  // cyan
+    return true;
+  }
+  void AcknowledgeAlarm(const AlarmPtr& alarm) override { acknowledged.push_back(alarm); }
+  std::vector<AlarmPtr> acknowledged;
+};
+
+// The signalling's popup manager driving the real popup windows.
+class PopupWindowTest : public ::testing::Test {
+ protected:
+  PopupWindowTest()
+      : ini(folder.File("OrvReceiver.INI")),
+        log(folder.Path(), clock, texts),
+        sound(player, log, texts) {
+    test::LoadWindowTexts(folder, texts);
+    folder.MakeFolder("LogFiles");
+    folder.Write("OrvReceiver.INI", "[General]\r\nObject=Plant\r\n");
+  }
+  ~PopupWindowTest() override {
+    manager.reset();
+    test::ProcessEvents();
+  }
+  void Start(const cPopupGeneralSettings& general = {}) {
+    manager = std::make_unique<cPopupManager>(factory, services, sound, ini, clock, log, texts);
+    manager->SetGeneralSettings(general);
+  }
+  AlarmPtr Alarm(const std::string& name, const std::string& category, int16_t status = 1) {
+    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
+    alarm->m_Alarm.m_Status = status;
+    alarm->m_Alarm.SetCondition(0, name);
+    alarm->m_Alarm.SetCondition(2, category);
+    return alarm;
+  }
+  cPopupWidget* Widget(size_t i) const {
+    return dynamic_cast<cQtPopupWindow&>(*manager->Popups().at(i).window).Widget();
+  }
+  std::string Log() const { return folder.Read("LogFiles/20240506.Log"); }
+
+  test::TempFolder folder;
+  cIniFile ini;
+  test::FakeClock clock;
+  cTextCatalogue texts;
+  cDailyLog log;
+  cQtSoundPlayer player;
+  cSoundSignal sound;
+  FakeServices services;
+  cQtPopupFactory factory;
+  std::unique_ptr<cPopupManager> manager;
+};
+
+TEST_F(PopupWindowTest, ShowsTextColoursPictureAndDesignSize) {
+  Start();
+  manager->ShowPopup(Alarm("Pump 3", "FIRE", 3));
+  cPopupWidget* w = Widget(0);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->objectName(), "Orvane_Receiver_Popup");
+  EXPECT_EQ(w->windowTitle(), "Orvane Receiver (Plant)");
+  EXPECT_EQ(w->Label()->text(), "Alarm Pump 3\nsecond line");
+  EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0, 255, 255));
+  EXPECT_EQ(w->Label()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  for (int status = 0; status < 4; ++status)
+    EXPECT_EQ(w->Picture(status)->isVisibleTo(w), status == 3) << status;
+  EXPECT_EQ(w->size(), QSize(TwipsToPixelsX(6768), TwipsToPixelsY(1260)));
+  // The label sits right of the pictures, 200 twips away, down to the corner.
+  const QLabel* picture = w->Picture(0);
+  EXPECT_EQ(w->Label()->x(), picture->x() + picture->width() + TwipsToPixelsX(200));
+  EXPECT_EQ(w->Label()->geometry().right(), w->width() - 1);
+  EXPECT_TRUE(IsTopMost(w));
+  EXPECT_NE(Log().find("Popup opened "), std::string::npos);
+  EXPECT_NE(Log().find("Pump 3"), std::string::npos);
+}
+
+TEST_F(PopupWindowTest, LandsAtTheMovingPlacementSequenceWithTheConfiguredSize) {
+  folder.Write("OrvReceiver.INI",
+               "[PopupForm]\r\nWindowPosition=moving\r\nX_Start=50\r\nY_Start=60\r\nX_Step=50\r\n"
+               "Y_Step=40\r\nX_Stop=150\r\nY_Stop=150\r\nX_Size=300\r\nY_Size=90\r\n");
+  Start();
+  for (int i = 0; i < 4; ++i) manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
+  const std::vector<QPoint> expected = {{50, 60}, {100, 100}, {150, 140}, {50, 60}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(Widget(i)->frameGeometry().topLeft(), expected[i]) << i;
+    EXPECT_EQ(Widget(i)->frameGeometry().size(), QSize(300, 90)) << i;
+  }
+  // Resizing lays the label out again.
+  Widget(0)->resize(500, 120);
+  EXPECT_EQ(Widget(0)->Label()->geometry().right(), 499);
+  EXPECT_EQ(Widget(0)->Label()->geometry().bottom(), 119);
+}
+
+TEST_F(PopupWindowTest, OnePopupModeShowsTheOldestAndThenTheNext) {
+  cPopupGeneralSettings general;
+  general.ViewOnlyOnePopupForm = true;
+  Start(general);
+  for (int i = 0; i < 3; ++i) {
+    manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
+    clock.AdvanceSeconds(5);
+  }
+  EXPECT_TRUE(Widget(0)->isVisible());
+  EXPECT_FALSE(Widget(1)->isVisible());
+  EXPECT_FALSE(Widget(2)->isVisible());
+  EXPECT_EQ(manager->OpenPopupCount(), 3);
+
+  QPointer<cPopupWidget> first = Widget(0);
+  first->close();  // the close box
+  test::ProcessEvents();
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(manager->OpenPopupCount(), 2);
+  EXPECT_TRUE(Widget(0)->isVisible());
+  EXPECT_FALSE(Widget(1)->isVisible());
+  EXPECT_NE(Log().find("Popup closed Active - A0"), std::string::npos);
+}
+
+TEST_F(PopupWindowTest, CloseBoxPictureClickAndCloseAllAcknowledge) {
+  cPopupGeneralSettings general;
+  general.AckEventWhenPopupFormIsClosed = true;
+  Start(general);
+  const AlarmPtr byBox = Alarm("box", "FIRE");
+  const AlarmPtr byPicture = Alarm("picture", "FIRE");
+  const AlarmPtr byProgram = Alarm("program", "FIRE");
+  manager->ShowPopup(byBox);
+  manager->ShowPopup(byPicture);
+  manager->ShowPopup(byProgram);
+
+  Widget(0)->close();
+  ASSERT_EQ(manager->OpenPopupCount(), 2);
+  QPointer<cPopupWidget> clicked = Widget(0);
+  QTest::mouseClick(clicked->Picture(1), Qt::LeftButton);
+  test::ProcessEvents();
+  EXPECT_TRUE(clicked.isNull());
+  manager->CloseAllPopups();
+  test::ProcessEvents();
+
+  EXPECT_EQ(manager->OpenPopupCount(), 0);
+  ASSERT_EQ(services.acknowledged.size(), 3u);
+  EXPECT_EQ(services.acknowledged[0], byBox);
+  EXPECT_EQ(services.acknowledged[1], byPicture);
+  EXPECT_EQ(services.acknowledged[2], byProgram);
+  EXPECT_EQ(Log().find("closed by the system"), std::string::npos);
+}
+
+TEST_F(PopupWindowTest, AClickBesideThePictureDoesNothing) {
+  Start();
+  manager->ShowPopup(Alarm("x", "FIRE"));
+  QTest::mouseClick(Widget(0)->Label(), Qt::LeftButton);
+  test::ProcessEvents();
+  EXPECT_EQ(manager->OpenPopupCount(), 1);
+}
+
+TEST(WindowHelpers, TopMostChangesInPlaceAndStackingNeedsX11) {
+  QWidget a;
+  QWidget b;
+  a.setGeometry(10, 20, 100, 50);
+  a.show();
+  SetTopMost(&a, true);
+  EXPECT_TRUE(IsTopMost(&a));
+  EXPECT_TRUE(a.isVisible());
+  EXPECT_EQ(a.geometry(), QRect(10, 20, 100, 50));
+  SetTopMost(&a, false);
+  EXPECT_FALSE(IsTopMost(&a));
+  EXPECT_TRUE(a.isVisible());
+  b.show();
+  // Offscreen there is no X11 connection: nothing happens.
+  if (QGuiApplication::platformName() != "xcb") {
+    EXPECT_FALSE(StackBeneath(&b, &a));
+  }
+  EXPECT_FALSE(StackBeneath(&a, &a));
+}
+
+}  // namespace
+}  // namespace orv
