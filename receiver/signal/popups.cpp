@@ -76,6 +76,19 @@ int16_t PopupPriorityIndex(const std::string& topMostCategories, const std::stri
   return cPopupManager::kUnlisted;
 }
 
+cPopupLabelRect PopupLabelRect(int32_t innerWidthTwips, int32_t innerHeightTwips) {
+  constexpr int32_t kPictureLeft = 90;
+  constexpr int32_t kPictureWidth = 384;
+  constexpr int32_t kGap = 200;
+  constexpr int32_t kTop = 100;
+  cPopupLabelRect rect;
+  rect.Top = kTop;
+  rect.Left = kPictureLeft + kPictureWidth + kGap;
+  rect.Width = innerWidthTwips - rect.Left;
+  rect.Height = innerHeightTwips - rect.Top;
+  return rect;
+}
+
 cPopupManager::cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& services,
                              cSoundSignal& sound, const cIniFile& ini, const Clock& clock,
                              const cDailyLog& log, const cTextCatalogue& texts)

@@ -47,6 +47,17 @@ class cPopupPlacement {
 // first empty entry.
 int16_t PopupPriorityIndex(const std::string& topMostCategories, const std::string& category);
 
+// Where the alarm text of a popup goes, in twips, for the window's inner
+// size: beside the status pictures (left 90, 384 wide) with a gap of 200,
+// from 100 below the top to the bottom right corner.
+struct cPopupLabelRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;   // may come out negative for a tiny window
+  int32_t Height = 0;
+};
+cPopupLabelRect PopupLabelRect(int32_t innerWidthTwips, int32_t innerHeightTwips);
+
 // What the popups need of the alarms they show.
 class PopupAlarmServices {
  public:

@@ -132,6 +132,8 @@ class cAlarmList {
   void BeginBatch();
   void EndBatch();
   void SetListVisible(bool visible);
+  // The user resized a column; the width is kept for the run.
+  void SetColumnWidth(int column, int32_t width);
   // The new-alarm step: rebuild, bring the alarm's row into view, leave no
   // row selected.
   void BringIntoView(const cOrvaneRecieverAlarm& alarm);
@@ -176,6 +178,7 @@ class cAlarmList {
   std::string TranslateCategory(const std::string& category) const;
 
  private:
+  void FillRecord(cAlarmListRecord& record) const;
   std::string CellText(eColumnKind kind, const cOrvaneRecieverAlarm& alarm,
                        const cCategorySpecificSetting* setting) const;
   size_t IndexOfRow(int row) const;

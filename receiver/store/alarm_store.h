@@ -74,7 +74,6 @@ class cAlarmStore {
   bool IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) const;
   int32_t DrawFileId();
   void Drop(size_t index);
-  void Remember(const AlarmPtr& alarm, size_t index);
 
   std::string m_Folder;
   const Clock& m_Clock;

@@ -94,6 +94,14 @@ TEST(PopupPriority, IndexAmongTheListedCategories) {
   }
 }
 
+TEST(PopupLabel, SitsBesideThePicturesUpToTheCorner) {
+  const cPopupLabelRect rect = PopupLabelRect(6648, 900);
+  EXPECT_EQ(rect.Left, 674);
+  EXPECT_EQ(rect.Top, 100);
+  EXPECT_EQ(rect.Width, 6648 - 674);
+  EXPECT_EQ(rect.Height, 800);
+}
+
 // --- Popup windows -----------------------------------------------------------
 
 class FakePopupServices final : public PopupAlarmServices {

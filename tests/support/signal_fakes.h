@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/datetime.h"
+#include "signal/light_library.h"
 #include "signal/main_window_port.h"
 #include "signal/popup_window.h"
 #include "signal/sound_player.h"
@@ -228,5 +229,45 @@ inline void FakePopupWindow::StackBeneath(PopupWindow& other) {
   st.erase(std::remove(st.begin(), st.end(), this), st.end());
   st.insert(std::find(st.begin(), st.end(), reference) + 1, this);
 }
+
+// A light library with devices devA (handle 1) and devB (handle 2) of type
+// 1 that records every call.
+class FakeLightLibrary final : public LightLibrary {
+ public:
+  bool IsLoaded() const override { return true; }
+  bool DelcomGetDLLVersion(double& v) override {
+    v = version;
+    return true;
+  }
+  bool DelcomGetDeviceCount(int32_t type, int32_t& count) override {
+    count = type == 1 ? 2 : 0;
+    return true;
+  }
+  bool DelcomGetNthDevice(int32_t type, int32_t index, std::string& name) override {
+    name = (type == 1 && index < 2) ? (index == 0 ? "devA" : "devB") : "";
+    return true;
+  }
+  bool DelcomOpenDevice(const std::string& name, int32_t, int32_t& handle) override {
+    calls.push_back("Open " + name);
+    handle = name == "devA" ? 1 : name == "devB" ? 2 : 0;
+    return true;
+  }
+  bool DelcomLoadPreScalar(int32_t, uint8_t) override { return true; }
+  bool DelcomLoadLedFreqDuty(int32_t, uint8_t, uint8_t, uint8_t) override { return true; }
+  bool DelcomLoadInitialPhaseDelay(int32_t, uint8_t, uint8_t) override { return true; }
+  bool DelcomLEDPower(int32_t, int32_t, int32_t) override { return true; }
+  bool DelcomLEDControl(int32_t h, int32_t led, int32_t mode) override {
+    calls.push_back("Control " + std::to_string(h) + " " + std::to_string(led) + " " +
+                    std::to_string(mode));
+    return true;
+  }
+  bool DelcomSyncLeds(int32_t) override { return true; }
+  bool DelcomCloseDevice(int32_t h) override {
+    calls.push_back("Close " + std::to_string(h));
+    return true;
+  }
+  double version = 1.5;
+  std::vector<std::string> calls;
+};
 
 }  // namespace orv::test

@@ -1,0 +1,265 @@
+#include "signal/popup_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "foundation/catalogue.h"
+#include "foundation/inifile.h"
+#include "foundation/numbers.h"
+#include "foundation/strings.h"
+#include "foundation/text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kOperatorEnd = '\xFF';
+// Positions, widths and offsets far beyond any text are held at this size,
+// so that no arithmetic on them can overflow.
+constexpr double kLargest = 1.0e9;
+
+long long Whole(double v) {
+  v = RoundHalfEven(v);
+  if (!std::isfinite(v)) return 0;
+  return static_cast<long long>(std::clamp(v, -kLargest, kLargest));
+}
+
+long long WholeOf(const std::string& text) { return Whole(LeadingNumber(text)); }
+
+// 0-based position of needle in hay from start on, letter case ignored.
+size_t FindNoCase(const std::string& hay, const std::string& needle, size_t start = 0) {
+  if (needle.empty() || needle.size() > hay.size()) return std::string::npos;
+  for (size_t i = start; i + needle.size() <= hay.size(); ++i) {
+    size_t k = 0;
+    while (k < needle.size() && UpperChar(hay[i + k]) == UpperChar(needle[k])) ++k;
+    if (k == needle.size()) return i;
+  }
+  return std::string::npos;
+}
+
+// The value of a plain number ("65", " +13 ", "10.0"), or nothing.
+std::optional<double> PlainNumber(const std::string& text) {
+  size_t i = 0;
+  auto blanks = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  blanks();
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t digitsFrom = i;
+  bool digits = false;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, digits = true;
+  }
+  if (!digits) return std::nullopt;
+  blanks();
+  if (i != text.size()) return std::nullopt;
+  (void)digitsFrom;
+  return LeadingNumber(text);
+}
+
+bool ConditionHolds(const std::string& condition, int16_t status) {
+  if (condition == "ACTIVE?") return status == 1;
+  if (condition == "INACTIVE?") return status == 0;
+  if (condition == "ACKED?") return status == 2;
+  if (condition == "MESSAGE?") return status == 3;
+  return false;
+}
+
+void KeepConditionalBlocks(std::string& s, int16_t status) {
+  size_t p = 0;
+  while (p < s.size()) {
+    if (s[p] != '{') {
+      ++p;
+      continue;
+    }
+    const size_t q = s.find('}', p + 1);
+    const size_t r = s.find('{', p + 1);
+    if (q == std::string::npos || (r != std::string::npos && r < q)) {
+      ++p;
+      continue;
+    }
+    const size_t m = s.find('?', p + 1);
+    if (m == std::string::npos || m > q) {
+      ++p;
+      continue;
+    }
+    const std::string condition = UpperCase(s.substr(p + 1, m - p));
+    // The scan stays at p: it goes on with the body or the text after.
+    if (ConditionHolds(condition, status)) {
+      s.replace(p, q - p + 1, s.substr(m + 1, q - m - 1));
+    } else {
+      s.erase(p, q - p + 1);
+    }
+  }
+}
+
+void ApplyReplace(std::string& value, const std::string& find, const std::string& replacement) {
+  if (find.empty() || find == replacement) return;
+  size_t at = FindNoCase(value, find);
+  while (at != std::string::npos) {
+    value.replace(at, find.size(), replacement);
+    at = FindNoCase(value, find, at + replacement.size());
+  }
+}
+
+void ApplyOperator(std::string& value, const std::string& entry) {
+  const std::string name = UpperCase(GetField(entry, 0, ":"));
+  const std::string first = GetField(entry, 1, ":");
+  const std::string second = GetField(entry, 2, ":");
+  if (name == "REPLACE" || name == "R") {
+    ApplyReplace(value, first, second);
+    return;
+  }
+  const bool cutFrom = name == "CUTFROM" || name == "CF";
+  const bool cutUntil = name == "CUTUNTIL" || name == "CU";
+  if (!cutFrom && !cutUntil) return;
+  const size_t at = FindNoCase(value, first);
+  if (at == std::string::npos) return;
+  const double pos = static_cast<double>(at + 1);
+  const double offset = LeadingNumber(second);
+  if (cutFrom) {
+    const long long n = Whole(pos + offset);
+    if (n >= 1) {
+      value.resize(std::min(value.size(), static_cast<size_t>(n - 1)));
+    } else {
+      value.clear();
+    }
+  } else {
+    const long long n = Whole(pos + offset + static_cast<double>(first.size()));
+    if (n >= 1) {
+      const size_t from = static_cast<size_t>(n - 1);
+      value = from < value.size() ? value.substr(from) : std::string();
+    }
+  }
+}
+
+std::optional<std::string> FieldValue(const std::string& name, const cOrvaneRecieverAlarm& alarm,
+                                      const std::string& extraText,
+                                      const cPopupTextEnvironment& env) {
+  const cAlarm& a = alarm.m_Alarm;
+  if (name == "ALARMDATE") return FormatDateTime(a.m_TimeStampFromSCADA, env.DateFormat, env.Named);
+  if (name == "ALARMTIME") return FormatDateTime(a.m_TimeStampFromSCADA, env.TimeFormat, env.Named);
+  if (name == "DATE") return FormatDateTime(a.m_TimeStampFromPC, env.DateFormat, env.Named);
+  if (name == "TIME") return FormatDateTime(a.m_TimeStampFromPC, env.TimeFormat, env.Named);
+  if (name == "STATUS") return std::to_string(a.m_Status);
+  if (name == "STATUS$") {
+    if (env.Texts == nullptr || a.m_Status < 0 || a.m_Status > 2) return std::string();
+    return env.Texts->GetText(837 + a.m_Status);
+  }
+  if (name == "OBJECT") {
+    return env.Ini != nullptr ? env.Ini->ReadIniString("General", "Object", "") : std::string();
+  }
+  if (name == "ALARMID") return a.ViewEventIdAsHex();
+  if (name == "SENDER") return alarm.m_Sender;
+  if (name == "EXTRATEXT") return extraText;
+  if (name == "OBSERVED") return std::string(alarm.m_Observed != 0 ? "1" : "0");
+  return std::nullopt;
+}
+
+bool IsOperatorName(const std::string& name) {
+  return name == "REPLACE" || name == "R" || name == "CUTFROM" || name == "CF" ||
+         name == "CUTUNTIL" || name == "CU";
+}
+
+void Cut(std::string& value, const std::string& part) {
+  if (part.find(':') == std::string::npos) return;
+  const std::string range = GetField(part, 1, ":");
+  long long from = 0;
+  long long to = static_cast<long long>(value.size());
+  if (!range.empty()) {
+    from = WholeOf(GetField(range, 0, "-"));
+    to = WholeOf(GetField(range, 1, "-"));
+    if (to == 0) to = from;
+    if (to < from) to = from;
+  }
+  if (from < 0) from = 0;  // the fields hold no "-", so this cannot happen
+  if (static_cast<size_t>(from) >= value.size()) {
+    value.clear();
+    return;
+  }
+  value = value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from + 1));
+}
+
+void Width(std::string& value, const std::string& part) {
+  const std::string field = GetField(part, 2, ":");
+  if (field.empty()) return;
+  const long long w = WholeOf(field);
+  if (w < 0) return;  // no such width: the value stays as it is
+  value.resize(static_cast<size_t>(w), ' ');
+}
+
+void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
+                         const std::string& extraText, const cPopupTextEnvironment& env) {
+  std::string pending;  // operator placeholders, each ended by kOperatorEnd
+  size_t p = 0;
+  while (p < s.size()) {
+    if (s[p] != '[') {
+      ++p;
+      continue;
+    }
+    const size_t q = s.find(']', p + 1);
+    const size_t r = s.find('[', p + 1);
+    if (q == std::string::npos || (r != std::string::npos && r < q)) {
+      ++p;
+      continue;
+    }
+    const std::string part = s.substr(p + 1, q - p - 1);
+    const std::string field0 = GetField(part, 0, ":");
+    const std::string name = UpperCase(field0);
+
+    std::optional<std::string> value = FieldValue(name, alarm, extraText, env);
+    if (!value && IsOperatorName(name)) {
+      pending += part;
+      pending += kOperatorEnd;
+      s.erase(p, q - p + 1);
+      continue;
+    }
+    if (!value) {
+      if (auto code = PlainNumber(part)) {
+        const long long c = Whole(*code);
+        if (c > 0 && c < 256) value = std::string(1, static_cast<char>(static_cast<unsigned char>(c)));
+      }
+    }
+    if (!value && !part.empty() && (part[0] == 'T' || part[0] == 't')) {
+      const double n = LeadingNumber(std::string_view(field0).substr(1));
+      if (n < 6) {
+        const long long k = Whole(n);
+        value = k >= 0 && k <= 5 ? alarm.m_Alarm.GetCondition(static_cast<int16_t>(k)) : std::string();
+      }
+    }
+    if (!value) {
+      ++p;
+      continue;
+    }
+    Cut(*value, part);
+    Width(*value, part);
+    size_t start = 0;
+    while (start < pending.size()) {
+      size_t end = pending.find(kOperatorEnd, start);
+      if (end == std::string::npos) end = pending.size();
+      ApplyOperator(*value, pending.substr(start, end - start));
+      start = end + 1;
+    }
+    pending.clear();
+    // The inserted value is never scanned again.
+    s.replace(p, q - p + 1, *value);
+    p += value->size();
+  }
+}
+
+}  // namespace
+
+std::string FormatPopupText(const cOrvaneRecieverAlarm& alarm, const std::string& templateText,
+                            const std::string& extraText, const cPopupTextEnvironment& env) {
+  const int16_t status = alarm.m_Alarm.m_Status;
+  std::string text = status == 3 ? alarm.m_Alarm.GetCondition(0) : templateText;
+  if (text.find('{') != std::string::npos) KeepConditionalBlocks(text, status);
+  ReplacePlaceholders(text, alarm, extraText, env);
+  return text;
+}
+
+}  // namespace orv

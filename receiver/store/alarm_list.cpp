@@ -1,0 +1,384 @@
+#include "store/alarm_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "foundation/catalogue.h"
+#include "foundation/numbers.h"
+#include "foundation/strings.h"
+#include "foundation/text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::array<const char*, 16> kKindNames = {
+    "StateIcon", "StateText", "AlarmDate", "AlarmTime", "AlarmDateTime", "Date",
+    "Time",      "DateTime",  "t0",        "t1",        "t2",            "t3",
+    "t4",        "t5",        "ExtraText", "Observed"};
+
+constexpr int32_t kTranslationsCapacity = 65536;
+
+// Creation times order the records; a value that is not a number (a damaged
+// file) sorts as the oldest possible time instead of breaking the order.
+DateTime SortKey(DateTime t) { return std::isfinite(t) ? t : 0.0; }
+
+bool IsCentredColumn(const std::string& name) {
+  return EqualsNoCase(name, "t2") || EqualsNoCase(name, "Category") ||
+         EqualsNoCase(name, "StateText");
+}
+
+}  // namespace
+
+eColumnKind ColumnKindFromName(const std::string& name) {
+  for (size_t i = 0; i < kKindNames.size(); ++i) {
+    if (EqualsNoCase(name, kKindNames[i])) return static_cast<eColumnKind>(i);
+  }
+  return eColumnKind::StateIcon;
+}
+
+int RowHeightPixels(double fontSizePoints, double twipsPerPixelY) {
+  if (!(twipsPerPixelY > 0)) twipsPerPixelY = 15;
+  return static_cast<int>(RoundHalfEven(fontSizePoints * 20.0 / twipsPerPixelY + 5.0));
+}
+
+cAlarmList::cAlarmList(const cCategorySettings& categories, const cTextCatalogue& texts)
+    : m_Categories(categories), m_Texts(texts) {
+  cAlarmListColumn hidden;
+  hidden.m_Key = hidden.m_HeaderText = kCreatedTimeStampKey;
+  hidden.m_Width = 0;
+  hidden.m_Hidden = true;
+  m_Columns.push_back(hidden);
+}
+
+void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
+                       const NamedFormats& named) {
+  RemoveAllRecords();
+  m_Named = named;
+  m_DateFormat = settings.DateFormat;
+  m_TimeFormat = settings.TimeFormat;
+  m_EmptyText = "(" + m_Texts.GetText(10035) + ")";
+  m_FontName = settings.EventFontName;
+  m_FontSize = settings.EventFontSize;
+
+  m_Columns.clear();
+  for (int16_t i = 0; i < kMaxConfiguredColumns; ++i) {
+    const std::string name = GetField(settings.Columns, i, ",");
+    if (name.empty()) break;
+    cAlarmListColumn column;
+    column.m_Key = name;
+    column.m_HeaderText = ini.ReadIniString("ColumnText", name, name);
+    column.m_Width = ToInt32(ini.ReadIniString("ColumnWidth", name, "100"));
+    column.m_Resizable = settings.ColumnResizable;
+    column.m_Sortable = settings.ColumnSortable;
+    if (IsCentredColumn(name)) {
+      column.m_Alignment = column.m_HeaderAlignment = eAlignment::Center;
+    }
+    column.m_Kind = ColumnKindFromName(name);
+    m_Columns.push_back(column);
+  }
+  cAlarmListColumn hidden;
+  hidden.m_Key = hidden.m_HeaderText = kCreatedTimeStampKey;
+  hidden.m_Width = 0;
+  hidden.m_Hidden = true;
+  m_Columns.push_back(hidden);
+  m_SortDescending = settings.SortDescending;
+
+  // The translations are read once: a lookup per cell would read the
+  // settings file for every row.
+  m_Translations.clear();
+  std::string entries;
+  const int32_t stored = ReadIniSection("CategoryTranslations", entries, kTranslationsCapacity,
+                                        ini.Path());
+  if (stored > 0) {
+    entries.resize(std::min(entries.size(), static_cast<size_t>(stored)));
+    size_t start = 0;
+    while (start < entries.size()) {
+      size_t end = entries.find('\0', start);
+      if (end == std::string::npos) end = entries.size();
+      const std::string entry = entries.substr(start, end - start);
+      start = end + 1;
+      if (entry.empty()) break;
+      const size_t eq = entry.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = Trim(entry.substr(0, eq));
+      if (key.empty()) continue;
+      const std::string upper = UpperCase(key);
+      if (m_Translations.count(upper) == 0) {
+        m_Translations.emplace(upper, ini.ReadIniString("CategoryTranslations", key, key));
+      }
+    }
+  }
+  if (m_View != nullptr) m_View->ColumnsChanged();
+}
+
+void cAlarmList::SetDefaultFont(const cCategorySpecificSetting& defaultSetting) {
+  m_ListFont.m_Bold = defaultSetting.GetFontBold(0).value_or(0) != 0;
+  m_ListFont.m_Italic = defaultSetting.GetFontItalic(0).value_or(0) != 0;
+}
+
+std::string cAlarmList::TranslateCategory(const std::string& category) const {
+  if (category.empty()) return category;
+  auto it = m_Translations.find(UpperCase(category));
+  return it != m_Translations.end() ? it->second : category;
+}
+
+std::string cAlarmList::CellText(eColumnKind kind, const cOrvaneRecieverAlarm& alarm,
+                                 const cCategorySpecificSetting* setting) const {
+  const cAlarm& a = alarm.m_Alarm;
+  switch (kind) {
+    case eColumnKind::StateIcon:
+      return std::to_string(a.m_Status);
+    case eColumnKind::StateText:
+      if (a.m_Status >= 0 && a.m_Status <= 2) return Trim(m_Texts.GetText(837 + a.m_Status));
+      return {};
+    case eColumnKind::AlarmDate:
+      return FormatDateTime(a.m_TimeStampFromSCADA, m_DateFormat, m_Named);
+    case eColumnKind::AlarmTime:
+      return FormatDateTime(a.m_TimeStampFromSCADA, m_TimeFormat, m_Named);
+    case eColumnKind::AlarmDateTime:
+      return FormatDateTime(a.m_TimeStampFromSCADA, m_DateFormat, m_Named) + " " +
+             FormatDateTime(a.m_TimeStampFromSCADA, m_TimeFormat, m_Named);
+    case eColumnKind::Date:
+      return FormatDateTime(alarm.m_CreatedTime, m_DateFormat, m_Named);
+    case eColumnKind::Time:
+      return FormatDateTime(alarm.m_CreatedTime, m_TimeFormat, m_Named);
+    case eColumnKind::DateTime:
+      return FormatDateTime(alarm.m_CreatedTime, m_DateFormat, m_Named) + " " +
+             FormatDateTime(alarm.m_CreatedTime, m_TimeFormat, m_Named);
+    case eColumnKind::T2:
+      return TranslateCategory(a.GetCondition(2));
+    case eColumnKind::T0:
+    case eColumnKind::T1:
+    case eColumnKind::T3:
+    case eColumnKind::T4:
+    case eColumnKind::T5:
+      return a.GetCondition(static_cast<int16_t>(static_cast<int16_t>(kind) - 8));
+    case eColumnKind::ExtraText:
+      return setting != nullptr ? setting->m_ExtraText : std::string();
+    case eColumnKind::Observed:
+      return {};
+  }
+  return {};
+}
+
+void cAlarmList::ShowAlarmInList(const cOrvaneRecieverAlarm& alarm) {
+  cAlarmListRecord* record = alarm.m_Record;
+  if (record == nullptr) return;
+  FillRecord(*record);
+  if (Batching() || m_View == nullptr) return;
+  const int row = RowOf(record);
+  if (row >= 0) m_View->RowsChanged(row, row);
+}
+
+void cAlarmList::FillRecord(cAlarmListRecord& record) const {
+  const cOrvaneRecieverAlarm& alarm = *record.m_Alarm;
+  const cCategorySpecificSetting* setting = alarm.m_CategorySpecificSetting;
+  const int16_t status = alarm.m_Alarm.m_Status;
+  const bool observed = alarm.m_Observed != 0;
+  if (record.m_Cells.size() != m_Columns.size()) record.m_Cells.resize(m_Columns.size());
+  // Every cell on its own: a value that cannot be computed (a status outside
+  // 0..3 has no icon and no colours) leaves that part of the cell as it was.
+  for (size_t i = 0; i + 1 < m_Columns.size(); ++i) {
+    cAlarmListCell& cell = record.m_Cells[i];
+    const eColumnKind kind = m_Columns[i].m_Kind;
+    if (kind == eColumnKind::StateIcon && setting != nullptr) {
+      if (auto icon = setting->GetIcon(status, observed)) cell.m_Picture = *icon;
+    } else if (kind == eColumnKind::Observed) {
+      cell.m_Picture = observed ? kPictureObserved : kPictureNotObserved;
+    }
+    cell.m_Value = CellText(kind, alarm, setting);
+    if (i >= 1) {
+      if (setting != nullptr) {
+        auto fore = setting->GetForeColor(status);
+        auto back = setting->GetBackColor(status);
+        if (fore && back) {
+          cell.m_ForeColor = *fore;
+          cell.m_BackColor = *back;
+          cell.m_HasColors = true;
+        }
+      }
+      cell.m_HasDisplayText = true;
+    }
+  }
+}
+
+void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
+  if (!alarm) return;
+  alarm->m_CategorySpecificSetting = &m_Categories.Match(alarm->m_Alarm.GetCondition(2));
+  auto record = std::make_unique<cAlarmListRecord>();
+  record->m_Alarm = alarm;
+  record->m_CreatedTimeStamp = SortKey(alarm->m_CreatedTime);
+  record->m_Sequence = m_NextSequence++;
+  record->m_Cells.resize(m_Columns.size());
+  FillRecord(*record);
+
+  // Usually the newest record: the search ends at the back.
+  auto pos = std::upper_bound(
+      m_Records.begin(), m_Records.end(), record->m_CreatedTimeStamp,
+      [](DateTime t, const std::unique_ptr<cAlarmListRecord>& r) { return t < r->m_CreatedTimeStamp; });
+  const size_t index = static_cast<size_t>(pos - m_Records.begin());
+  const int row = m_SortDescending ? static_cast<int>(m_Records.size() - index)
+                                   : static_cast<int>(index);
+  const bool tell = !Batching() && m_View != nullptr;
+  if (tell) m_View->BeginInsertRows(row, row);
+  alarm->m_Record = record.get();
+  m_Records.insert(pos, std::move(record));
+  if (tell) m_View->EndInsertRows();
+  SetListChanged();
+}
+
+std::optional<size_t> cAlarmList::IndexOf(const cAlarmListRecord* record) const {
+  if (record == nullptr) return std::nullopt;
+  const DateTime t = record->m_CreatedTimeStamp;
+  auto lo = std::lower_bound(
+      m_Records.begin(), m_Records.end(), t,
+      [](const std::unique_ptr<cAlarmListRecord>& r, DateTime v) { return r->m_CreatedTimeStamp < v; });
+  for (auto it = lo; it != m_Records.end() && (*it)->m_CreatedTimeStamp == t; ++it) {
+    if (it->get() == record) return static_cast<size_t>(it - m_Records.begin());
+  }
+  return std::nullopt;
+}
+
+size_t cAlarmList::IndexOfRow(int row) const {
+  return m_SortDescending ? m_Records.size() - 1 - static_cast<size_t>(row)
+                          : static_cast<size_t>(row);
+}
+
+int cAlarmList::RowOfIndex(size_t index) const {
+  return m_SortDescending ? static_cast<int>(m_Records.size() - 1 - index)
+                          : static_cast<int>(index);
+}
+
+int cAlarmList::RowOf(const cAlarmListRecord* record) const {
+  auto index = IndexOf(record);
+  return index ? RowOfIndex(*index) : -1;
+}
+
+const cAlarmListRecord* cAlarmList::RecordAt(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= m_Records.size()) return nullptr;
+  return m_Records[IndexOfRow(row)].get();
+}
+
+cAlarmListRecord* cAlarmList::RecordAt(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= m_Records.size()) return nullptr;
+  return m_Records[IndexOfRow(row)].get();
+}
+
+void cAlarmList::RemoveRecord(cAlarmListRecord* record) {
+  auto index = IndexOf(record);
+  if (!index) return;
+  const int row = RowOfIndex(*index);
+  const bool tell = !Batching() && m_View != nullptr;
+  if (tell) m_View->BeginRemoveRows(row, row);
+  if (record->m_Alarm && record->m_Alarm->m_Record == record) record->m_Alarm->m_Record = nullptr;
+  m_Records.erase(m_Records.begin() + static_cast<std::ptrdiff_t>(*index));
+  if (tell) m_View->EndRemoveRows();
+}
+
+void cAlarmList::RemoveAllRecords() {
+  BeginBatch();
+  for (auto& record : m_Records) {
+    if (record->m_Alarm && record->m_Alarm->m_Record == record.get()) {
+      record->m_Alarm->m_Record = nullptr;
+    }
+  }
+  m_Records.clear();
+  EndBatch();
+}
+
+void cAlarmList::BeginBatch() {
+  if (m_BatchDepth++ == 0 && m_View != nullptr) m_View->BeginResetRows();
+}
+
+void cAlarmList::EndBatch() {
+  if (m_BatchDepth == 0) return;
+  if (--m_BatchDepth == 0 && m_View != nullptr) m_View->EndResetRows();
+}
+
+void cAlarmList::Populate() {
+  if (Batching() || m_View == nullptr || m_Records.empty()) return;
+  m_View->RowsChanged(0, RowCount() - 1);
+}
+
+void cAlarmList::SetListVisible(bool visible) {
+  if (m_View != nullptr) m_View->SetListVisible(visible);
+}
+
+void cAlarmList::SetColumnWidth(int column, int32_t width) {
+  if (column >= 0 && static_cast<size_t>(column) < m_Columns.size()) {
+    m_Columns[static_cast<size_t>(column)].m_Width = width;
+  }
+}
+
+void cAlarmList::BringIntoView(const cOrvaneRecieverAlarm& alarm) {
+  Populate();
+  const int row = RowOf(alarm.m_Record);
+  if (row >= 0 && m_View != nullptr) m_View->ScrollToRow(row);
+  ClearSelection();
+}
+
+cRowFont cAlarmList::RowFont(int row) const {
+  const cAlarmListRecord* record = RecordAt(row);
+  cRowFont font = m_ListFont;
+  if (record == nullptr) return font;
+  const cCategorySpecificSetting* setting = record->m_Alarm->m_CategorySpecificSetting;
+  if (setting == nullptr) return font;
+  const int16_t status = record->m_Alarm->m_Alarm.m_Status;
+  if (auto bold = setting->GetFontBold(status)) font.m_Bold = *bold != 0;
+  if (auto italic = setting->GetFontItalic(status)) font.m_Italic = *italic != 0;
+  return font;
+}
+
+bool cAlarmList::IsRowSelected(int row) const {
+  const cAlarmListRecord* record = RecordAt(row);
+  return record != nullptr && record->m_Selected;
+}
+
+void cAlarmList::SetRowSelected(int row, bool selected) {
+  if (cAlarmListRecord* record = RecordAt(row)) record->m_Selected = selected;
+}
+
+void cAlarmList::SelectAll() {
+  for (auto& record : m_Records) record->m_Selected = true;
+  if (m_View != nullptr) m_View->SelectionChanged();
+}
+
+void cAlarmList::ClearSelection() {
+  for (auto& record : m_Records) record->m_Selected = false;
+  if (m_View != nullptr) m_View->SelectionChanged();
+}
+
+std::vector<int> cAlarmList::SelectedRows() const {
+  std::vector<int> rows;
+  for (int row = 0; row < RowCount(); ++row) {
+    if (RecordAt(row)->m_Selected) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string cAlarmList::SelectedRowsText() const {
+  std::string text;
+  for (int row = 0; row < RowCount(); ++row) {
+    const cAlarmListRecord& record = *RecordAt(row);
+    if (!record.m_Selected) continue;
+    for (size_t i = 0; i < m_Columns.size(); ++i) {
+      if (m_Columns[i].m_Hidden) {
+        text += FormatDateTime(record.m_CreatedTimeStamp, "Short Date", m_Named) + " " +
+                FormatDateTime(record.m_CreatedTimeStamp, "Long Time", m_Named);
+      } else if (i < record.m_Cells.size()) {
+        text += record.m_Cells[i].m_Value;
+      }
+      text += '\t';
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+void cAlarmList::CopySelectedRows() {
+  if (m_View != nullptr) m_View->SetClipboardText(SelectedRowsText());
+}
+
+}  // namespace orv

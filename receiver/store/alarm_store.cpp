@@ -1,0 +1,275 @@
+#include "store/alarm_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "foundation/catalogue.h"
+#include "foundation/clock.h"
+#include "foundation/daily_log.h"
+#include "foundation/files.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int32_t kLargestFileId = 9999999;
+constexpr int kFileIdAttempts = 100000;
+constexpr const char* kAlarmFilePattern = "A???????.Alm";
+constexpr const char* kTemporaryPattern = "A???????.tmp";
+
+DateTime SortKey(DateTime t) { return std::isfinite(t) ? t : 0.0; }
+
+std::string TemporaryName(int32_t fileId) {
+  std::string name = cAlarmStore::FileName(fileId);
+  return name.substr(0, name.size() - 4) + ".tmp";
+}
+
+// Writes bytes to a temporary file beside path, flushes it to the disk and
+// renames it over path, so that path holds either its old or its new content
+// whatever happens meanwhile. False (and no temporary left) on any failure.
+bool ReplaceFile(const std::string& path, const std::string& temporary, const std::string& bytes) {
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    // The alarm folder went missing while running: make it again.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(temporary).parent_path(), ec);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && ::fdatasync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+// The id of an alarm file name: exactly seven decimal digits after the "A".
+// Other names (also "A12.4567.alm" or "A0000000.alm", which no receiver
+// writes) are not alarm files of ours.
+int32_t FileIdOfName(const std::string& name) {
+  if (name.size() != 12) return 0;
+  int32_t id = 0;
+  for (size_t i = 1; i <= 7; ++i) {
+    const char c = name[i];
+    if (c < '0' || c > '9') return 0;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+}  // namespace
+
+std::string cAlarmStore::FileName(int32_t fileId) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "A%07d.alm", static_cast<int>(fileId % 10000000));
+  return buffer;
+}
+
+cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, const cDailyLog& log,
+                         const cTextCatalogue& texts, cAlarmList& list)
+    : m_Folder(std::move(alarmFolder)), m_Clock(clock), m_Log(log), m_Texts(texts), m_List(list) {
+  if (!m_Folder.empty() && m_Folder.back() != '/') m_Folder += '/';
+}
+
+void cAlarmStore::SetLimits(int32_t maxEvents, int32_t maxDays) {
+  m_MaxEvents = maxEvents;
+  m_MaxDays = maxDays;
+}
+
+void cAlarmStore::SeedFileIds(uint64_t seed) { m_Random.seed(seed); }
+
+int32_t cAlarmStore::DrawFileId() {
+  std::uniform_int_distribution<int32_t> draw(1, kLargestFileId);
+  for (int attempt = 0; attempt < kFileIdAttempts; ++attempt) {
+    const int32_t id = draw(m_Random);
+    // An id held by a stored alarm stays taken even when its file could not
+    // be written: acknowledging that alarm would overwrite the other file.
+    if (m_IdsInUse.count(id) != 0) continue;
+    if (FileExists(m_Folder + FileName(id))) continue;
+    return id;
+  }
+  return 0;
+}
+
+bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
+  if (alarm.m_FileId == 0) {
+    const int32_t id = DrawFileId();
+    if (id == 0) return false;
+    alarm.m_FileId = id;
+  }
+  ByteWriter out;
+  alarm.WriteToDisk(out);
+  return ReplaceFile(m_Folder + FileName(alarm.m_FileId), m_Folder + TemporaryName(alarm.m_FileId),
+                     out.Bytes());
+}
+
+void cAlarmStore::DeleteAlarmFile(const cOrvaneRecieverAlarm& alarm) {
+  if (alarm.m_FileId == 0) return;
+  ::unlink((m_Folder + FileName(alarm.m_FileId)).c_str());
+}
+
+bool cAlarmStore::IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) const {
+  return m_MaxDays > 0 && SortKey(alarm.m_CreatedTime) + m_MaxDays < now;
+}
+
+void cAlarmStore::Drop(size_t index) {
+  AlarmPtr alarm = m_Alarms[index];
+  DeleteAlarmFile(*alarm);
+  m_Alarms.erase(m_Alarms.begin() + static_cast<std::ptrdiff_t>(index));
+  m_IdsInUse.erase(alarm->m_FileId);
+  if (alarm->m_Record != nullptr) m_List.RemoveRecord(alarm->m_Record);
+}
+
+bool cAlarmStore::InsertAlarm(const AlarmPtr& alarm, int32_t maxEvents) {
+  if (!alarm) return false;
+  if (IsTooOld(*alarm, m_Clock.Now())) {
+    DeleteAlarmFile(*alarm);
+    if (alarm->m_Record != nullptr) m_List.RemoveRecord(alarm->m_Record);
+    m_List.SetListChanged();
+    return false;
+  }
+  // After every alarm of the same time; a new alarm is normally the newest,
+  // so the search ends at the back and the insertion costs O(1).
+  const DateTime t = SortKey(alarm->m_CreatedTime);
+  auto pos = std::upper_bound(m_Alarms.begin(), m_Alarms.end(), t,
+                              [](DateTime v, const AlarmPtr& a) { return v < SortKey(a->m_CreatedTime); });
+  m_Alarms.insert(pos, alarm);
+  if (alarm->m_FileId != 0) m_IdsInUse.insert(alarm->m_FileId);
+  m_List.SetListChanged();
+  if (maxEvents > 0 && m_Alarms.size() > static_cast<size_t>(maxEvents)) {
+    Drop(0);
+    return false;
+  }
+  return true;
+}
+
+void cAlarmStore::LoadAlarmFiles() {
+  m_List.SetListVisible(false);
+  m_List.BeginBatch();
+  m_List.RemoveAllRecords();
+  m_Alarms.clear();
+  m_IdsInUse.clear();
+
+  // Left over by a save that was interrupted; the alarm file itself still
+  // holds its previous content.
+  for (const std::string& name : ListFiles(m_Folder, kTemporaryPattern)) {
+    ::unlink((m_Folder + name).c_str());
+  }
+
+  std::vector<AlarmPtr> loaded;
+  const DateTime created = m_Clock.Now();
+  for (const std::string& name : ListFiles(m_Folder, kAlarmFilePattern)) {
+    const int32_t id = FileIdOfName(name);
+    if (id == 0) continue;
+    const std::string canonical = FileName(id);
+    if (name != canonical) {
+      // Another spelling of an alarm file name ("a0000042.ALM"): take it
+      // under the name this receiver writes and deletes, unless that exists.
+      if (FileExists(m_Folder + canonical) ||
+          std::rename((m_Folder + name).c_str(), (m_Folder + canonical).c_str()) != 0) {
+        continue;
+      }
+    }
+    std::string bytes;
+    if (!ReadWholeFile(m_Folder + canonical, bytes)) continue;
+    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(created);
+    ByteReader in(bytes);
+    alarm->ReadFromDisk(in);
+    alarm->m_FileId = id;
+    loaded.push_back(std::move(alarm));
+  }
+
+  // The same result as inserting the alarms one by one in listing order,
+  // without moving the store for every one: the too old ones are dropped,
+  // the rest ordered by creation time (equal times in listing order), and
+  // the count limit keeps the newest.
+  int32_t dropped = 0;
+  const DateTime now = m_Clock.Now();
+  std::vector<AlarmPtr> kept;
+  kept.reserve(loaded.size());
+  for (AlarmPtr& alarm : loaded) {
+    if (IsTooOld(*alarm, now)) {
+      DeleteAlarmFile(*alarm);
+      ++dropped;
+    } else {
+      kept.push_back(std::move(alarm));
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const AlarmPtr& a, const AlarmPtr& b) {
+    return SortKey(a->m_CreatedTime) < SortKey(b->m_CreatedTime);
+  });
+  size_t first = 0;
+  if (m_MaxEvents > 0 && kept.size() > static_cast<size_t>(m_MaxEvents)) {
+    first = kept.size() - static_cast<size_t>(m_MaxEvents);
+    for (size_t i = 0; i < first; ++i) DeleteAlarmFile(*kept[i]);
+    dropped += static_cast<int32_t>(first);
+  }
+  for (size_t i = first; i < kept.size(); ++i) {
+    m_IdsInUse.insert(kept[i]->m_FileId);
+    m_Alarms.push_back(std::move(kept[i]));
+  }
+
+  for (const AlarmPtr& alarm : m_Alarms) m_List.AddAlarmToList(alarm);
+  m_List.EndBatch();
+  m_List.ClearSelection();
+  m_List.SetListVisible(true);
+
+  if (dropped > 0) m_Log.WriteLog(std::to_string(dropped) + " " + m_Texts.GetText(10036));
+  m_Log.WriteLog(std::to_string(m_Alarms.size()) + " " + m_Texts.GetText(10041));
+  m_List.SetListChanged();
+}
+
+void cAlarmStore::DailyAgeing() {
+  const DateTime now = m_Clock.Now();
+  const int64_t today = DayNumber(now);
+  if (m_AgeingDay && *m_AgeingDay == today) return;
+  if (m_AgeingDay) {
+    m_Log.PurgeOldLogFiles("????????.log");
+    int32_t removed = 0;
+    while (!m_Alarms.empty() && IsTooOld(*m_Alarms.front(), now)) {
+      Drop(0);
+      ++removed;
+    }
+    m_List.Populate();
+    if (removed > 0) {
+      m_Log.WriteLog(std::to_string(removed) + " " + m_Texts.GetText(10036));
+      m_List.SetListChanged();
+    }
+  }
+  m_AgeingDay = today;
+}
+
+int32_t cAlarmStore::CountUnobserved() const {
+  int32_t count = 0;
+  for (const AlarmPtr& alarm : m_Alarms) {
+    if (alarm->m_Observed == 0) ++count;
+  }
+  return count;
+}
+
+bool cAlarmStore::Contains(const cOrvaneRecieverAlarm& alarm) const {
+  const DateTime t = SortKey(alarm.m_CreatedTime);
+  auto it = std::lower_bound(m_Alarms.begin(), m_Alarms.end(), t,
+                             [](const AlarmPtr& a, DateTime v) { return SortKey(a->m_CreatedTime) < v; });
+  for (; it != m_Alarms.end() && SortKey((*it)->m_CreatedTime) == t; ++it) {
+    if (it->get() == &alarm) return true;
+  }
+  return false;
+}
+
+}  // namespace orv

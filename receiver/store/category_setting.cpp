@@ -1,0 +1,181 @@
+#include "store/category_setting.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "foundation/numbers.h"
+#include "foundation/strings.h"
+#include "foundation/text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::array<const char*, cCategorySpecificSetting::kStatusCount> kStatusNames = {
+    "Inactive", "Active", "Acked", "Message"};
+
+constexpr std::string_view kCategoryPrefix = "CategorySpecificSetting_";
+constexpr int32_t kSectionNamesCapacity = 8192;
+
+// A number as the settings hold it: the leading decimal number rounded half
+// to even. Nothing when it does not fit 16 bits, so that the caller keeps the
+// value it had.
+std::optional<int16_t> TryInt16(std::string_view text) {
+  const double v = RoundHalfEven(LeadingNumber(text));
+  if (!std::isfinite(v) || v < -32768.0 || v > 32767.0) return std::nullopt;
+  return static_cast<int16_t>(v);
+}
+
+bool IsAbsolutePath(const std::string& path) {
+  // Drive paths ("C:..."), Windows roots and UNC names ("\...") and POSIX
+  // roots ("/...") stay as they are.
+  if (path.size() >= 2 && path[1] == ':') return true;
+  return !path.empty() && (path[0] == '\\' || path[0] == '/');
+}
+
+}  // namespace
+
+Colour ColorFromText(const std::string& text) {
+  Colour colour = 0;
+  for (int16_t i = 0; i < 3; ++i) {
+    const double v = RoundHalfEven(LeadingNumber(GetField(text, i, ",")));
+    if (!std::isfinite(v) || v < 0.0 || v > 32767.0) return kWhite;
+    const int32_t component = v > 255.0 ? 255 : static_cast<int32_t>(v);
+    colour += component << (8 * i);
+  }
+  return colour;
+}
+
+void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
+                                           const cCategorySpecificSetting* defaultSetting,
+                                           const cIniFile& ini,
+                                           const std::string& programFolder) {
+  const cCategorySpecificSetting fresh;
+  const cCategorySpecificSetting& def = defaultSetting != nullptr ? *defaultSetting : fresh;
+  auto read = [&](const std::string& key, const std::string& fallback) {
+    return ini.ReadIniString(sectionName, key, fallback);
+  };
+
+  for (int s = 0; s < kStatusCount; ++s) {
+    const std::string n = kStatusNames[static_cast<size_t>(s)];
+    PerStatus& mine = m_PerStatus[static_cast<size_t>(s)];
+    const PerStatus& theirs = def.m_PerStatus[static_cast<size_t>(s)];
+
+    mine.iconNotObserved = theirs.iconNotObserved;
+    mine.iconObserved = theirs.iconObserved;
+    const std::string icon = read("Icon_" + n, "");
+    if (!icon.empty()) {
+      // The two icons are set one after the other: a second number that does
+      // not fit keeps the observed icon's default.
+      if (auto v = TryInt16(GetField(icon, 0, ","))) {
+        mine.iconNotObserved = *v;
+        if (auto w = TryInt16(GetField(icon, 1, ","))) mine.iconObserved = *w;
+      }
+    }
+
+    mine.backColor = theirs.backColor;
+    if (std::string v = read("BackColor_" + n, ""); !v.empty()) mine.backColor = ColorFromText(v);
+    mine.foreColor = theirs.foreColor;
+    if (std::string v = read("ForeColor_" + n, ""); !v.empty()) mine.foreColor = ColorFromText(v);
+
+    if (auto v = TryInt16(read("FontBold_" + n, std::to_string(theirs.fontBold)))) {
+      mine.fontBold = *v;
+    }
+    if (auto v = TryInt16(read("FontItalic_" + n, std::to_string(theirs.fontItalic)))) {
+      mine.fontItalic = *v;
+    }
+
+    // The light keys have fixed defaults, never those of the default setting.
+    mine.ledDeviceName = Trim(read("USBLED_DeviceName_" + n, ""));
+    if (!mine.ledDeviceName.empty()) USBLED_Enabled = true;
+    mine.ledControl = Trim(read("USBLED_Control_" + n, ""));
+    mine.ledFreqDuty = Trim(read("USBLED_FreqDuty_" + n, "50,50/50,50/50,50/50,50"));
+    mine.ledInitialPhaseDelay = Trim(read("USBLED_InitialPhaseDelay_" + n, ""));
+    mine.ledPower = Trim(read("USBLED_Power_" + n, "100/100/100/100"));
+    if (auto v = TryInt16(read("USBLED_PreScalar_" + n, "10"))) mine.ledPreScalar = *v;
+    if (auto v = TryInt16(read("USBLED_SyncLeds_" + n, "0"))) mine.ledSyncLeds = *v != 0;
+  }
+
+  m_EventPopupFormat = read("EventPopupFormat", def.m_EventPopupFormat);
+  if (auto v = TryInt16(read("EventSignal", std::to_string(def.m_EventSignal)))) {
+    m_EventSignal = *v;
+  }
+  m_EventSoundFile = read("EventSoundFile", def.m_EventSoundFile);
+  // An empty value also becomes the program folder, as the sound player
+  // expects a path; opening it then simply fails.
+  if (!IsAbsolutePath(m_EventSoundFile)) m_EventSoundFile = programFolder + m_EventSoundFile;
+  m_ExtraText = read("ExtraText", def.m_ExtraText);
+}
+
+#define ORV_PER_STATUS_GETTER(Type, Name, member)                            \
+  std::optional<Type> cCategorySpecificSetting::Name(int16_t status) const { \
+    if (!IsStatus(status)) return std::nullopt;                              \
+    return m_PerStatus[static_cast<size_t>(status)].member;                  \
+  }
+
+ORV_PER_STATUS_GETTER(Colour, GetBackColor, backColor)
+ORV_PER_STATUS_GETTER(Colour, GetForeColor, foreColor)
+ORV_PER_STATUS_GETTER(int16_t, GetFontBold, fontBold)
+ORV_PER_STATUS_GETTER(int16_t, GetFontItalic, fontItalic)
+ORV_PER_STATUS_GETTER(std::string, Get_USBLED_DeviceName, ledDeviceName)
+ORV_PER_STATUS_GETTER(std::string, Get_USBLED_Control, ledControl)
+ORV_PER_STATUS_GETTER(std::string, Get_USBLED_FreqDuty, ledFreqDuty)
+ORV_PER_STATUS_GETTER(std::string, Get_USBLED_InitialPhaseDelay, ledInitialPhaseDelay)
+ORV_PER_STATUS_GETTER(std::string, Get_USBLED_Power, ledPower)
+ORV_PER_STATUS_GETTER(int16_t, Get_USBLED_PreScalar, ledPreScalar)
+ORV_PER_STATUS_GETTER(bool, Get_USBLED_SyncLeds, ledSyncLeds)
+
+#undef ORV_PER_STATUS_GETTER
+
+std::optional<int16_t> cCategorySpecificSetting::GetIcon(int16_t status, bool isObserved) const {
+  if (!IsStatus(status)) return std::nullopt;
+  const PerStatus& p = m_PerStatus[static_cast<size_t>(status)];
+  return isObserved ? p.iconObserved : p.iconNotObserved;
+}
+
+cCategorySettings::cCategorySettings() : m_Default(std::make_unique<cCategorySpecificSetting>()) {}
+
+void cCategorySettings::Build(const cIniFile& ini, const std::string& programFolder) {
+  m_Default = std::make_unique<cCategorySpecificSetting>();
+  m_Default->GetSettings("General", nullptr, ini, programFolder);
+  m_List.clear();
+
+  std::string names;
+  const int32_t stored = ReadIniSection("", names, kSectionNamesCapacity, ini.Path());
+  if (stored <= 0) return;
+  names.resize(std::min(names.size(), static_cast<size_t>(stored)));
+
+  size_t start = 0;
+  while (start < names.size()) {
+    size_t end = names.find('\0', start);
+    if (end == std::string::npos) end = names.size();
+    const std::string name = names.substr(start, end - start);
+    if (name.empty()) break;  // the listing ends at the first empty name
+    start = end + 1;
+    if (name.size() < kCategoryPrefix.size() ||
+        !EqualsNoCase(std::string_view(name).substr(0, kCategoryPrefix.size()), kCategoryPrefix)) {
+      continue;
+    }
+    auto setting = std::make_unique<cCategorySpecificSetting>();
+    setting->GetSettings(name, m_Default.get(), ini, programFolder);
+    setting->m_Category = Trim(std::string_view(name).substr(kCategoryPrefix.size()));
+    m_List.push_back(std::move(setting));
+  }
+}
+
+const cCategorySpecificSetting& cCategorySettings::Match(const std::string& category) const {
+  const std::string wanted = UpperCase(category);
+  for (const auto& setting : m_List) {
+    if (UpperCase(setting->m_Category) == wanted) return *setting;
+  }
+  return *m_Default;
+}
+
+bool cCategorySettings::AnyUsesUsbLight() const {
+  for (const auto& setting : m_List) {
+    if (setting->USBLED_Enabled) return true;
+  }
+  return false;
+}
+
+}  // namespace orv

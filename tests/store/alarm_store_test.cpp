@@ -1,0 +1,316 @@
+#include "store/alarm_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "store_fixture.h"
+
+namespace orv::test {
+namespace {
+
+class AlarmStoreTest : public StoreTest {
+ protected:
+  std::vector<std::string> StoreTexts() const {
+    std::vector<std::string> texts_;
+    for (size_t i = 0; i < store->Count(); ++i) texts_.push_back(store->At(i).m_Alarm.GetCondition(0));
+    return texts_;
+  }
+  DateTime At(int hour) const { return DateTimeFromCivil({2024, 5, 6, hour, 0, 0}); }
+};
+
+TEST(AlarmFileName, SevenDigits) {
+  EXPECT_EQ(cAlarmStore::FileName(42), "A0000042.alm");
+  EXPECT_EQ(cAlarmStore::FileName(1234), "A0001234.alm");
+  EXPECT_EQ(cAlarmStore::FileName(9999999), "A9999999.alm");
+}
+
+TEST_F(AlarmStoreTest, SaveWritesTheWholeAlarmUnderANewId) {
+  Start();
+  AlarmPtr alarm = NewAlarm(1);
+  ASSERT_TRUE(store->SaveAlarmFile(*alarm));
+  ASSERT_GE(alarm->m_FileId, 1);
+  ASSERT_LE(alarm->m_FileId, 9999999);
+  ByteWriter expected;
+  alarm->WriteToDisk(expected);
+  EXPECT_EQ(folder.Read("Alarms/" + cAlarmStore::FileName(alarm->m_FileId)), expected.Bytes());
+
+  // A rewrite keeps the name and replaces the content.
+  const int32_t id = alarm->m_FileId;
+  alarm->m_Observed = -1;
+  ASSERT_TRUE(store->SaveAlarmFile(*alarm));
+  EXPECT_EQ(alarm->m_FileId, id);
+  cOrvaneRecieverAlarm back;
+  const std::string bytes = folder.Read("Alarms/" + cAlarmStore::FileName(id));
+  ByteReader in(bytes);
+  back.ReadFromDisk(in);
+  EXPECT_EQ(back.m_Observed, -1);
+  EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 1u);  // no temporary left
+}
+
+TEST_F(AlarmStoreTest, AnExistingFileMakesANewAlarmDrawAgain) {
+  Start();
+  AlarmPtr first = NewAlarm(1);
+  store->SaveAlarmFile(*first);
+  // The same sequence of draws again: the first id is taken by a file now.
+  store->SeedFileIds(12345);
+  AlarmPtr second = NewAlarm(1);
+  store->SaveAlarmFile(*second);
+  EXPECT_NE(second->m_FileId, first->m_FileId);
+  EXPECT_TRUE(AlarmFileExists(first->m_FileId));
+  EXPECT_TRUE(AlarmFileExists(second->m_FileId));
+}
+
+TEST_F(AlarmStoreTest, AnIdHeldByAStoredAlarmIsNotDrawnEvenWithoutItsFile) {
+  Start();
+  AlarmPtr first = Receive(1);
+  store->DeleteAlarmFile(*first);  // its file got lost
+  store->SeedFileIds(12345);
+  AlarmPtr second = NewAlarm(1);
+  store->SaveAlarmFile(*second);
+  EXPECT_NE(second->m_FileId, first->m_FileId);
+}
+
+TEST_F(AlarmStoreTest, AFailedRewriteKeepsTheOldContent) {
+  Start();
+  AlarmPtr alarm = NewAlarm(1, "FIRE", "old text");
+  ASSERT_TRUE(store->SaveAlarmFile(*alarm));
+  const std::string name = "Alarms/" + cAlarmStore::FileName(alarm->m_FileId);
+  const std::string before = folder.Read(name);
+  // The temporary file cannot be made (a folder holds its name).
+  std::string tmp = name.substr(0, name.size() - 4) + ".tmp";
+  folder.MakeFolder(tmp);
+  alarm->m_Alarm.SetCondition(0, "new text");
+  EXPECT_FALSE(store->SaveAlarmFile(*alarm));
+  EXPECT_EQ(folder.Read(name), before);
+}
+
+TEST_F(AlarmStoreTest, SaveMakesAMissingAlarmFolderAgain) {
+  Start();
+  std::filesystem::remove_all(folder.Path() + "Alarms");
+  AlarmPtr alarm = NewAlarm(1);
+  EXPECT_TRUE(store->SaveAlarmFile(*alarm));
+  EXPECT_TRUE(AlarmFileExists(alarm->m_FileId));
+}
+
+TEST_F(AlarmStoreTest, DeleteIgnoresMissingFiles) {
+  Start();
+  AlarmPtr alarm = NewAlarm(1);
+  store->DeleteAlarmFile(*alarm);  // no id yet
+  alarm->m_FileId = 77;
+  store->DeleteAlarmFile(*alarm);  // no file
+  WriteAlarmFile(77, clock.Now());
+  store->DeleteAlarmFile(*alarm);
+  EXPECT_FALSE(AlarmFileExists(77));
+}
+
+TEST_F(AlarmStoreTest, EqualCreationTimesKeepTheOrderOfInsertion) {
+  Start();
+  for (const char* text : {"a", "b", "c"}) Receive(1, "FIRE", text);
+  clock.AdvanceSeconds(-5);
+  Receive(1, "FIRE", "older");
+  clock.AdvanceSeconds(10);
+  Receive(1, "FIRE", "newer");
+  EXPECT_EQ(StoreTexts(), (std::vector<std::string>{"older", "a", "b", "c", "newer"}));
+  EXPECT_TRUE(store->Contains(store->At(2)));
+  EXPECT_FALSE(store->Contains(*NewAlarm(1)));
+}
+
+TEST_F(AlarmStoreTest, CountLimitDropsTheOldest) {
+  Start({"[General]", "MaxEvents=3", "Columns=t0"});
+  std::vector<AlarmPtr> alarms;
+  for (int i = 0; i < 3; ++i) {
+    alarms.push_back(Receive(1, "FIRE", std::to_string(i)));
+    clock.AdvanceMinutes(1);
+  }
+  AlarmPtr fourth = NewAlarm(1, "FIRE", "3");
+  list.AddAlarmToList(fourth);
+  store->SaveAlarmFile(*fourth);
+  list.ClearListChanged();
+  EXPECT_FALSE(store->InsertAlarm(fourth, 3));
+  EXPECT_EQ(StoreTexts(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_FALSE(AlarmFileExists(alarms[0]->m_FileId));
+  EXPECT_EQ(alarms[0]->m_Record, nullptr);
+  EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(list.ListChanged());
+  // Only one alarm is dropped per insertion, and none below the limit.
+  EXPECT_TRUE(store->InsertAlarm(NewAlarm(1), 0));
+  EXPECT_EQ(store->Count(), 4u);
+}
+
+TEST_F(AlarmStoreTest, AnAlarmTooOldIsNotAdded) {
+  Start({"[General]", "MaxDays=30", "Columns=t0"});
+  clock.AdvanceDays(-31);
+  AlarmPtr old = NewAlarm(1);
+  clock.AdvanceDays(31);
+  list.AddAlarmToList(old);
+  store->SaveAlarmFile(*old);
+  EXPECT_FALSE(store->InsertAlarm(old, 1000));
+  EXPECT_EQ(store->Count(), 0u);
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_FALSE(AlarmFileExists(old->m_FileId));
+}
+
+TEST_F(AlarmStoreTest, NoLimitsKeepEverything) {
+  Start({"[General]", "MaxDays=0", "MaxEvents=0"});
+  WriteAlarmFile(1, clock.Now() - 3650);
+  WriteAlarmFile(2, clock.Now() - 1);
+  store->LoadAlarmFiles();
+  EXPECT_EQ(store->Count(), 2u);
+  clock.AdvanceDays(1);
+  store->DailyAgeing();
+  clock.AdvanceDays(400);
+  store->DailyAgeing();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(store->InsertAlarm(NewAlarm(1), 0));
+  EXPECT_EQ(store->Count(), 7u);
+}
+
+TEST_F(AlarmStoreTest, LoadingKeepsTheNewestWhateverTheListingOrder) {
+  // Each permutation gives the four files other names, so the folder lists
+  // them in other orders.
+  std::vector<int> ids = {11, 22, 33, 44};
+  do {
+    SCOPED_TRACE(testing::PrintToString(ids));
+    std::filesystem::remove_all(folder.Path() + "Alarms");
+    std::filesystem::remove_all(folder.Path() + "LogFiles");
+    folder.MakeFolder("LogFiles");
+    folder.MakeFolder("Alarms");
+    Start({"[General]", "MaxEvents=3", "Columns=t0"});
+    for (int hour = 10; hour <= 13; ++hour) {
+      WriteAlarmFile(ids[static_cast<size_t>(hour - 10)], At(hour), false, std::to_string(hour));
+    }
+    store->LoadAlarmFiles();
+    EXPECT_EQ(StoreTexts(), (std::vector<std::string>{"11", "12", "13"}));
+    EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"11", "12", "13"}));
+    EXPECT_FALSE(AlarmFileExists(ids[0]));
+    for (size_t i = 1; i < 4; ++i) EXPECT_TRUE(AlarmFileExists(ids[i]));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"1 alarms dropped", "3 alarms loaded"}));
+    EXPECT_EQ(store->At(0).m_FileId, ids[1]);
+  } while (std::next_permutation(ids.begin(), ids.end()));
+}
+
+TEST_F(AlarmStoreTest, LoadingSameTimesKeepsTheListingOrderAndTheLimit) {
+  Start({"[General]", "MaxEvents=2", "Columns=t0"});
+  for (int id : {5, 6, 7}) WriteAlarmFile(id, At(10), false, std::to_string(id));
+  store->LoadAlarmFiles();
+  ASSERT_EQ(store->Count(), 2u);
+  EXPECT_EQ(LogLines().front(), "1 alarms dropped");
+  // Whatever came first in the listing went first.
+  int alive = 0;
+  for (int id : {5, 6, 7}) alive += AlarmFileExists(id) ? 1 : 0;
+  EXPECT_EQ(alive, 2);
+}
+
+TEST_F(AlarmStoreTest, EmptyOrMissingAlarmFolder) {
+  for (bool missing : {false, true}) {
+    std::filesystem::remove_all(folder.Path() + "LogFiles");
+    folder.MakeFolder("LogFiles");
+    if (missing) std::filesystem::remove_all(folder.Path() + "Alarms");
+    Start();
+    view.visible = false;
+    store->LoadAlarmFiles();
+    EXPECT_EQ(store->Count(), 0u);
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_TRUE(view.visible);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{"0 alarms loaded"});
+  }
+}
+
+TEST_F(AlarmStoreTest, LoadingRestoresStateAndShowsTheRows) {
+  Start({"[General]", "Columns=StateIcon,t0,Observed"});
+  WriteAlarmFile(42, At(9), true, "seen");
+  WriteAlarmFile(43, At(8), false, "unseen");
+  store->LoadAlarmFiles();
+  ASSERT_EQ(store->Count(), 2u);
+  EXPECT_EQ(store->At(0).m_FileId, 43);
+  EXPECT_EQ(store->At(1).m_Observed, -1);
+  EXPECT_EQ(store->CountUnobserved(), 1);
+  EXPECT_EQ(RowTexts(1), (std::vector<std::string>{"unseen", "seen"}));
+  EXPECT_EQ(list.RecordAt(1)->m_Cells[2].m_Picture, kPictureObserved);
+  EXPECT_GE(view.resets, 1);
+  EXPECT_TRUE(view.visible);
+  EXPECT_TRUE(list.SelectedRows().empty());
+  EXPECT_TRUE(list.ListChanged());
+}
+
+TEST_F(AlarmStoreTest, LoadingSkipsForeignNamesAndCleansTemporaries) {
+  Start();
+  WriteAlarmFile(42, At(9));
+  folder.Write("Alarms/AB12345C.alm", "x");
+  folder.Write("Alarms/A12.4567.alm", "x");
+  folder.Write("Alarms/A0000000.alm", "x");
+  folder.Write("Alarms/A0000042.tmp", "half written");
+  folder.Write("Alarms/notes.txt", "x");
+  store->LoadAlarmFiles();
+  EXPECT_EQ(store->Count(), 1u);
+  EXPECT_TRUE(folder.Exists("Alarms/AB12345C.alm"));
+  EXPECT_TRUE(folder.Exists("Alarms/A12.4567.alm"));
+  EXPECT_TRUE(folder.Exists("Alarms/A0000000.alm"));
+  EXPECT_TRUE(folder.Exists("Alarms/notes.txt"));
+  EXPECT_FALSE(folder.Exists("Alarms/A0000042.tmp"));
+}
+
+TEST_F(AlarmStoreTest, LoadingTakesOtherSpellingsUnderTheOwnName) {
+  Start();
+  WriteAlarmFile(42, At(9));
+  std::filesystem::rename(folder.File("Alarms/A0000042.alm"), folder.File("Alarms/a0000042.ALM"));
+  store->LoadAlarmFiles();
+  ASSERT_EQ(store->Count(), 1u);
+  EXPECT_EQ(store->At(0).m_FileId, 42);
+  EXPECT_TRUE(AlarmFileExists(42));
+  EXPECT_FALSE(folder.Exists("Alarms/a0000042.ALM"));
+}
+
+TEST_F(AlarmStoreTest, AgeLimitAtLoadingAndDailyAgeing) {
+  Start({"[General]", "MaxDays=30", "Columns=t0"});
+  const DateTime now = clock.Now();
+  WriteAlarmFile(1, now - 31, false, "31 days");
+  WriteAlarmFile(2, now - 29, false, "29 days");
+  store->LoadAlarmFiles();
+  EXPECT_EQ(StoreTexts(), std::vector<std::string>{"29 days"});
+  EXPECT_FALSE(AlarmFileExists(1));
+
+  store->DailyAgeing();  // remembers today
+  clock.AdvanceDays(1);  // 30 days old: stays
+  store->DailyAgeing();
+  EXPECT_EQ(store->Count(), 1u);
+  clock.AdvanceMinutes(60);  // older than 30 x 24 hours, but the same date
+  store->DailyAgeing();
+  EXPECT_EQ(store->Count(), 1u);
+  clock.AdvanceDays(1);
+  view.changed.clear();
+  store->DailyAgeing();
+  EXPECT_EQ(store->Count(), 0u);
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_FALSE(AlarmFileExists(2));
+  EXPECT_EQ(LogLines().back(), "1 alarms dropped");
+}
+
+TEST_F(AlarmStoreTest, DailyAgeingPurgesLogFilesAtADateChange) {
+  Start({"[General]", "MaxDays=30"});
+  log->SetKeepForDays(1);
+  folder.Write("LogFiles/20240101.Log", "old\r\n");
+  store->DailyAgeing();  // first call: only remembers the date
+  EXPECT_TRUE(folder.Exists("LogFiles/20240101.Log"));
+  clock.AdvanceDays(1);
+  store->DailyAgeing();
+  EXPECT_FALSE(folder.Exists("LogFiles/20240101.Log"));
+}
+
+TEST_F(AlarmStoreTest, AcknowledgedAlarmIsObservedAfterARestart) {
+  Start({"[General]", "Columns=t0"});
+  AlarmPtr alarm = Receive(1);
+  ack->AcknowledgeAlarm(nullptr, alarm.get());
+  const int32_t id = alarm->m_FileId;
+  // The next run.
+  Start({"[General]", "Columns=t0"});
+  store->LoadAlarmFiles();
+  ASSERT_EQ(store->Count(), 1u);
+  EXPECT_EQ(store->At(0).m_FileId, id);
+  EXPECT_EQ(store->At(0).m_Observed, -1);
+  EXPECT_EQ(store->CountUnobserved(), 0);
+}
+
+}  // namespace
+}  // namespace orv::test
