@@ -86,20 +86,38 @@ std::string OneLine(std::string text) {
 
 std::string ReadIniString(const std::string& section, const std::string& key, const std::string& def,
                           const std::string& filePath) {
-  std::string result = def;
   std::string content;
-  if (!section.empty() && !key.empty() && ReadWholeFile(filePath, content)) {
+  if (!ReadWholeFile(filePath, content)) {
+    std::string result = def;
+    if (result.size() > kMaxValueLength) result.resize(kMaxValueLength);
+    return result;
+  }
+  return ReadIniStringFromContent(content, section, key, def);
+}
+
+std::string ReadIniStringFromContent(std::string_view content, const std::string& section, const std::string& key,
+                                     const std::string& def) {
+  std::string result = def;
+  if (!section.empty() && !key.empty()) {
+    // Walks the lines in place: settings are read often, and most reads
+    // look at a few lines of a small file.
     bool inSection = false;
-    for (const RawLine& line : SplitRaw(content)) {
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+      std::size_t end = pos;
+      while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
+      const std::string_view line = content.substr(pos, end - pos);
+      pos = end + ((end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
       std::string_view name;
-      if (SectionName(line.text, name)) {
+      if (SectionName(line, name)) {
         if (inSection) break;  // the first section of that name wins
         inSection = EqualsNoCase(name, section);
         continue;
       }
+      if (!inSection) continue;
       std::string_view k;
       std::string_view v;
-      if (inSection && KeyLine(line.text, k, v) && EqualsNoCase(k, key)) {
+      if (KeyLine(line, k, v) && EqualsNoCase(k, key)) {
         result = Unquoted(v);
         break;
       }
@@ -114,6 +132,12 @@ void WriteIniString(const std::string& section, const std::string& key, const st
   if (section.empty() || key.empty()) return;
   std::string content;
   ReadWholeFile(filePath, content);  // a missing file is created
+  ReplaceFileContent(filePath, WriteIniStringToContent(content, section, key, value));
+}
+
+std::string WriteIniStringToContent(std::string_view content, const std::string& section, const std::string& key,
+                                    const std::string& value) {
+  if (section.empty() || key.empty()) return std::string(content);
   std::vector<RawLine> lines = SplitRaw(content);
   const std::string newLine = OneLine(key) + "=" + OneLine(value);
 
@@ -159,7 +183,7 @@ void WriteIniString(const std::string& section, const std::string& key, const st
     out += line.text;
     out += line.end;
   }
-  ReplaceFileContent(filePath, out);
+  return out;
 }
 
 int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity,
@@ -167,6 +191,12 @@ int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t 
   buffer.clear();
   std::string content;
   if (!ReadWholeFile(filePath, content)) return 0;
+  return ReadIniSectionFromContent(content, section, buffer, capacity);
+}
+
+int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section, std::string& buffer,
+                                  int32_t capacity) {
+  buffer.clear();
   int64_t stored = 0;
   bool full = false;
   auto store = [&](std::string_view entry) {

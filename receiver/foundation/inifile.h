@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Private-profile settings files: "[section]" headers, key=value lines,
 // ";" comment lines, 8-bit text with CR LF ends. Section and key names match
@@ -26,6 +27,15 @@ void WriteIniString(const std::string& section, const std::string& key,
 // buffer holds exactly the stored characters afterwards.
 int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity,
                        const std::string& filePath);
+
+// The same rules applied to a file's content in memory; the write gives the
+// new content.
+std::string ReadIniStringFromContent(std::string_view content, const std::string& section,
+                                     const std::string& key, const std::string& def);
+std::string WriteIniStringToContent(std::string_view content, const std::string& section,
+                                    const std::string& key, const std::string& value);
+int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section,
+                                  std::string& buffer, int32_t capacity);
 
 // One settings file, named by its full path.
 class cIniFile {
