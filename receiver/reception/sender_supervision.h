@@ -18,8 +18,8 @@ using AlarmPtr = std::shared_ptr<cOrvaneRecieverAlarm>;
 
 // One listed sender.
 struct cSenderEntry {
-  std::string Name;         // the text before the first "=", untrimmed
-  DateTime LastHeard = 0;   // last line, loading, or last silence detection
+  std::string Name;            // the text before the first "=", untrimmed
+  DateTime LastHeard = 0;      // last line, loading, or last silence detection
   int16_t TimeoutMinutes = 0;  // 0 or less: not supervised
   bool NeverHeard = true;
   bool LostReported = false;

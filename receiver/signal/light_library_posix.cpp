@@ -81,8 +81,7 @@ class cDlLightLibrary final : public LightLibrary {
     m_LoadPreScalar(handle, prescaler);
     return true;
   }
-  bool DelcomLoadLedFreqDuty(int32_t handle, uint8_t led, uint8_t first,
-                             uint8_t second) override {
+  bool DelcomLoadLedFreqDuty(int32_t handle, uint8_t led, uint8_t first, uint8_t second) override {
     if (!m_LoadLedFreqDuty) return false;
     m_LoadLedFreqDuty(handle, led, first, second);
     return true;

@@ -53,8 +53,7 @@ std::string FormatLightVersion(double version) {
   return std::string(buffer, result.ptr);
 }
 
-cLightSignal::cLightSignal(LightLibrary& library, const cDailyLog& log,
-                           const cTextCatalogue& texts)
+cLightSignal::cLightSignal(LightLibrary& library, const cDailyLog& log, const cTextCatalogue& texts)
     : m_Library(library), m_Log(log), m_Texts(texts) {}
 
 void cLightSignal::Probe() {
@@ -70,8 +69,8 @@ void cLightSignal::Probe() {
     int32_t count = 0;
     if (!m_Library.DelcomGetDeviceCount(type, count) || count < 1) continue;
     if (m_Library.DelcomGetDeviceCount(type, count)) {
-      const int32_t total = std::clamp<int32_t>(m_DeviceTotal + count, 0,
-                                                std::numeric_limits<int16_t>::max());
+      const int32_t total =
+          std::clamp<int32_t>(m_DeviceTotal + count, 0, std::numeric_limits<int16_t>::max());
       m_DeviceTotal = static_cast<int16_t>(total);
     }
     for (int32_t index = 0; index <= kMaxDeviceIndex; ++index) {

@@ -149,8 +149,8 @@ int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
   if (m_General.ViewOnlyOnePopupForm) {
     window.Hide();
     ShowPriorityPopup(nullptr);
-    const bool listed = UpperCase("," + topMost + ",").find(UpperCase("," + category + ",")) !=
-                        std::string::npos;
+    const bool listed =
+        UpperCase("," + topMost + ",").find(UpperCase("," + category + ",")) != std::string::npos;
     window.SetTopMost(topMost.empty() || listed);
   } else {
     window.SetTopMost(true);

@@ -53,7 +53,7 @@ int16_t PopupPriorityIndex(const std::string& topMostCategories, const std::stri
 struct cPopupLabelRect {
   int32_t Left = 0;
   int32_t Top = 0;
-  int32_t Width = 0;   // may come out negative for a tiny window
+  int32_t Width = 0;  // may come out negative for a tiny window
   int32_t Height = 0;
 };
 cPopupLabelRect PopupLabelRect(int32_t innerWidthTwips, int32_t innerHeightTwips);

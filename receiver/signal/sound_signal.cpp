@@ -11,8 +11,7 @@ namespace {
 constexpr int32_t kTextStopSound = 10044;
 }
 
-cSoundSignal::cSoundSignal(SoundPlayer& player, const cDailyLog& log,
-                           const cTextCatalogue& texts)
+cSoundSignal::cSoundSignal(SoundPlayer& player, const cDailyLog& log, const cTextCatalogue& texts)
     : m_Player(player), m_Log(log), m_Texts(texts) {
   m_Player.SetListener(this);
 }

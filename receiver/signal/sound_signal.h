@@ -12,7 +12,7 @@ class cTextCatalogue;
 
 // Sound states shared by everything that starts or stops the sound.
 enum : int16_t {
-  kSoundIdle = 0,         // nothing requested; a running play stops at the next tick
+  kSoundIdle = 0,  // nothing requested; a running play stops at the next tick
   kSoundOnceRequested = 1,
   kSoundOncePlaying = 2,
   kSoundRepeatWaiting = 3,

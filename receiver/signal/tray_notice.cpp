@@ -19,8 +19,8 @@ cTrayNotice::cTrayNotice(TrayIcon& icon, cSoundSignal& sound, MainWindowControl&
 cTrayNotice::~cTrayNotice() { m_Icon.SetListener(nullptr); }
 
 std::string cTrayNotice::TipText(int16_t unobservedCount) {
-  return std::string(kProgramTip) + "\r\nCopyright (c) Orvane\r\nNya larm: " +
-         std::to_string(unobservedCount);
+  return std::string(kProgramTip) +
+         "\r\nCopyright (c) Orvane\r\nNya larm: " + std::to_string(unobservedCount);
 }
 
 void cTrayNotice::StartUp(bool showInTaskBar) {

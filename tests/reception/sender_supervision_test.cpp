@@ -85,11 +85,11 @@ TEST_F(SenderSupervisionTest, LoadsSendersAndLogsTheirPeriods) {
 
   supervision.LogSenders();
   const std::string supervised = " - " + texts.GetText(10013) + " ";
-  EXPECT_EQ(test::LogTexts(folder),
-            (std::vector<std::string>{"AS1" + supervised + "5 " + texts.GetText(10014),
-                                      "AS3 - " + texts.GetText(10012),
-                                      "AS4 - " + texts.GetText(10012),
-                                      "AS6" + supervised + "2 " + texts.GetText(10014)}));
+  EXPECT_EQ(
+      test::LogTexts(folder),
+      (std::vector<std::string>{"AS1" + supervised + "5 " + texts.GetText(10014),
+                                "AS3 - " + texts.GetText(10012), "AS4 - " + texts.GetText(10012),
+                                "AS6" + supervised + "2 " + texts.GetText(10014)}));
 }
 
 TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
@@ -101,9 +101,9 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
   };
   const Case cases[] = {
       {99, 3, 99, 0},
-      {100, 3, 100, 1},   // exactly 100 lines warn too
-      {120, 3, 100, 1},   // the rest is ignored, one warning
-      {90, 60, 65, 1},    // the section does not fit 4,096 characters: 65 × 63 fit
+      {100, 3, 100, 1},  // exactly 100 lines warn too
+      {120, 3, 100, 1},  // the rest is ignored, one warning
+      {90, 60, 65, 1},   // the section does not fit 4,096 characters: 65 × 63 fit
   };
   for (const Case& c : cases) {
     std::string section;
@@ -188,8 +188,7 @@ TEST_F(SenderSupervisionTest, BackAlarmWhenALostSenderIsHeard) {
   EXPECT_EQ(back.m_Sender, "AS1");
   EXPECT_EQ(back.m_Alarm.m_TimeStampFromSCADA, clock.Now());
   // Heard before the silence: the text carries the moment of this line.
-  EXPECT_EQ(back.m_Alarm.GetCondition(4),
-            "AS1 - " + texts.GetText(10031) + " 2024-05-06 12:05:15");
+  EXPECT_EQ(back.m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(10031) + " 2024-05-06 12:05:15");
   EXPECT_FALSE(supervision.Senders()[0].LostReported);
   EXPECT_FALSE(supervision.SenderHeard("AS1"));
   EXPECT_FALSE(supervision.SenderHeard("AS9"));  // not listed

@@ -85,8 +85,8 @@ class DispatcherTest : public ::testing::Test {
     return alarm;
   }
   void Dispatch(const AlarmPtr& alarm) {
-    cNewAlarmDispatcher dispatcher({list, store, popups, sound, window, printer, light, log, texts,
-                                    env, settings});
+    cNewAlarmDispatcher dispatcher(
+        {list, store, popups, sound, window, printer, light, log, texts, env, settings});
     dispatcher.ProcessNewAlarm(alarm);
   }
 
@@ -143,10 +143,10 @@ TEST_F(DispatcherTest, FlagCombinations) {
   auto none = [](cReceiverSettings&) {};
   auto popupsOn = [](cReceiverSettings& s) { s.ViewPopupForm = true; };
   const std::vector<Case> cases = {
-      {"defaults: no popup, sound, window, light", none, 1, "fire", false, kSoundRepeatWaiting,
-       0, "fire.wav", true, "devA"},
-      {"status picks the light devices", none, 0, "FIRE", false, kSoundRepeatWaiting, 0,
-       "fire.wav", true, "devB"},
+      {"defaults: no popup, sound, window, light", none, 1, "fire", false, kSoundRepeatWaiting, 0,
+       "fire.wav", true, "devA"},
+      {"status picks the light devices", none, 0, "FIRE", false, kSoundRepeatWaiting, 0, "fire.wav",
+       true, "devB"},
       {"popup when asked", popupsOn, 1, "fire", true, kSoundRepeatWaiting, 0, "fire.wav", true,
        "devA"},
       {"popup only for active: an inactive alarm still sounds and restores",
@@ -215,7 +215,7 @@ TEST_F(DispatcherTest, FlagCombinations) {
     EXPECT_EQ(sound.State(), c.soundState) << c.name;
     EXPECT_EQ(player.beeps, c.beeps) << c.name;
     const std::string soundFile = c.soundFile;
-    const std::string file = soundFile.empty() ? ""
+    const std::string file = soundFile.empty()  ? ""
                              : soundFile == "." ? folder.Path()
                                                 : folder.Path() + soundFile;
     EXPECT_EQ(player.fileName, file) << c.name;
@@ -275,8 +275,8 @@ TEST_F(DispatcherTest, Printing) {
     }
     const auto logged = test::LogTexts(folder);
     if (c.failureLogged) {
-      EXPECT_EQ(logged, (std::vector<std::string>{texts.GetText(10038) + " " +
-                                                  alarm->SysLogText()}))
+      EXPECT_EQ(logged,
+                (std::vector<std::string>{texts.GetText(10038) + " " + alarm->SysLogText()}))
           << c.name;
     } else {
       EXPECT_TRUE(logged.empty()) << c.name;
@@ -296,9 +296,10 @@ TEST_F(DispatcherTest, EachNewAlarmIsBroughtIntoViewWithNoRowSelected) {
 }
 
 TEST_F(DispatcherTest, PopupShowsTheCategoryTemplateAndColours) {
-  folder.Write("OrvReceiver.INI", std::string(kIni) +
-                                      "[CategorySpecificSetting_Gas]\r\nEventPopupFormat=Gas: [T0]\r\n"
-                                      "ForeColor_Active=255,0,0\r\nBackColor_Active=0,0,255\r\n");
+  folder.Write("OrvReceiver.INI",
+               std::string(kIni) +
+                   "[CategorySpecificSetting_Gas]\r\nEventPopupFormat=Gas: [T0]\r\n"
+                   "ForeColor_Active=255,0,0\r\nBackColor_Active=0,0,255\r\n");
   categories.Build(ini, folder.Path());
   settings.ViewPopupForm = true;
   settings.PrinterPort = 0;

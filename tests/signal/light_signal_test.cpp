@@ -111,10 +111,10 @@ TEST_F(LightSignalTest, ProbeWithoutDevicesLogsVersionAndNoDevice) {
   EXPECT_EQ(l.DeviceTotal(), 0);
   EXPECT_EQ(test::LogTexts(folder),
             (std::vector<std::string>{texts.GetText(10027) + " 2.5", texts.GetText(10046)}));
-  EXPECT_EQ(Trace(), (std::vector<std::string>{
-                         "DelcomGetDLLVersion -> 2.5", "DelcomGetDeviceCount 1 -> 0",
-                         "DelcomGetDeviceCount 2 -> 0", "DelcomGetDeviceCount 3 -> 0",
-                         "DelcomGetDeviceCount 4 -> 0"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"DelcomGetDLLVersion -> 2.5", "DelcomGetDeviceCount 1 -> 0",
+                                      "DelcomGetDeviceCount 2 -> 0", "DelcomGetDeviceCount 3 -> 0",
+                                      "DelcomGetDeviceCount 4 -> 0"}));
 }
 
 TEST_F(LightSignalTest, ProbeListsTheDevicesOfEveryType) {
@@ -173,8 +173,7 @@ TEST_F(LightSignalTest, SequenceValuesAndRangeChecks) {
   };
   const std::vector<Case> cases = {
       {"a list that begins with a comma sets up nothing", names(",devA", ""), {}},
-      {"an unknown device is skipped, the next one tried",
-       names("nodev,devA", "1"),
+      {"an unknown device is skipped, the next one tried", names("nodev,devA", "1"),
        [] {
          auto calls = SetUpCalls(1, "devA");
          calls.insert(calls.begin(), "DelcomOpenDevice nodev 0 -> 0");
@@ -229,8 +228,8 @@ TEST_F(LightSignalTest, StopLightSwitchesOffOncePerNaming) {
   std::vector<std::string> expected;
   for (int handle : {1, 2, 1}) {
     const std::string h = std::to_string(handle);
-    expected.push_back("DelcomOpenDevice " + std::string(handle == 1 ? "devA" : "devB") +
-                       " 0 -> " + h);
+    expected.push_back("DelcomOpenDevice " + std::string(handle == 1 ? "devA" : "devB") + " 0 -> " +
+                       h);
     for (int led = 0; led < 4; ++led) {
       expected.push_back("DelcomLEDControl " + h + " " + std::to_string(led) + " 0");
     }

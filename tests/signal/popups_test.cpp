@@ -85,9 +85,10 @@ TEST(PopupPriority, IndexAmongTheListedCategories) {
     int16_t index;
   };
   const Case cases[] = {
-      {"FIRE,SMOKE", "fire", 0},     {"FIRE,SMOKE", "Smoke", 1},  {"FIRE, SMOKE ", "smoke", 1},
-      {"FIRE,SMOKE", "water", 9999}, {"", "fire", 9999},          {"FIRE,,SMOKE", "smoke", 9999},
-      {"FIRE,SMOKE", "", 9999},      {"FIRE,SMOKE", "smoke ", 9999},
+      {"FIRE,SMOKE", "fire", 0},    {"FIRE,SMOKE", "Smoke", 1},
+      {"FIRE, SMOKE ", "smoke", 1}, {"FIRE,SMOKE", "water", 9999},
+      {"", "fire", 9999},           {"FIRE,,SMOKE", "smoke", 9999},
+      {"FIRE,SMOKE", "", 9999},     {"FIRE,SMOKE", "smoke ", 9999},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PopupPriorityIndex(c.list, c.category), c.index) << c.list << " / " << c.category;
@@ -219,8 +220,8 @@ TEST_F(PopupManagerTest, NormalModeStacksBeneathTheMostImportantListedPopup) {
   EXPECT_EQ(Window(smoke3).stackedBeneath, &Window(fire1));  // the oldest FIRE
   const int32_t other = Open("o", "water");
   EXPECT_EQ(Window(other).stackedBeneath, &Window(fire1));
-  EXPECT_EQ(factory.StackingOrder(), (std::vector<int32_t>{fire2, fire1, other, smoke3, smoke1,
-                                                           smoke2}));
+  EXPECT_EQ(factory.StackingOrder(),
+            (std::vector<int32_t>{fire2, fire1, other, smoke3, smoke1, smoke2}));
   for (FakePopupWindow* w : factory.windows) {
     EXPECT_TRUE(w->visible);
     EXPECT_TRUE(w->topMost);
@@ -303,8 +304,10 @@ TEST_F(PopupManagerTest, ClosingModesLogAndAcknowledge) {
     bool acknowledged;
   };
   const Case cases[] = {
-      {kPopupClosedByUser, false, 10037, false},   {kPopupClosedByUser, true, 10037, true},
-      {kPopupClosedByProgram, true, 10037, true},  {kPopupClosedBySystem, true, 10038, false},
+      {kPopupClosedByUser, false, 10037, false},
+      {kPopupClosedByUser, true, 10037, true},
+      {kPopupClosedByProgram, true, 10037, true},
+      {kPopupClosedBySystem, true, 10038, false},
       {7, true, 10038, false},
   };
   for (const Case& c : cases) {

@@ -56,8 +56,8 @@ TEST_F(SoundSignalTest, OpenSoundFileOpensOnlyAnotherFile) {
   sound.OpenSoundFile("");
   EXPECT_TRUE(player.calls.empty());
   sound.OpenSoundFile("/p/a.wav");
-  EXPECT_EQ(player.calls,
-            (std::vector<std::string>{"DeviceType WaveAudio", "Close", "FileName /p/a.wav", "Open"}));
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"DeviceType WaveAudio", "Close",
+                                                    "FileName /p/a.wav", "Open"}));
   player.ClearCalls();
   sound.OpenSoundFile("/p/a.wav");  // two categories naming the same file
   EXPECT_TRUE(player.calls.empty());
@@ -72,8 +72,8 @@ TEST_F(SoundSignalTest, NewFileWhilePlayingClosesAndOpensAtOnce) {
   ASSERT_TRUE(player.playing);
   player.ClearCalls();
   sound.OpenSoundFile("/p/b.wav");
-  EXPECT_EQ(player.calls,
-            (std::vector<std::string>{"DeviceType WaveAudio", "Close", "FileName /p/b.wav", "Open"}));
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"DeviceType WaveAudio", "Close",
+                                                    "FileName /p/b.wav", "Open"}));
 }
 
 TEST_F(SoundSignalTest, SignalOneBeepsAndLeavesTheStateAlone) {

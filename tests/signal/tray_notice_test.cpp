@@ -73,10 +73,9 @@ TEST_F(TrayNoticeTest, UnobservedAlarmsBlinkAndTheTipFollowsFromTheThirdTick) {
   EXPECT_EQ(icon.tip, "Orvane Alarm Receiver\r\nCopyright (c) Orvane\r\nNya larm: 2");
   Ticks(3);
   EXPECT_EQ(icon.tipSets, 1);  // given again only when it differs
-  EXPECT_EQ(icon.pictures,
-            (std::vector<TrayPicture>{TrayPicture::Normal, TrayPicture::Attention,
-                                      TrayPicture::Normal, TrayPicture::Attention,
-                                      TrayPicture::Normal, TrayPicture::Attention}));
+  EXPECT_EQ(icon.pictures, (std::vector<TrayPicture>{TrayPicture::Normal, TrayPicture::Attention,
+                                                     TrayPicture::Normal, TrayPicture::Attention,
+                                                     TrayPicture::Normal, TrayPicture::Attention}));
   EXPECT_EQ(source.refreshes, 1);  // recounted only when the list changed
 }
 
@@ -97,9 +96,8 @@ TEST_F(TrayNoticeTest, AcknowledgingTheLastAlarmSteadiesTheIcon) {
 TEST_F(TrayNoticeTest, ConnectionDownInClientModeBlinksWithNoAlarm) {
   source.connectionDown = true;
   Ticks(4);
-  EXPECT_EQ(icon.pictures,
-            (std::vector<TrayPicture>{TrayPicture::Normal, TrayPicture::Attention,
-                                      TrayPicture::Normal, TrayPicture::Attention}));
+  EXPECT_EQ(icon.pictures, (std::vector<TrayPicture>{TrayPicture::Normal, TrayPicture::Attention,
+                                                     TrayPicture::Normal, TrayPicture::Attention}));
   EXPECT_EQ(icon.tip.substr(icon.tip.size() - 11), "Nya larm: 0");
 }
 

@@ -33,15 +33,25 @@ class FakeSoundPlayer final : public SoundPlayer {
   int32_t Mode() const override { return playing ? kSoundModePlaying : 525; }
   bool Command(SoundCommand command) override {
     switch (command) {
-      case SoundCommand::Open: calls.push_back("Open"); break;
-      case SoundCommand::Close: calls.push_back("Close"); playing = false; break;
-      case SoundCommand::Prev: calls.push_back("Prev"); break;
+      case SoundCommand::Open:
+        calls.push_back("Open");
+        break;
+      case SoundCommand::Close:
+        calls.push_back("Close");
+        playing = false;
+        break;
+      case SoundCommand::Prev:
+        calls.push_back("Prev");
+        break;
       case SoundCommand::Play:
         calls.push_back("Play");
         ++plays;
         playing = playWorks;
         break;
-      case SoundCommand::Stop: calls.push_back("Stop"); playing = false; break;
+      case SoundCommand::Stop:
+        calls.push_back("Stop");
+        playing = false;
+        break;
     }
     return true;
   }
@@ -202,8 +212,7 @@ class FakePopupFactory final : public PopupWindowFactory {
   std::vector<int32_t> closed;             // form numbers, in order of destruction
 };
 
-inline FakePopupWindow::FakePopupWindow(FakePopupFactory& f, int32_t id,
-                                        PopupWindowListener& l)
+inline FakePopupWindow::FakePopupWindow(FakePopupFactory& f, int32_t id, PopupWindowListener& l)
     : factory(f), formId(id), listener(l) {}
 
 inline FakePopupWindow::~FakePopupWindow() {

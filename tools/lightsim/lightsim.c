@@ -125,8 +125,7 @@ LIGHTSIM_API int DelcomLoadLedFreqDuty(int handle, unsigned char led, unsigned c
   return 0;
 }
 
-LIGHTSIM_API int DelcomLoadInitialPhaseDelay(int handle, unsigned char led,
-                                             unsigned char delay) {
+LIGHTSIM_API int DelcomLoadInitialPhaseDelay(int handle, unsigned char led, unsigned char delay) {
   trace("DelcomLoadInitialPhaseDelay %d %u %u", handle, led, delay);
   return 0;
 }
