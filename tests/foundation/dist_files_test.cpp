@@ -86,6 +86,17 @@ TEST(DistFiles, TemplateGivesAWorkingFirstSettingsFile) {
   EXPECT_GT(stored, 0);
   EXPECT_NE(sections.find(std::string("CategorySpecificSetting_Fire\0", 29)), std::string::npos);
 
+  // Every sound the template names is delivered.
+  for (std::size_t start = 0; start < sections.size();) {
+    const std::size_t end = sections.find('\0', start);
+    const std::string section = sections.substr(start, end - start);
+    const std::string sound = ini.ReadIniString(section, "EventSoundFile", "");
+    if (!sound.empty()) {
+      EXPECT_TRUE(FileExists(kDist + sound)) << section << ": " << sound;
+    }
+    start = end + 1;
+  }
+
   cTextCatalogue texts;
   program.Write("Orvane_Texts.044", "0=English\r\n");
   EXPECT_TRUE(texts.LoadTexts(program.Path(), ini.Path()));
