@@ -356,20 +356,43 @@ void AttachProcess() {
   ++g_State.processAttachCount;
 }
 
+namespace {
+
+// A thread of this process may be stuck inside a call (waiting for a holder
+// of the structure mutex that was stopped); the exit must not wait for it
+// for ever. Without the lock the detach leaves the segment alone: the
+// kernel drops this process's flocks when it ends.
+bool LockLocalBounded() {
+  timespec until;
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_sec += 3;
+  int rc;
+  do {
+    rc = pthread_mutex_timedlock(&g_LocalLock, &until);
+  } while (rc == EINTR);
+  return rc == 0;
+}
+
+}  // namespace
+
 void DetachProcess() {
-  {
-    LocalLock lock;
-    if (g_State.processAttachCount > 0) --g_State.processAttachCount;
-    if (g_State.processAttachCount > 0) return;
-    if (g_State.current != nullptr) SubtractFromAttachCount(g_State.current->view);
+  if (!LockLocalBounded()) {
+    StopFileServices();
+    return;
   }
+  if (g_State.processAttachCount > 0) --g_State.processAttachCount;
+  const bool last = g_State.processAttachCount == 0;
+  if (last && g_State.current != nullptr) SubtractFromAttachCount(g_State.current->view);
+  pthread_mutex_unlock(&g_LocalLock);
+  if (!last) return;
   // Outside the local lock: a poller never takes it, but a caller of another
   // export must not wait for the pollers.
   StopFileServices();
-  LocalLock lock;
+  if (!LockLocalBounded()) return;
   g_State.current = nullptr;
   PublishNames();
   for (Namespace& ns : g_State.spaces) LeaveNamespace(ns);
+  pthread_mutex_unlock(&g_LocalLock);
 }
 
 namespace {

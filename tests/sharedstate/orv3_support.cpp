@@ -102,8 +102,8 @@ void UnlinkObjects(const std::string& prefix) {
 UniquePrefix::UniquePrefix() : m_Value(MakePrefix()) {}
 UniquePrefix::~UniquePrefix() { UnlinkObjects(m_Value); }
 
-Helper::Helper(const std::vector<std::string>& args,
-               const std::map<std::string, std::string>& env) {
+Helper::Helper(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+               const std::string& program) {
   std::map<std::string, std::string> merged;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string kv = *e;
@@ -115,7 +115,7 @@ Helper::Helper(const std::vector<std::string>& args,
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : merged) envStrings.push_back(k + "=" + v);
 
-  std::vector<std::string> argStrings{ORV3_HELPER_PATH};
+  std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv, envp;
   for (auto& s : argStrings) argv.push_back(s.data());
@@ -220,8 +220,9 @@ int Helper::Wait(std::chrono::seconds deadline) {
 }
 
 std::vector<std::string> RunHelper(const std::vector<std::string>& args,
-                                   const std::map<std::string, std::string>& env) {
-  Helper h(args, env);
+                                   const std::map<std::string, std::string>& env,
+                                   const std::string& program) {
+  Helper h(args, env, program);
   h.CloseStdin();
   std::vector<std::string> lines;
   for (;;) {

@@ -69,7 +69,9 @@ void UnlinkObjects(const std::string& prefix);
 // environment overrides, with pipes to its stdin and stdout.
 class Helper {
  public:
-  Helper(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
+  // program: another program than orv3_helper, such as the inspector.
+  Helper(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+         const std::string& program = ORV3_HELPER_PATH);
   ~Helper();
   Helper(const Helper&) = delete;
   Helper& operator=(const Helper&) = delete;
@@ -97,6 +99,7 @@ class Helper {
 
 // Runs a helper to its end and returns all its output lines.
 std::vector<std::string> RunHelper(const std::vector<std::string>& args,
-                                   const std::map<std::string, std::string>& env);
+                                   const std::map<std::string, std::string>& env,
+                                   const std::string& program = ORV3_HELPER_PATH);
 
 }  // namespace orv::test

@@ -173,10 +173,14 @@ TEST_F(Processes, LastDetachReleasesTheSegment) {
 }
 
 TEST_F(Processes, ForkedChildKeepsItsOwnHoldAfterTheParentDetaches) {
-  Helper h({"set-bits", "8", "1", "fork", "pause", "get-bits", "8", "debug", "child", "dump",
-            "debug", "header"},
+  // The parent's poller thread does not exist in the child: the child's
+  // exit must not wait for it.
+  TempFolder dir;
+  Helper h({"set-bits", "8", "1", "watch", dir.File("x"), "fork", "pause", "get-bits", "8", "debug",
+            "child", "dump", "debug", "header"},
            Env());
   EXPECT_EQ(h.ReadLine(), "ok");
+  EXPECT_EQ(h.ReadLine(), "1");
   EXPECT_EQ(h.ReadLine(), "parent-done");
   EXPECT_EQ(h.Wait(), 0);  // the parent has exited and detached
   h.WriteLine("go");
@@ -187,6 +191,19 @@ TEST_F(Processes, ForkedChildKeepsItsOwnHoldAfterTheParentDetaches) {
   EXPECT_EQ(h.ReadLine().substr(0, 9), "attach=1 ");
   h.CloseStdin();
   EXPECT_EQ(h.ReadLine(), "<eof>");
+}
+
+TEST_F(Processes, ExitWithRunningPollersEnds) {
+  TempFolder dir;
+  std::vector<std::string> args;
+  for (int i = 0; i < 20; ++i) {
+    args.push_back("watch");
+    args.push_back(dir.File("file" + std::to_string(i) + "*"));
+  }
+  Helper h(args, Env());
+  h.CloseStdin();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(h.ReadLine(), "1");
+  EXPECT_EQ(h.Wait(), 0) << "the detach hung on its pollers";
 }
 
 TEST_F(Processes, ObjectsAreCreatedForOwnerAndGroupOnly) {
@@ -255,6 +272,40 @@ TEST_F(Processes, CyclicCleanupMovesAPerUserProcessOntoTheMachineWideSegment) {
   EXPECT_EQ(seen[1].substr(0, 9), "attach=2 ") << "late and this one";
   late.CloseStdin();
 }
+
+#ifdef ORVSHM_PATH
+TEST_F(Processes, InspectorShowsAndWritesTheSegment) {
+  Helper keeper({"set-bits", "0x108", "1", "inc-watchdog", "7", "debug", "d1", "debug", "d2",
+                 "ready", "wait"},
+                Env());
+  ASSERT_TRUE(keeper.WaitFor("ready"));
+  EXPECT_TRUE(RunHelper({"set-status", "All quiet"}, Env(), ORVSHM_PATH).empty());
+  EXPECT_TRUE(RunHelper({"add-command", "3", "restart pump 4"}, Env(), ORVSHM_PATH).empty());
+  EXPECT_TRUE(RunHelper({"add-command", "4", "refused"}, Env(), ORVSHM_PATH).empty());
+
+  Lines status = RunHelper({}, Env(), ORVSHM_PATH);
+  const Lines expected = {
+      "segment:      Global\\OrvShareView3 (/dev/shm/" + m_Prefix.Value() + "OrvShareView3)",
+      "mutex:        Global\\OrvStructMutEx3",
+      "attach count: 2 (this inspector included)",
+      "registry:     0x00000108 bit3 bit8",
+      "watchdog:     7",
+      "status text:  \"All quiet\"",
+      "queue       first  count  capacity",
+      "syslog          0      0       200",
+      "treeview        0      0      1024",
+      "debug           0      2       500",
+      "command0        0      0        50",
+      "command1        0      0        50",
+      "command2        0      0        50",
+      "command3        0      1        50",
+  };
+  EXPECT_EQ(status, expected);
+  EXPECT_EQ(RunHelper({"dump", "command3"}, Env(), ORVSHM_PATH), Lines{"restart pump 4"});
+  EXPECT_EQ(RunHelper({"dump", "debug"}, Env(), ORVSHM_PATH), (Lines{"d1", "d2"}));
+  keeper.CloseStdin();
+}
+#endif
 
 }  // namespace
 }  // namespace orv::test

@@ -7,6 +7,7 @@
 //   dump QUEUE (syslog|debug|command0..3): "entry:<text>" lines, then "end"
 //   header: "attach=<n> syslog=<first>,<count> debug=... command0=..."
 //   view-name | cyclic | ready (prints "ready")
+//   watch PATH (AsynchFileExist, 100 ms)
 //   fork (the child runs the rest, the parent ends)
 //   pause (until a line on stdin) | wait (until stdin closes)
 
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
         std::cout << "parent-done" << std::endl;
         return 0;
       }
+    } else if (cmd == "watch") {
+      std::cout << AsynchFileExist(next(), 100) << std::endl;
     } else if (cmd == "pause") {
       std::string line;
       std::getline(std::cin, line);
