@@ -183,9 +183,9 @@ bool MapNamespace(Namespace& ns) {
 }
 
 // Joins a namespace: opens (or, when mayCreate, creates) its two objects and
-// takes the shared flock. With requireLive, a segment that no live process
-// holds counts as missing. Returns false with nothing held on failure.
-// `alone` tells whether this process started the segment afresh.
+// takes the shared flock. A segment that no live process holds is started
+// afresh from zeros with a new mutex, or, with requireLive, counts as
+// missing. Returns false with nothing held on failure.
 bool JoinNamespace(Namespace& ns, bool mayCreate, bool requireLive) {
   ObjectNames names;
   if (!MakeObjectNames(ns.machineWide, names)) return false;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orv3_support.h"
@@ -16,6 +17,22 @@
 
 namespace orv::test {
 namespace {
+
+// Writes the first index and count words of a queue straight into the
+// segment, as a foreign program or a process that died mid-update might.
+void WriteHeader(const orv::shm::QueueLayout& q, int32_t first, int32_t count) {
+  orv::shm::ObjectNames names;
+  ASSERT_TRUE(orv::shm::MakeObjectNamesFor(Orv3Prefix().c_str(), true, names));
+  int fd = shm_open(names.segment, O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  void* view = mmap(nullptr, orv::shm::kSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  ASSERT_NE(view, MAP_FAILED);
+  unsigned char* v = static_cast<unsigned char*>(view);
+  std::memcpy(v + q.firstAt, &first, 4);
+  std::memcpy(v + q.countAt, &count, 4);
+  munmap(view, orv::shm::kSegmentSize);
+}
 
 // Reads the first index and count words of a queue straight from the segment.
 std::pair<int32_t, int32_t> HeaderOf(const orv::shm::QueueLayout& q) {
@@ -246,6 +263,58 @@ TEST_F(EntryQueues, CommandQueueNumberAboveThreeIsRefused) {
   }
   cursor = -1;
   EXPECT_EQ(ReadCommands(cursor, 3), std::vector<std::string>{"fourth"});
+}
+
+TEST_F(EntryQueues, ThreadsSettingAtOnceKeepTheRingWhole) {
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([t] {
+      for (int i = 0; i < 2000; ++i) {
+        std::string text = "t" + std::to_string(t) + "-" + std::to_string(i);
+        Orv3().SetDebugEntry(text.c_str());
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(HeaderOf(orv::shm::kQueues[orv::shm::kDebug]).second, 500);
+  // Each writer's entries come out in its own order; every one is whole.
+  int last[4] = {-1, -1, -1, -1};
+  int32_t cursor = -1;
+  int got = 0;
+  for (;;) {
+    char buffer[64];
+    int32_t length = sizeof buffer;
+    if (Orv3().GetDebugEntry(&cursor, buffer, &length) == 0) break;
+    ++got;
+    int t = -1, i = -1;
+    ASSERT_EQ(std::sscanf(buffer, "t%d-%d", &t, &i), 2) << buffer;
+    ASSERT_TRUE(t >= 0 && t < 4);
+    EXPECT_GT(i, last[t]);
+    last[t] = i;
+  }
+  EXPECT_EQ(got, 500);
+}
+
+// Header words out of range never lead outside the queue's entries.
+TEST_F(EntryQueues, DamagedHeaderWordsAreBroughtBackIntoRange) {
+  struct Case {
+    int32_t first, count;
+    std::pair<int32_t, int32_t> afterSet;
+  };
+  const Case cases[] = {
+      {9999, 3, {49, 4}},  // 9999 mod 50
+      {-7, 2, {43, 3}},       {0, -5, {0, 1}},
+      {10, 100000, {11, 50}}, {-2147483647 - 1, 2147483647, {3, 50}},
+  };
+  const auto& q = orv::shm::kQueues[orv::shm::kCommand0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.count));
+    WriteHeader(q, c.first, c.count);
+    int32_t cursor = -1;
+    EXPECT_LE(ReadCommands(cursor).size(), 50u);
+    EXPECT_EQ(Orv3().SetCommandEntry("fresh", 0), 1);
+    EXPECT_EQ(HeaderOf(q), c.afterSet);
+  }
 }
 
 TEST_F(EntryQueues, TreeViewKeepsItsFourNumbers) {
