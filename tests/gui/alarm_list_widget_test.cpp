@@ -1,0 +1,273 @@
+// The store's objects first: one of their headers names a parameter after a
+// Qt keyword.
+#include "store/acknowledgement.h"
+#include "store/alarm_list.h"
+#include "store/alarm_store.h"
+#include "store/category_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/daily_log.h"
+#include "foundation/inifile.h"
+#include "foundation/numbers.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "qt_environment.h"
+#include "shell/qt/alarm_list_widget.h"
+#include "support/fake_clock.h"
+#include "support/temp_folder.h"
+
+namespace orv {
+namespace {
+
+class NoSignals final : public AcknowledgeSignals {
+ public:
+  void StopSound() override {}
+  int32_t OpenPopupCount() const override { return 0; }
+  void CloseAllPopups() override {}
+};
+
+// The list, store and acknowledgement as the receiver wires them, shown by
+// the real widget.
+class AlarmListWidgetTest : public ::testing::Test {
+ protected:
+  AlarmListWidgetTest() : ini(folder.File("OrvReceiver.INI")) {
+    test::LoadWindowTexts(folder, texts);
+    folder.MakeFolder("Alarms");
+    folder.MakeFolder("LogFiles");
+    log = std::make_unique<cDailyLog>(folder.Path(), clock, texts);
+  }
+  ~AlarmListWidgetTest() override {
+    list.SetView(nullptr);
+    widget.reset();
+    test::ProcessEvents();
+  }
+
+  void Start(const std::string& general, const std::string& more = "") {
+    folder.Write("OrvReceiver.INI", "[General]\r\n" + general + more);
+    settings = ReadReceiverSettings(ini);
+    widget = std::make_unique<cAlarmListWidget>(list);
+    widget->resize(800, 400);
+    widget->show();
+    startupFlag = true;
+    list.SetUp(settings, ini);
+    categories.Build(ini, folder.Path());
+    list.SetDefaultFont(categories.Default());
+    store = std::make_unique<cAlarmStore>(folder.Path() + "Alarms/", clock, *log, texts, list);
+    store->SetLimits(settings.MaxEvents, settings.MaxDays);
+    ack = std::make_unique<cAcknowledgement>(list, *store, *log, texts, noSignals);
+    events = std::make_unique<cAlarmListEvents>(list, *ack, ini, startupFlag);
+    events->SetColumnWidthStore(settings.ColumnWidthStore);
+    widget->SetEvents(events.get());
+  }
+
+  // What the dispatcher does for the list with a new alarm.
+  AlarmPtr Receive(int16_t status, const std::string& category, const std::string& text0) {
+    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
+    alarm->m_Alarm.m_Status = status;
+    alarm->m_Alarm.SetCondition(0, text0);
+    alarm->m_Alarm.SetCondition(2, category);
+    alarm->m_Sender = "AS1";
+    list.AddAlarmToList(alarm);
+    store->SaveAlarmFile(*alarm);
+    store->InsertAlarm(alarm, store->MaxEvents());
+    list.BringIntoView(*alarm);
+    clock.AdvanceSeconds(1);
+    return alarm;
+  }
+
+  // The play-timer tick's refresh.
+  void Tick() {
+    list.Populate();
+    widget->ApplyPendingChanges();
+  }
+
+  QVariant Data(int row, int column, int role = Qt::DisplayRole) const {
+    return widget->Model()->data(widget->Model()->index(row, column), role);
+  }
+  QString Text(int row, int column) const { return Data(row, column).toString(); }
+
+  test::TempFolder folder;
+  test::FakeClock clock{DateTimeFromCivil({2024, 5, 6, 12, 0, 0})};
+  cTextCatalogue texts;
+  std::unique_ptr<cDailyLog> log;
+  cIniFile ini;
+  cReceiverSettings settings;
+  cCategorySettings categories;
+  cAlarmList list{categories, texts};
+  NoSignals noSignals;
+  bool startupFlag = false;
+  std::unique_ptr<cAlarmStore> store;
+  std::unique_ptr<cAcknowledgement> ack;
+  std::unique_ptr<cAlarmListEvents> events;
+  std::unique_ptr<cAlarmListWidget> widget;
+};
+
+const char* const kCategories =
+    "[CategorySpecificSetting_FIRE]\r\nBackColor_Active=255,0,0\r\nForeColor_Active=255,255,255\r\n"
+    "FontBold_Active=1\r\nIcon_Active=11,12\r\nBackColor_Acked=0,0,255\r\nFontItalic_Acked=1\r\n"
+    "[CategoryTranslations]\r\nFIRE=Brand\r\n[ColumnText]\r\nt0=Alarm text\r\n";
+
+TEST_F(AlarmListWidgetTest, ShowsCellTextsColoursPicturesAndFonts) {
+  Start("Columns=StateIcon,StateText,t0,t2,Observed\r\nIcon_Inactive=3,4\r\n"
+        "BackColor_Inactive=0,128,0\r\n",
+        kCategories);
+  EXPECT_EQ(widget->Model()->columnCount(), 5);  // the time stamp column stays hidden
+  EXPECT_EQ(widget->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+            "Alarm text");
+  EXPECT_EQ(widget->Model()->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+            int(Qt::AlignCenter));
+  const AlarmPtr fire = Receive(1, "FIRE", "Pump \xE4 \x80");
+  Receive(0, "smoke", "Door");
+  Tick();
+  startupFlag = false;
+
+  ASSERT_EQ(widget->Model()->rowCount(), 2);
+  EXPECT_EQ(Text(0, 1), "Active");
+  EXPECT_EQ(Text(0, 2), QString::fromUtf8("Pump \xC3\xA4 \xE2\x82\xAC"));
+  EXPECT_EQ(Text(0, 3), "Brand");
+  EXPECT_EQ(Text(1, 1), "Inactive");
+  EXPECT_EQ(Text(1, 3), "smoke");
+  // Category colours from the second column on; the first keeps the list's.
+  EXPECT_EQ(Data(0, 1, Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+  EXPECT_EQ(Data(0, 2, Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 255, 255));
+  EXPECT_FALSE(Data(0, 0, Qt::BackgroundRole).isValid());
+  EXPECT_EQ(Data(1, 2, Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+  EXPECT_TRUE(Data(0, 2, Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(Data(1, 2, Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(Data(0, 0, Qt::DecorationRole).value<QPixmap>().isNull());
+  EXPECT_FALSE(Data(0, 4, Qt::DecorationRole).value<QPixmap>().isNull());
+  EXPECT_FALSE(Data(0, 2, Qt::DecorationRole).isValid());
+
+  // A double click acknowledges the row's alarm.
+  emit widget->doubleClicked(widget->Model()->index(0, 2));
+  EXPECT_NE(fire->m_Observed, 0);
+  EXPECT_EQ(Text(0, 1), "Active");  // the status itself stays
+  EXPECT_EQ(widget->Model()->rowCount(), 2);
+}
+
+TEST_F(AlarmListWidgetTest, RowHeightFollowsTheListFont) {
+  Start("Columns=t0\r\nEventFontSize=12\r\n");
+  EXPECT_EQ(widget->verticalHeader()->defaultSectionSize(),
+            RowHeightPixels(12, 1440.0 / widget->screen()->logicalDotsPerInchY()));
+}
+
+TEST_F(AlarmListWidgetTest, NewRowsAppearInOneResetNotOnePerAlarm) {
+  Start("Columns=t0\r\n");
+  QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
+  for (int i = 0; i < 50; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+  EXPECT_EQ(resets.count(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(widget->Model()->rowCount(), 50, 10000);
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(Text(49, 0), "A49");
+}
+
+TEST_F(AlarmListWidgetTest, RowsDroppedBeforeTheResetShowEmptyNeverStale) {
+  Start("Columns=t0\r\nMaxEvents=3\r\n");
+  for (int i = 0; i < 3; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+  Tick();
+  ASSERT_EQ(widget->Model()->rowCount(), 3);
+  // The store pushes the oldest two out; the view still has its old rows.
+  Receive(1, "FIRE", "A3");
+  Receive(1, "FIRE", "A4");
+  ASSERT_EQ(widget->Model()->rowCount(), 3);
+  EXPECT_EQ(Text(0, 0), "");
+  EXPECT_EQ(Text(1, 0), "");
+  EXPECT_EQ(Text(2, 0), "A2");
+  widget->grab();  // paints the stale rows
+  Tick();
+  ASSERT_EQ(widget->Model()->rowCount(), 3);
+  EXPECT_EQ(Text(0, 0), "A2");
+  EXPECT_EQ(Text(2, 0), "A4");
+}
+
+TEST_F(AlarmListWidgetTest, SortDescendingPutsTheNewestOnTop) {
+  Start("Columns=t0\r\nSortDescending=1\r\n");
+  Receive(1, "FIRE", "old");
+  Receive(1, "FIRE", "new");
+  Tick();
+  EXPECT_EQ(Text(0, 0), "new");
+  EXPECT_EQ(Text(1, 0), "old");
+}
+
+TEST_F(AlarmListWidgetTest, CtrlCCopiesTheSelectedRowsAsUnicode) {
+  Start("Columns=t0,t2\r\nTimeFormat=HH:NN:SS\r\nDateFormat=YYYY-MM-DD\r\n");
+  Receive(1, "FIRE", "Pump \xE4");
+  Receive(1, "WATER", "Leak");
+  Receive(1, "FIRE", "unselected");
+  Tick();
+  widget->setFocus();
+  widget->selectionModel()->select(widget->Model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  widget->selectionModel()->select(widget->Model()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QString::fromUtf8("Pump \xC3\xA4\tFIRE\t2024-05-06 12:00:00\t\r\n"
+                              "Leak\tWATER\t2024-05-06 12:00:01\t\r\n"));
+}
+
+TEST_F(AlarmListWidgetTest, CtrlASelectsAllAndEscDeselects) {
+  Start("Columns=t0\r\n");
+  for (int i = 0; i < 4; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+  Tick();
+  widget->setFocus();
+  QTest::keyClick(widget.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(list.SelectedRows().size(), 4u);
+  EXPECT_EQ(widget->selectionModel()->selectedRows().size(), 4);
+  QTest::keyClick(widget.get(), Qt::Key_Escape);
+  EXPECT_TRUE(list.SelectedRows().empty());
+  EXPECT_TRUE(widget->selectionModel()->selectedRows().empty());
+  // F9 acknowledges every alarm.
+  QTest::keyClick(widget.get(), Qt::Key_F9);
+  EXPECT_EQ(store->CountUnobserved(), 0);
+}
+
+TEST_F(AlarmListWidgetTest, AResizedColumnIsStoredOnlyAfterStartUp) {
+  Start("Columns=t0,t1\r\n");
+  widget->horizontalHeader()->resizeSection(1, 150);
+  EXPECT_EQ(ini.ReadIniString("ColumnWidth", "t1", "none"), "none");
+  startupFlag = false;
+  widget->horizontalHeader()->resizeSection(1, 160);
+  EXPECT_EQ(ini.ReadIniString("ColumnWidth", "t1", "none"), "160");
+  EXPECT_EQ(ini.ReadIniString("ColumnWidth", "t0", "none"), "none");
+}
+
+TEST_F(AlarmListWidgetTest, HeaderClickSortsOnlySortableColumns) {
+  Start("Columns=t0\r\n");
+  Receive(1, "FIRE", "b");
+  Receive(1, "FIRE", "c");
+  Receive(1, "FIRE", "a");
+  Tick();
+  emit widget->horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(Text(0, 0), "a");
+  EXPECT_EQ(Text(2, 0), "c");
+  emit widget->horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(Text(0, 0), "c");
+  // A new alarm is sorted in at the next reset.
+  Receive(1, "FIRE", "d");
+  Tick();
+  EXPECT_EQ(Text(0, 0), "d");
+}
+
+TEST_F(AlarmListWidgetTest, ColumnSortableOffKeepsTheCreationOrder) {
+  Start("Columns=t0\r\nColumnSortable=2\r\nColumnResizable=0\r\n");
+  Receive(1, "FIRE", "b");
+  Receive(1, "FIRE", "a");
+  Tick();
+  emit widget->horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(Text(0, 0), "b");
+  EXPECT_EQ(widget->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+}  // namespace
+}  // namespace orv
