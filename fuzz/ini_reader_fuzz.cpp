@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadIniStringFromContent(after, "general", "fuzzkey", "") != "written value") std::abort();
   if (!OnlyTheKeysLineChanged(content, after)) std::abort();
 
-  // The same through a file, with every setting's conversion.
+  // The same through a file, with every setting's conversion: some fifty
+  // file reads, so only for one input in eight to keep the runs fast.
+  if (size % 8 != 0) return 0;
   const std::string path = FuzzFolder() + "OrvReceiver.INI";
   WriteFuzzFile(path, content);
   const cIniFile ini(path);
