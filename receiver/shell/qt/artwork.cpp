@@ -218,8 +218,8 @@ void NotObserved(QPainter& p) {
 
 void Observed(QPainter& p) { CheckMark(p, QRectF(6, 6, 52, 52), QColor(20, 150, 40), 9); }
 
-const DrawFn kSymbols[] = {Alarm, Normal, Acknowledged, Warning, Message, Fire, Water,
-                           Bell,  Power,  Temperature,  Lock,    Gear,    Fault};
+const DrawFn kSymbols[] = {Normal, Alarm, Acknowledged, Message, Warning, Fire, Water,
+                           Bell,   Power, Temperature,  Lock,    Gear,    Fault};
 
 void DrawListPicture(QPainter& p, int number) {
   if (number == kPictureNotObserved) return NotObserved(p);

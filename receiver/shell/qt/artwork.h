@@ -13,11 +13,12 @@ namespace orv::art {
 // The alarm list's picture set, numbered from 0. Odd numbers 1-25 are
 // symbols; the even number after each is the same symbol with a small check
 // mark (observed). 0 is empty. 26 marks an alarm nobody has observed yet and
-// 27 an observed one (the "Observed" column).
-//   1 alarm (red "!")      3 normal (green)      5 acknowledged (blue check)
-//   7 warning (triangle)   9 message ("i")      11 fire
-//  13 water               15 bell               17 power
-//  19 temperature         21 intrusion (lock)   23 technical (gear)
+// 27 an observed one (the "Observed" column). The first four pairs follow
+// the statuses, as the settings template uses them:
+//   1 inactive (green)     3 active (red "!")   5 acknowledged (blue check)
+//   7 message ("i")        9 warning (triangle) 11 fire
+//  13 water               15 bell              17 power
+//  19 temperature         21 intrusion (lock)  23 technical (gear)
 //  25 fault (cross)
 inline constexpr int kListPictureCount = 28;
 inline constexpr int kPictureNotObserved = 26;
