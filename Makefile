@@ -44,6 +44,12 @@ test-asan: build-asan
 format:
 	find receiver sharedstate tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# Pictures of the running receiver under a virtual X server (a few alarms,
+# a popup, the debug window): $(BUILD)/screenshots/*.png.
+screenshots: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target OrvReceiver orvsend
+	bash tests/gui/screenshots.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
 

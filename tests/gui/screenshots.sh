@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs the receiver under a virtual X server with a notification area, sends
+# it a few alarms of different categories, and writes pictures of the screen
+# and of its windows (main window with the alarm list, a popup, the debug
+# window) as PNG files to BUILD/screenshots.
+#
+#   tests/gui/screenshots.sh BUILD_DIR
+set -euo pipefail
+
+BUILD=$(cd "${1:-build}" && pwd)
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT="$BUILD/screenshots"
+RECEIVER="$BUILD/bin/OrvReceiver"
+SEND="$BUILD/bin/orvsend"
+for f in "$RECEIVER" "$SEND"; do
+  [ -x "$f" ] || { echo "screenshots: $f is missing (build it first)" >&2; exit 2; }
+done
+mkdir -p "$OUT"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/orv-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# A program folder of its own: catalogues, sounds, templates and a settings
+# file made from the delivered template.
+FOLDER=$(mktemp -d /tmp/orv-screens.XXXXXX)
+trap 'rm -rf "$FOLDER"' EXIT
+cp "$ROOT"/dist/Orvane_Texts.* "$FOLDER"/
+cp -r "$ROOT"/dist/sounds "$ROOT"/dist/Templates "$FOLDER"/
+PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+sed -e "s/^ViewPopupForm=.*/ViewPopupForm=1/" \
+    -e "s/^ShowInTaskBar=.*/ShowInTaskBar=0/" \
+    -e "s/^Port=12411/Port=$PORT/" \
+    -e "s/^X_Start=.*/X_Start=680/" -e "s/^Y_Start=.*/Y_Start=30/" \
+    -e "s/^X_Stop=.*/X_Stop=800/" -e "s/^Y_Stop=.*/Y_Stop=200/" \
+    -e "s/^\[General\]/[General]\nOrvane_Receiver_Main.Left=300\nOrvane_Receiver_Main.Top=3900\nOrvane_Receiver_Main.Width=16500\nOrvane_Receiver_Main.Height=6300/" \
+    "$ROOT/dist/Templates/OrvReceiver.oni" > "$FOLDER/OrvReceiver.INI"
+export ORV_PROGRAM_FOLDER="$FOLDER/"
+
+cat > "$FOLDER/session.sh" <<SESSION
+#!/usr/bin/env bash
+set -uo pipefail
+unset QT_QPA_PLATFORM
+trayer --edge top --align right --widthtype request --height 24 --transparent false \
+  --tint 0x404040 >/dev/null 2>&1 &
+TRAYER=\$!
+sleep 1
+"$RECEIVER" /DEBUG >"$FOLDER/receiver.out" 2>&1 &
+RECV=\$!
+send() { "$SEND" --port $PORT --timeout 3000 "\$@" >/dev/null; }
+for i in \$(seq 1 50); do send keepalive AS1 && break; sleep 0.2; done
+send alarm AS1 --status 0 "Ventilation fan 2" "Plant room" "Technical" "" "Fan back in operation"
+send alarm AS1 --status 1 "Boiler pressure high" "Plant room" "Technical" "" "3.4 bar"
+send alarm AS1 --status 3 "Service visit tomorrow 08:00" "Office" "Info" "" "Planned"
+send alarm AS1 --status 1 "Back door forced" "Entrance B" "Intrusion" "" "Zone 4"
+send alarm AS1 --status 1 "Smoke detector 12 ÅÄÖ" "Kitchen, floor 2" "Fire" "" "Loop 1 address 12"
+send alarm AS1 --status 1 "Freezer temperature" "Store" "Cooling" "" "-12 °C"
+send raw 'not an alarm line\r'
+# The start-up splash closes itself after about ten seconds.
+sleep 11
+import -window root "$OUT/screen.png"
+capture() {
+  local id
+  id=\$(xwininfo -root -tree | grep -F "\$1" | head -1 | awk '{print \$1}')
+  [ -n "\$id" ] && import -window "\$id" "$OUT/\$2.png"
+}
+capture '"Orvane - Larmmottagare' main-window
+capture '"Debug"' debug-window
+capture '(Orvane demo site)' popup
+xwininfo -root -tree > "$OUT/windows.txt"
+kill \$RECV \$TRAYER 2>/dev/null
+wait \$RECV 2>/dev/null
+true
+SESSION
+chmod +x "$FOLDER/session.sh"
+rm -f "$OUT"/*.png
+xvfb-run -a -s '-screen 0 1280x800x24' "$FOLDER/session.sh"
+cp "$FOLDER/receiver.out" "$OUT/receiver.out" 2>/dev/null || true
+ls "$OUT"/*.png
