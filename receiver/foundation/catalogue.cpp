@@ -76,6 +76,8 @@ std::string LocaleEnvName() {
 
 bool cTextCatalogue::LoadTexts(const std::string& programFolder, const std::string& settingsPath) {
   m_Entries.clear();
+  m_Store.clear();
+  m_Loaded = false;
   const std::string language = ReadIniString("General", "Language", "", settingsPath);
   if (language.empty()) return false;
   const std::string path = programFolder + "Orvane_Texts." + language;

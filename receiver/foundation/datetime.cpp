@@ -180,10 +180,16 @@ NamedFormats NamedFormats::FromLocale() {
   if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return formats;
   locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
   if (loc == static_cast<locale_t>(nullptr)) return formats;
-  std::string translated;
-  if (TranslateStrftime(nl_langinfo_l(D_FMT, loc), translated)) formats.shortDate = translated;
-  if (TranslateStrftime(nl_langinfo_l(T_FMT, loc), translated)) formats.longTime = translated;
+  formats = FromStrftime(nl_langinfo_l(D_FMT, loc), nl_langinfo_l(T_FMT, loc));
   freelocale(loc);
+  return formats;
+}
+
+NamedFormats NamedFormats::FromStrftime(std::string_view dateFormat, std::string_view timeFormat) {
+  NamedFormats formats;
+  std::string translated;
+  if (TranslateStrftime(dateFormat, translated)) formats.shortDate = translated;
+  if (TranslateStrftime(timeFormat, translated)) formats.longTime = translated;
   return formats;
 }
 

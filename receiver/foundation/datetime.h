@@ -40,6 +40,9 @@ struct NamedFormats {
   std::string shortDate = "YYYY-MM-DD";
   std::string longTime = "HH:NN:SS";
   static NamedFormats FromLocale();
+  // From the locale's strftime patterns (D_FMT, T_FMT); a pattern that uses
+  // a conversion without a code of ours keeps its fallback.
+  static NamedFormats FromStrftime(std::string_view dateFormat, std::string_view timeFormat);
 };
 
 // Formats with the codes YYYY, YY, MM, DD, HH, NN (minutes), SS; any other

@@ -66,6 +66,11 @@ TEST_F(CatalogueTest, LoadTextsNeedsALanguageAndItsFile) {
   dir.Write("OrvReceiver.INI", "[General]\r\nLanguage=046\r\n");
   EXPECT_TRUE(texts.LoadTexts(dir.Path(), Settings()));
   EXPECT_EQ(texts.GetText(0), "Svenska");
+  // A failed load leaves no texts of an earlier one behind.
+  dir.Write("OrvReceiver.INI", "[General]\r\nLanguage=099\r\n");
+  EXPECT_FALSE(texts.LoadTexts(dir.Path(), Settings()));
+  EXPECT_FALSE(texts.IsLoaded());
+  EXPECT_EQ(texts.GetText(0), "*** Invalid Text (0)");
 }
 
 TEST_F(CatalogueTest, ListsLanguagesSortedWithTheLocalePreselected) {

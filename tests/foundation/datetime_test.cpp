@@ -99,6 +99,29 @@ TEST(FormatDateTime, NamedFormatsComeFromTheUser) {
   EXPECT_EQ(FormatDateTime(v, "Long Time"), "17:05:09");
 }
 
+TEST(FormatDateTime, LocalePatternsBecomeOurCodes) {
+  struct Case {
+    const char* dateFormat;
+    const char* timeFormat;
+    const char* shortDate;
+    const char* longTime;
+  };
+  const Case cases[] = {
+      {"%Y-%m-%d", "%H:%M:%S", "YYYY-MM-DD", "HH:NN:SS"},    // sv_SE
+      {"%d.%m.%Y", "%T", "DD.MM.YYYY", "HH:NN:SS"},          // de_DE
+      {"%d/%m/%y", "%T", "DD/MM/YY", "HH:NN:SS"},            // en_GB
+      {"%m/%d/%Y", "%r", "MM/DD/YYYY", "HH:NN:SS"},          // en_US: 12-hour clock falls back
+      {"%e.%-m.%Y", "%I:%M:%S %p", "DD.MM.YYYY", "HH:NN:SS"},
+      {"%Ex", "", "YYYY-MM-DD", "HH:NN:SS"},                 // no code for %x, nothing at all
+      {"%", "%H%", "YYYY-MM-DD", "HH:NN:SS"},                // cut-off conversions
+  };
+  for (const Case& c : cases) {
+    const NamedFormats f = NamedFormats::FromStrftime(c.dateFormat, c.timeFormat);
+    EXPECT_EQ(f.shortDate, c.shortDate) << c.dateFormat;
+    EXPECT_EQ(f.longTime, c.longTime) << c.timeFormat;
+  }
+}
+
 TEST(FormatDateTime, LocaleFormatsAreTranslatedOrFallBack) {
   // Whatever the machine's locale, the named formats use only our codes.
   const NamedFormats f = NamedFormats::FromLocale();
