@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -9,15 +10,24 @@
 // One private folder per fuzzing process for the files the readers open,
 // in memory where the machine allows: rewriting a file on disk costs a
 // flush per run on ext4.
-inline const std::string& FuzzFolder() {
-  static const std::string folder = [] {
+struct FuzzFolderHolder {
+  std::string path;
+  FuzzFolderHolder() {
     char shm[] = "/dev/shm/orv-fuzz-XXXXXX";
-    if (mkdtemp(shm) != nullptr) return std::string(shm) + "/";
     char tmp[] = "/tmp/orv-fuzz-XXXXXX";
-    if (mkdtemp(tmp) == nullptr) std::abort();
-    return std::string(tmp) + "/";
-  }();
-  return folder;
+    if (mkdtemp(shm) != nullptr) path = std::string(shm) + "/";
+    else if (mkdtemp(tmp) != nullptr) path = std::string(tmp) + "/";
+    else std::abort();
+  }
+  ~FuzzFolderHolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+inline const std::string& FuzzFolder() {
+  static const FuzzFolderHolder folder;
+  return folder.path;
 }
 
 inline void WriteFuzzFile(const std::string& path, const std::string& content) {
