@@ -35,12 +35,15 @@ void cAcknowledgement::AcknowledgeAlarm(const cAlarmListRecord* record,
 
 void cAcknowledgement::AcknowledgeAll() {
   // Acknowledging changes no row order, so the rows can be walked directly.
+  // The files are flushed to the disk once for all instead of once each.
+  m_Store.BeginSaveBatch();
   for (int row = 0; row < m_List.RowCount(); ++row) {
     const cAlarmListRecord* record = m_List.RecordAt(row);
     if (record != nullptr && record->m_Alarm && record->m_Alarm->m_Observed == 0) {
       AcknowledgeAlarm(record, nullptr);
     }
   }
+  m_Store.EndSaveBatch();
   ApplySoundRule();
 }
 

@@ -1,13 +1,8 @@
 #include "store/alarm_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "foundation/catalogue.h"
@@ -23,39 +18,13 @@ constexpr int32_t kLargestFileId = 9999999;
 constexpr int kFileIdAttempts = 100000;
 constexpr const char* kAlarmFilePattern = "A???????.Alm";
 constexpr const char* kTemporaryPattern = "A???????.tmp";
+constexpr const char* kAlarmOrTemporaryPattern = "A???????.???";
 
 DateTime SortKey(DateTime t) { return std::isfinite(t) ? t : 0.0; }
 
 std::string TemporaryName(int32_t fileId) {
   std::string name = cAlarmStore::FileName(fileId);
   return name.substr(0, name.size() - 4) + ".tmp";
-}
-
-// Writes bytes to a temporary file beside path, flushes it to the disk and
-// renames it over path, so that path holds either its old or its new content
-// whatever happens meanwhile. False (and no temporary left) on any failure.
-bool ReplaceFile(const std::string& path, const std::string& temporary, const std::string& bytes) {
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == ENOENT) {
-    // The alarm folder went missing while running: make it again.
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(temporary).parent_path(), ec);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  }
-  if (fd < 0) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok && ::fdatasync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
 }
 
 // The id of an alarm file name: exactly seven decimal digits after the "A".
@@ -82,9 +51,7 @@ std::string cAlarmStore::FileName(int32_t fileId) {
 
 cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, const cDailyLog& log,
                          const cTextCatalogue& texts, cAlarmList& list)
-    : m_Folder(std::move(alarmFolder)), m_Clock(clock), m_Log(log), m_Texts(texts), m_List(list) {
-  if (!m_Folder.empty() && m_Folder.back() != '/') m_Folder += '/';
-}
+    : m_Folder(std::move(alarmFolder)), m_Clock(clock), m_Log(log), m_Texts(texts), m_List(list) {}
 
 void cAlarmStore::SetLimits(int32_t maxEvents, int32_t maxDays) {
   m_MaxEvents = maxEvents;
@@ -100,7 +67,7 @@ int32_t cAlarmStore::DrawFileId() {
     // An id held by a stored alarm stays taken even when its file could not
     // be written: acknowledging that alarm would overwrite the other file.
     if (m_IdsInUse.count(id) != 0) continue;
-    if (FileExists(m_Folder + FileName(id))) continue;
+    if (m_Folder.Exists(FileName(id))) continue;
     return id;
   }
   return 0;
@@ -114,13 +81,35 @@ bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
   }
   ByteWriter out;
   alarm.WriteToDisk(out);
-  return ReplaceFile(m_Folder + FileName(alarm.m_FileId), m_Folder + TemporaryName(alarm.m_FileId),
-                     out.Bytes());
+  if (m_SaveBatchDepth > 0) {
+    if (!m_Folder.WriteTemporary(TemporaryName(alarm.m_FileId), out.Bytes(), false)) return false;
+    m_BatchedIds.push_back(alarm.m_FileId);
+    return true;
+  }
+  return m_Folder.Replace(FileName(alarm.m_FileId), TemporaryName(alarm.m_FileId), out.Bytes());
+}
+
+void cAlarmStore::BeginSaveBatch() { ++m_SaveBatchDepth; }
+
+void cAlarmStore::EndSaveBatch() {
+  if (m_SaveBatchDepth == 0 || --m_SaveBatchDepth > 0) return;
+  if (m_BatchedIds.empty()) return;
+  // One flush for all: a crash before the renames leaves every alarm file
+  // with its old content and the temporaries are removed at the next start.
+  m_Folder.Flush();
+  for (int32_t id : m_BatchedIds) m_Folder.Commit(TemporaryName(id), FileName(id));
+  m_BatchedIds.clear();
 }
 
 void cAlarmStore::DeleteAlarmFile(const cOrvaneRecieverAlarm& alarm) {
   if (alarm.m_FileId == 0) return;
-  ::unlink((m_Folder + FileName(alarm.m_FileId)).c_str());
+  auto batched = std::find(m_BatchedIds.begin(), m_BatchedIds.end(), alarm.m_FileId);
+  if (batched != m_BatchedIds.end()) {
+    // A rewrite still waiting for its rename would bring the file back.
+    m_BatchedIds.erase(batched);
+    m_Folder.Remove(TemporaryName(alarm.m_FileId));
+  }
+  m_Folder.Remove(FileName(alarm.m_FileId));
 }
 
 bool cAlarmStore::IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) const {
@@ -165,34 +154,45 @@ void cAlarmStore::LoadAlarmFiles() {
   m_Alarms.clear();
   m_IdsInUse.clear();
 
-  // Left over by a save that was interrupted; the alarm file itself still
-  // holds its previous content.
-  for (const std::string& name : ListFiles(m_Folder, kTemporaryPattern)) {
-    ::unlink((m_Folder + name).c_str());
+  // One pass over the folder for the alarm files and the temporaries left
+  // by a save that was interrupted (its alarm file still holds the previous
+  // content); the temporaries go.
+  m_Folder.Open();
+  std::vector<cAlarmFolder::Entry> entries;
+  for (cAlarmFolder::Entry& entry : m_Folder.ListEntries(kAlarmOrTemporaryPattern)) {
+    if (WildcardMatch(kAlarmFilePattern, entry.name)) {
+      entries.push_back(std::move(entry));
+    } else if (WildcardMatch(kTemporaryPattern, entry.name)) {
+      m_Folder.Remove(entry.name);
+    }
   }
-
-  std::vector<AlarmPtr> loaded;
+  // Read in inode order (a cold start reads the inode table front to back
+  // instead of jumping about), but keep the listing order for the rest.
+  std::vector<size_t> readingOrder(entries.size());
+  for (size_t i = 0; i < readingOrder.size(); ++i) readingOrder[i] = i;
+  std::sort(readingOrder.begin(), readingOrder.end(),
+            [&](size_t a, size_t b) { return entries[a].inode < entries[b].inode; });
+  std::vector<AlarmPtr> loaded(entries.size());
   const DateTime created = m_Clock.Now();
-  for (const std::string& name : ListFiles(m_Folder, kAlarmFilePattern)) {
+  std::string bytes;
+  for (size_t index : readingOrder) {
+    const std::string& name = entries[index].name;
     const int32_t id = FileIdOfName(name);
     if (id == 0) continue;
     const std::string canonical = FileName(id);
     if (name != canonical) {
       // Another spelling of an alarm file name ("a0000042.ALM"): take it
       // under the name this receiver writes and deletes, unless that exists.
-      if (FileExists(m_Folder + canonical) ||
-          std::rename((m_Folder + name).c_str(), (m_Folder + canonical).c_str()) != 0) {
-        continue;
-      }
+      if (m_Folder.Exists(canonical) || !m_Folder.Rename(name, canonical)) continue;
     }
-    std::string bytes;
-    if (!ReadWholeFile(m_Folder + canonical, bytes)) continue;
+    if (!m_Folder.Read(canonical, bytes)) continue;
     auto alarm = std::make_shared<cOrvaneRecieverAlarm>(created);
     ByteReader in(bytes);
     alarm->ReadFromDisk(in);
     alarm->m_FileId = id;
-    loaded.push_back(std::move(alarm));
+    loaded[index] = std::move(alarm);
   }
+  m_Folder.Close();
 
   // The same result as inserting the alarms one by one in listing order,
   // without moving the store for every one: the too old ones are dropped,
@@ -203,6 +203,7 @@ void cAlarmStore::LoadAlarmFiles() {
   std::vector<AlarmPtr> kept;
   kept.reserve(loaded.size());
   for (AlarmPtr& alarm : loaded) {
+    if (!alarm) continue;  // not an alarm file of ours, or unreadable
     if (IsTooOld(*alarm, now)) {
       DeleteAlarmFile(*alarm);
       ++dropped;

@@ -6,7 +6,9 @@
 #include <random>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "store/alarm_folder.h"
 #include "store/alarm_list.h"
 
 namespace orv {
@@ -43,6 +45,11 @@ class cAlarmStore {
   // Failures are ignored (the alarm then simply is not restored after a
   // restart); returns whether the file was written.
   bool SaveAlarmFile(cOrvaneRecieverAlarm& alarm);
+  // Many saves in a row (acknowledge all): between Begin and End the files
+  // are written to their temporaries only; End flushes them to the disk at
+  // once and renames each over its alarm file. Calls may nest.
+  void BeginSaveBatch();
+  void EndSaveBatch();
   // Deletes the alarm's file; a missing file is no error.
   void DeleteAlarmFile(const cOrvaneRecieverAlarm& alarm);
 
@@ -66,7 +73,7 @@ class cAlarmStore {
   // Whether the alarm is (still) held by the store.
   bool Contains(const cOrvaneRecieverAlarm& alarm) const;
 
-  const std::string& AlarmFolder() const { return m_Folder; }
+  const std::string& AlarmFolder() const { return m_Folder.Path(); }
   // "A0001234.alm" for id 1234.
   static std::string FileName(int32_t fileId);
 
@@ -75,7 +82,7 @@ class cAlarmStore {
   int32_t DrawFileId();
   void Drop(size_t index);
 
-  std::string m_Folder;
+  cAlarmFolder m_Folder;
   const Clock& m_Clock;
   const cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
@@ -86,6 +93,8 @@ class cAlarmStore {
   std::deque<AlarmPtr> m_Alarms;
   std::unordered_set<int32_t> m_IdsInUse;  // ids of the alarms held
   std::optional<int64_t> m_AgeingDay;
+  int m_SaveBatchDepth = 0;
+  std::vector<int32_t> m_BatchedIds;  // temporaries written, waiting for End
 };
 
 }  // namespace orv

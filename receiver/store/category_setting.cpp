@@ -139,6 +139,7 @@ void cCategorySettings::Build(const cIniFile& ini, const std::string& programFol
   m_Default = std::make_unique<cCategorySpecificSetting>();
   m_Default->GetSettings("General", nullptr, ini, programFolder);
   m_List.clear();
+  m_UpperCategories.clear();
 
   std::string names;
   const int32_t stored = ReadIniSection("", names, kSectionNamesCapacity, ini.Path());
@@ -159,14 +160,15 @@ void cCategorySettings::Build(const cIniFile& ini, const std::string& programFol
     auto setting = std::make_unique<cCategorySpecificSetting>();
     setting->GetSettings(name, m_Default.get(), ini, programFolder);
     setting->m_Category = Trim(std::string_view(name).substr(kCategoryPrefix.size()));
+    m_UpperCategories.push_back(UpperCase(setting->m_Category));
     m_List.push_back(std::move(setting));
   }
 }
 
 const cCategorySpecificSetting& cCategorySettings::Match(const std::string& category) const {
   const std::string wanted = UpperCase(category);
-  for (const auto& setting : m_List) {
-    if (UpperCase(setting->m_Category) == wanted) return *setting;
+  for (size_t i = 0; i < m_List.size(); ++i) {
+    if (m_UpperCategories[i] == wanted) return *m_List[i];
   }
   return *m_Default;
 }

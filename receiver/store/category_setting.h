@@ -107,6 +107,7 @@ class cCategorySettings {
  private:
   std::unique_ptr<cCategorySpecificSetting> m_Default;
   std::vector<std::unique_ptr<cCategorySpecificSetting>> m_List;
+  std::vector<std::string> m_UpperCategories;  // of m_List, for matching
 };
 
 }  // namespace orv

@@ -65,6 +65,15 @@ TEST_F(AcknowledgementTest, AcknowledgeAllInRowOrder) {
       "Acknowledged Active - e (B12-North/FIRE//)"};
   EXPECT_EQ(LogLines(), expected);
   EXPECT_EQ(store->CountUnobserved(), 0);
+  // Every file was rewritten (in one flush) and no temporary is left.
+  for (const AlarmPtr& alarm : alarms) {
+    cOrvaneRecieverAlarm back;
+    const std::string bytes = FileOf(*alarm);
+    ByteReader in(bytes);
+    back.ReadFromDisk(in);
+    EXPECT_EQ(back.m_Observed, -1) << alarm->m_FileId;
+  }
+  EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*.tmp").size(), 0u);
 }
 
 TEST_F(AcknowledgementTest, SoundRule) {

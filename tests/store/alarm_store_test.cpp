@@ -86,6 +86,29 @@ TEST_F(AlarmStoreTest, AFailedRewriteKeepsTheOldContent) {
   EXPECT_EQ(folder.Read(name), before);
 }
 
+TEST_F(AlarmStoreTest, BatchedSavesAppearAtTheEnd) {
+  Start();
+  AlarmPtr kept = NewAlarm(1, "FIRE", "kept");
+  AlarmPtr dropped = NewAlarm(1, "FIRE", "dropped");
+  store->SaveAlarmFile(*kept);
+  store->SaveAlarmFile(*dropped);
+  const std::string before = folder.Read("Alarms/" + cAlarmStore::FileName(kept->m_FileId));
+  store->BeginSaveBatch();
+  store->BeginSaveBatch();
+  kept->m_Observed = -1;
+  dropped->m_Observed = -1;
+  EXPECT_TRUE(store->SaveAlarmFile(*kept));
+  EXPECT_TRUE(store->SaveAlarmFile(*dropped));
+  store->DeleteAlarmFile(*dropped);  // leaves the store while its rewrite waits
+  store->EndSaveBatch();
+  EXPECT_EQ(folder.Read("Alarms/" + cAlarmStore::FileName(kept->m_FileId)), before);  // not yet
+  store->EndSaveBatch();
+  EXPECT_NE(folder.Read("Alarms/" + cAlarmStore::FileName(kept->m_FileId)), before);
+  EXPECT_FALSE(AlarmFileExists(dropped->m_FileId));
+  EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 1u);
+  store->EndSaveBatch();  // unbalanced: nothing
+}
+
 TEST_F(AlarmStoreTest, SaveMakesAMissingAlarmFolderAgain) {
   Start();
   std::filesystem::remove_all(folder.Path() + "Alarms");

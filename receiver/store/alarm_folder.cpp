@@ -1,0 +1,153 @@
+#include "store/alarm_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "foundation/files.h"
+
+namespace orv {
+
+cAlarmFolder::cAlarmFolder(std::string folder) : m_Folder(std::move(folder)) {
+  if (!m_Folder.empty() && m_Folder.back() != '/') m_Folder += '/';
+}
+
+cAlarmFolder::~cAlarmFolder() {
+  if (m_Fd >= 0) ::close(m_Fd);
+}
+
+bool cAlarmFolder::Open() {
+  if (m_Fd >= 0) ::close(m_Fd);
+  m_Fd = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return m_Fd >= 0;
+}
+
+void cAlarmFolder::Close() {
+  if (m_Fd >= 0) ::close(m_Fd);
+  m_Fd = -1;
+}
+
+std::vector<std::string> cAlarmFolder::List(std::string_view pattern) const {
+  std::vector<std::string> names;
+  for (Entry& entry : ListEntries(pattern)) names.push_back(std::move(entry.name));
+  return names;
+}
+
+std::vector<cAlarmFolder::Entry> cAlarmFolder::ListEntries(std::string_view pattern) const {
+  std::vector<Entry> entries;
+  if (m_Fd < 0) {
+    for (std::string& name : ListFiles(m_Folder, pattern)) entries.push_back({std::move(name), 0});
+    return entries;
+  }
+  // A handle of its own: the listing moves the position of the handle.
+  const int fd = ::openat(m_Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return entries;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!WildcardMatch(pattern, entry->d_name)) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat st {};
+      regular = ::fstatat(m_Fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (regular) entries.push_back({entry->d_name, static_cast<uint64_t>(entry->d_ino)});
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+bool cAlarmFolder::Read(const std::string& name, std::string& bytes) const {
+  bytes.clear();
+  const int fd = m_Fd >= 0 ? ::openat(m_Fd, name.c_str(), O_RDONLY | O_CLOEXEC)
+                           : ::open((m_Folder + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Alarm files are a few hundred bytes: one read normally takes all of it.
+  char buffer[16384];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buffer) break;  // the end of a regular file
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::string& bytes,
+                                  bool flush) const {
+  const std::string tmpPath = m_Folder + temporary;
+  int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code ec;
+    std::filesystem::create_directories(m_Folder, ec);
+    fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  // The content must be on the disk before the name points at it, or a
+  // power loss could leave an empty file where the old alarm was.
+  if (ok && flush && ::fdatasync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) ::unlink(tmpPath.c_str());
+  return ok;
+}
+
+void cAlarmFolder::Flush() const {
+#ifdef __linux__
+  const int fd = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::syncfs(fd);
+    ::close(fd);
+    return;
+  }
+#endif
+  ::sync();
+}
+
+bool cAlarmFolder::Commit(const std::string& temporary, const std::string& name) const {
+  const std::string tmpPath = m_Folder + temporary;
+  if (std::rename(tmpPath.c_str(), (m_Folder + name).c_str()) == 0) return true;
+  ::unlink(tmpPath.c_str());
+  return false;
+}
+
+bool cAlarmFolder::Replace(const std::string& name, const std::string& temporary,
+                           const std::string& bytes) const {
+  return WriteTemporary(temporary, bytes, true) && Commit(temporary, name);
+}
+
+bool cAlarmFolder::Remove(const std::string& name) const {
+  return ::unlink((m_Folder + name).c_str()) == 0;
+}
+
+bool cAlarmFolder::Rename(const std::string& from, const std::string& to) const {
+  return std::rename((m_Folder + from).c_str(), (m_Folder + to).c_str()) == 0;
+}
+
+bool cAlarmFolder::Exists(const std::string& name) const { return FileExists(m_Folder + name); }
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+// The alarm folder's file operations, made for folders of 100,000 files:
+// one listing pass without a status call per file, reads by handle relative
+// to the open folder, and whole-file replacement through a temporary file.
+class cAlarmFolder {
+ public:
+  explicit cAlarmFolder(std::string folder);  // ends in "/"
+  ~cAlarmFolder();
+  cAlarmFolder(const cAlarmFolder&) = delete;
+  cAlarmFolder& operator=(const cAlarmFolder&) = delete;
+
+  // Opens the folder for listing and reading; false when it is missing.
+  bool Open();
+  void Close();
+  // Names of the regular files matching pattern ("?" one character, "*" any,
+  // letter case ignored), in the order the file system gives them.
+  std::vector<std::string> List(std::string_view pattern) const;
+  // The same with each file's inode number (0 when unknown): reading many
+  // files in inode order reads the disk's inode table front to back.
+  struct Entry {
+    std::string name;
+    uint64_t inode = 0;
+  };
+  std::vector<Entry> ListEntries(std::string_view pattern) const;
+  // The whole file, or false when it cannot be read.
+  bool Read(const std::string& name, std::string& bytes) const;
+
+  const std::string& Path() const { return m_Folder; }
+
+  // Writes bytes to temporary (a name in the same folder), flushes it to the
+  // disk and renames it over name, so that name holds either its old or its
+  // new content whatever happens meanwhile. Makes the folder when it has
+  // gone. False, with no temporary left, on any failure.
+  bool Replace(const std::string& name, const std::string& temporary,
+               const std::string& bytes) const;
+  // The two halves of Replace for many files at once: write each temporary
+  // without flushing it, flush the whole file system once (Flush), then
+  // rename each temporary over its file (Commit).
+  bool WriteTemporary(const std::string& temporary, const std::string& bytes, bool flush) const;
+  void Flush() const;
+  bool Commit(const std::string& temporary, const std::string& name) const;
+  bool Remove(const std::string& name) const;
+  bool Rename(const std::string& from, const std::string& to) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string m_Folder;
+  int m_Fd = -1;
+};
+
+}  // namespace orv
