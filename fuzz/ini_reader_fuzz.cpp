@@ -3,6 +3,7 @@
 // and reads back.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,7 +21,14 @@ const std::string kWritten = "FuzzKey=written value";
 
 // Whether after is before with one line replaced by, or one line inserted
 // as, kWritten; or before with "[General]" and kWritten appended.
-bool OnlyTheKeysLineChanged(const std::string& before, const std::string& after) {
+bool OnlyTheKeysLineChanged(std::string before, std::string after) {
+  // A byte order mark stays in front of the first line.
+  const std::string bom = "\xEF\xBB\xBF";
+  if (before.rfind(bom, 0) == 0) {
+    if (after.rfind(bom, 0) != 0) return false;
+    before.erase(0, 3);
+    after.erase(0, 3);
+  }
   const std::vector<std::string> a = SplitLines(before);
   const std::vector<std::string> b = SplitLines(after);
   std::size_t i = 0;

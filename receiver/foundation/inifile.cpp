@@ -82,6 +82,12 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// A file saved by an editor as UTF-8 may begin with a byte order mark; it is
+// no part of the first line.
+std::string_view Bom(std::string_view content) {
+  return content.substr(0, 3) == "\xEF\xBB\xBF" ? content.substr(0, 3) : std::string_view();
+}
+
 }  // namespace
 
 std::string ReadIniString(const std::string& section, const std::string& key, const std::string& def,
@@ -102,7 +108,7 @@ std::string ReadIniStringFromContent(std::string_view content, const std::string
     // Walks the lines in place: settings are read often, and most reads
     // look at a few lines of a small file.
     bool inSection = false;
-    std::size_t pos = 0;
+    std::size_t pos = Bom(content).size();
     while (pos < content.size()) {
       std::size_t end = pos;
       while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
@@ -138,7 +144,8 @@ void WriteIniString(const std::string& section, const std::string& key, const st
 std::string WriteIniStringToContent(std::string_view content, const std::string& section, const std::string& key,
                                     const std::string& value) {
   if (section.empty() || key.empty()) return std::string(content);
-  std::vector<RawLine> lines = SplitRaw(content);
+  const std::string_view bom = Bom(content);
+  std::vector<RawLine> lines = SplitRaw(content.substr(bom.size()));
   const std::string newLine = OneLine(key) + "=" + OneLine(value);
 
   // Where the section starts and where its last non-empty line is.
@@ -177,7 +184,7 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), RawLine{newLine, "\r\n"});
   }
 
-  std::string out;
+  std::string out(bom);
   out.reserve(content.size() + newLine.size() + section.size() + 8);
   for (const RawLine& line : lines) {
     out += line.text;
@@ -209,7 +216,7 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
     }
   };
   bool inSection = false;
-  for (const std::string& line : SplitLines(content)) {
+  for (const std::string& line : SplitLines(content.substr(Bom(content).size()))) {
     const bool header = !line.empty() && line.front() == '[' && line.find(']') != std::string::npos;
     if (header) {
       const std::string_view name = std::string_view(line).substr(1, line.find(']') - 1);

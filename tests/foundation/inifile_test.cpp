@@ -73,6 +73,15 @@ TEST_F(IniFileTest, LinesMayEndWithLfOrCrAndOddLinesAreHarmless) {
   EXPECT_EQ(Read("TCPIP", "Port"), "7");
 }
 
+TEST_F(IniFileTest, AByteOrderMarkDoesNotHideTheFirstSection) {
+  dir.Write("OrvReceiver.INI", "\xEF\xBB\xBF[General]\r\nLanguage=046\r\n");
+  EXPECT_EQ(Read("General", "Language"), "046");
+  std::string buffer;
+  EXPECT_EQ(ReadIniSection("", buffer, 100, Path()), 8);
+  WriteIniString("General", "Language", "044", Path());
+  EXPECT_EQ(dir.Read("OrvReceiver.INI"), "\xEF\xBB\xBF[General]\r\nLanguage=044\r\n");
+}
+
 TEST_F(IniFileTest, ValuesAreCutTo2047Characters) {
   dir.Write("OrvReceiver.INI", "[General]\r\nLong=" + std::string(5000, 'x') + "\r\n");
   EXPECT_EQ(Read("General", "Long").size(), 2047u);
