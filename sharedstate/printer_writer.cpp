@@ -99,7 +99,8 @@ void DevicePath(uint16_t port, char* out, std::size_t size) {
   std::snprintf(variable, sizeof variable, "ORVANE3_LPT%u", static_cast<unsigned>(port) + 1u);
   const char* over = std::getenv(variable);
   if (over != nullptr && *over != '\0') {
-    std::snprintf(out, size, "%s", over);
+    // A path that does not fit is refused, never opened cut short.
+    if (static_cast<std::size_t>(std::snprintf(out, size, "%s", over)) >= size) out[0] = '\0';
   } else {
     std::snprintf(out, size, "/dev/lp%u", static_cast<unsigned>(port));
   }
