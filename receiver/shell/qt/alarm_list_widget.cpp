@@ -23,29 +23,79 @@ Qt::Alignment ToQt(eAlignment alignment) {
   return alignment == eAlignment::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-// Orders two records by a column as the user asked to sort it; times and
-// numbers by value, texts by their bytes.
-bool Less(const cAlarmListRecord& a, const cAlarmListRecord& b, int listColumn, eColumnKind kind) {
+// The value a record is sorted by when the user sorts a column: times and
+// statuses by number, everything else by its text's bytes.
+struct SortKey {
+  double number = 0;
+  std::string text;
+  const cAlarmListRecord* record = nullptr;
+};
+
+bool SortsByNumber(eColumnKind kind) {
   switch (kind) {
     case eColumnKind::StateIcon:
-      return a.m_Alarm->m_Alarm.m_Status < b.m_Alarm->m_Alarm.m_Status;
     case eColumnKind::Observed:
-      return a.m_Alarm->m_Observed > b.m_Alarm->m_Observed;  // not observed (0) after -1
     case eColumnKind::AlarmDate:
     case eColumnKind::AlarmTime:
     case eColumnKind::AlarmDateTime:
-      return a.m_Alarm->m_Alarm.m_TimeStampFromSCADA < b.m_Alarm->m_Alarm.m_TimeStampFromSCADA;
     case eColumnKind::Date:
     case eColumnKind::Time:
     case eColumnKind::DateTime:
-      return a.m_CreatedTimeStamp < b.m_CreatedTimeStamp;
+      return true;
+    default:
+      return false;
+  }
+}
+
+SortKey KeyOf(const cAlarmListRecord* record, int listColumn, eColumnKind kind) {
+  SortKey key;
+  key.record = record;
+  const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
+  switch (kind) {
+    case eColumnKind::StateIcon:
+      key.number = alarm.m_Alarm.m_Status;
+      break;
+    case eColumnKind::Observed:
+      key.number = alarm.m_Observed == 0 ? 1 : 0;  // observed first
+      break;
+    case eColumnKind::AlarmDate:
+    case eColumnKind::AlarmTime:
+    case eColumnKind::AlarmDateTime:
+      key.number = alarm.m_Alarm.m_TimeStampFromSCADA;
+      break;
+    case eColumnKind::Date:
+    case eColumnKind::Time:
+    case eColumnKind::DateTime:
+      key.number = record->m_CreatedTimeStamp;
+      break;
     default: {
       const auto column = static_cast<size_t>(listColumn);
-      const std::string& x = column < a.m_Cells.size() ? a.m_Cells[column].m_Value : std::string();
-      const std::string& y = column < b.m_Cells.size() ? b.m_Cells[column].m_Value : std::string();
-      return x < y;
+      if (column < record->m_Cells.size()) key.text = record->m_Cells[column].m_Value;
+      break;
     }
   }
+  return key;
+}
+
+// Sorts rows (in the list's order) by a column. The keys are taken out of
+// the records first: comparing them in place would chase scattered records
+// a million times over a hundred thousand rows. Equal keys keep the list's
+// order.
+void SortRows(std::vector<const cAlarmListRecord*>& rows, int listColumn, eColumnKind kind,
+              bool descending) {
+  std::vector<SortKey> keys;
+  keys.reserve(rows.size());
+  for (const cAlarmListRecord* record : rows) keys.push_back(KeyOf(record, listColumn, kind));
+  const bool byNumber = SortsByNumber(kind);
+  auto less = [byNumber](const SortKey& a, const SortKey& b) {
+    return byNumber ? a.number < b.number : a.text < b.text;
+  };
+  if (descending)
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const SortKey& a, const SortKey& b) { return less(b, a); });
+  else
+    std::stable_sort(keys.begin(), keys.end(), less);
+  for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].record;
 }
 
 }  // namespace
@@ -168,13 +218,8 @@ void cAlarmListModel::BuildSnapshot() {
   for (int row = 0; row < count; ++row) m_Rows[static_cast<size_t>(row)] = m_List.RecordAt(row);
   const int listColumn = ListColumn(m_SortColumn);
   if (listColumn >= 0) {
-    const eColumnKind kind = m_List.Columns()[static_cast<size_t>(listColumn)].m_Kind;
-    const bool descending = m_SortOrder == Qt::DescendingOrder;
-    std::stable_sort(m_Rows.begin(), m_Rows.end(),
-                     [&](const cAlarmListRecord* a, const cAlarmListRecord* b) {
-                       return descending ? Less(*b, *a, listColumn, kind)
-                                         : Less(*a, *b, listColumn, kind);
-                     });
+    SortRows(m_Rows, listColumn, m_List.Columns()[static_cast<size_t>(listColumn)].m_Kind,
+             m_SortOrder == Qt::DescendingOrder);
   }
   m_Removed.clear();
   m_Stale = false;

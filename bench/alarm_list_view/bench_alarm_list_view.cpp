@@ -1,0 +1,132 @@
+// The alarm list widget over a list of many rows. Prints one line per
+// figure: "<what>: <value> <unit>".
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "foundation/catalogue.h"
+#include "foundation/inifile.h"
+#include "foundation/settings.h"
+#include "shell/qt/alarm_list_widget.h"
+#include "store/alarm_list.h"
+#include "store/category_setting.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+orv::AlarmPtr NewAlarm(long i, orv::DateTime now) {
+  auto alarm = std::make_shared<orv::cOrvaneRecieverAlarm>(now);
+  alarm->m_Alarm.m_Status = static_cast<int16_t>(i % 4);
+  alarm->m_Alarm.m_TimeStampFromSCADA = now;
+  alarm->m_Alarm.SetCondition(0, "Pump station " + std::to_string(i % 977) + " high level");
+  alarm->m_Alarm.SetCondition(1, "Area " + std::to_string(i % 31));
+  alarm->m_Alarm.SetCondition(2, i % 3 == 0 ? "FIRE" : "TECHNICAL");
+  alarm->m_Alarm.SetCondition(4, "Level 3.4 m");
+  alarm->m_Sender = "AS1";
+  return alarm;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
+  QApplication app(argc, argv);
+
+  const std::string dir = "/tmp/orv-bench-list-" + std::to_string(::getpid()) + "/";
+  std::system(("mkdir -p " + dir).c_str());
+  const std::string iniPath = dir + "OrvReceiver.INI";
+  orv::WriteIniString("General", "Columns",
+                      "StateIcon,Observed,AlarmDateTime,t0,t1,t2,t4,StateText,DateTime", iniPath);
+  orv::WriteIniString("General", "DateFormat", "YYYY-MM-DD", iniPath);
+  orv::WriteIniString("General", "TimeFormat", "HH:NN:SS", iniPath);
+  orv::WriteIniString("CategorySpecificSetting_FIRE", "BackColor_Active", "255,0,0", iniPath);
+  orv::WriteIniString("CategorySpecificSetting_FIRE", "FontBold_Active", "1", iniPath);
+  orv::cIniFile ini(iniPath);
+  orv::cTextCatalogue texts;
+  orv::cCategorySettings categories;
+  categories.Build(ini, dir);
+  orv::cAlarmList list(categories, texts);
+  const orv::cReceiverSettings settings = orv::ReadReceiverSettings(ini);
+
+  orv::cAlarmListWidget widget(list);
+  widget.resize(1100, 420);
+  widget.show();
+  list.SetUp(settings, ini);
+  list.SetDefaultFont(categories.Default());
+
+  orv::DateTime now = 45000.0;
+  auto t = Clock::now();
+  list.BeginBatch();
+  for (long i = 0; i < rows; ++i) {
+    list.AddAlarmToList(NewAlarm(i, now));
+    now += 1.0 / 86400.0;
+  }
+  list.EndBatch();
+  std::printf("load of %ld rows (one reset): %.1f ms\n", rows, Ms(t));
+
+  t = Clock::now();
+  widget.grab();
+  std::printf("first paint: %.1f ms\n", Ms(t));
+
+  // New alarms at the limit: add, push the oldest out, bring into view.
+  const int flood = 2000;
+  t = Clock::now();
+  for (int i = 0; i < flood; ++i) {
+    list.AddAlarmToList(NewAlarm(rows + i, now));
+    list.RemoveRecord(list.RecordAt(list.SortDescending() ? list.RowCount() - 1 : 0));
+    now += 1.0 / 86400.0;
+  }
+  std::printf("new alarm, own cost: %.1f us\n", Ms(t) * 1000.0 / flood);
+
+  // The refresh of the next tick: one reset and the repaint it causes.
+  double worst = 0;
+  for (int round = 0; round < 5; ++round) {
+    list.AddAlarmToList(NewAlarm(rows + flood + round, now));
+    t = Clock::now();
+    list.Populate();
+    widget.ApplyPendingChanges();
+    widget.grab();
+    worst = std::max(worst, Ms(t));
+  }
+  std::printf("refresh with repaint (worst of 5): %.1f ms\n", worst);
+
+  t = Clock::now();
+  widget.verticalScrollBar()->setValue(widget.verticalScrollBar()->maximum() / 2);
+  widget.grab();
+  std::printf("scroll to the middle and paint: %.1f ms\n", Ms(t));
+
+  t = Clock::now();
+  emit widget.horizontalHeader()->sectionClicked(3);  // t0, by text
+  widget.grab();
+  std::printf("user sort by text column with repaint: %.1f ms\n", Ms(t));
+
+  worst = 0;
+  for (int round = 0; round < 3; ++round) {
+    list.AddAlarmToList(NewAlarm(rows + flood + 10 + round, now));
+    t = Clock::now();
+    list.Populate();
+    widget.ApplyPendingChanges();
+    widget.grab();
+    worst = std::max(worst, Ms(t));
+  }
+  std::printf("refresh with repaint while sorted by the user (worst of 3): %.1f ms\n", worst);
+
+  t = Clock::now();
+  list.SelectAll();
+  widget.grab();
+  std::printf("select all with repaint: %.1f ms\n", Ms(t));
+
+  std::system(("rm -rf " + dir).c_str());
+  return 0;
+}

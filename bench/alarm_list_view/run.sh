@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The alarm list on screen with 100,000 rows: loading, the per-alarm path, the
+# refresh (one model reset) and painting. Goal: a refresh with its repaint
+# well inside the play timer's 500 ms, and a new alarm's own cost far below
+# a millisecond, so that an alarm flood keeps the window responsive. A
+# column sorted by the user is sorted again at every refresh.
+set -euo pipefail
+BUILD_DIR=${BUILD_DIR:-build-bench}
+BIN="$BUILD_DIR/bench/alarm_list_view/bench_alarm_list_view"
+[ -x "$BIN" ] || { echo "bench_alarm_list_view not built in $BUILD_DIR"; exit 1; }
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/orv-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+out=$("$BIN" "${BENCH_ROWS:-100000}")
+echo "$out"
+echo "$out" | awk '
+  /^refresh with repaint \(worst/ { r = $(NF-1) }
+  /^new alarm, own cost/ { a = $(NF-1) }
+  /^refresh with repaint while sorted/ { u = $(NF-1) }
+  END {
+    printf "goal (refresh with repaint <= 150 ms): %s\n", (r <= 150) ? "met" : "NOT met"
+    printf "goal (new alarm <= 200 us): %s\n", (a <= 200) ? "met" : "NOT met"
+    printf "goal (refresh while sorted by the user <= 300 ms): %s\n", (u <= 300) ? "met" : "NOT met"
+  }'
