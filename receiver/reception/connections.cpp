@@ -1,0 +1,153 @@
+#include "reception/connections.h"
+
+#include "foundation/catalogue.h"
+#include "foundation/daily_log.h"
+#include "foundation/numbers.h"
+#include "foundation/strings.h"
+#include "reception/traffic_trace.h"
+
+namespace orv {
+
+namespace {
+// A line longer than a receive buffer may hold (the connection is closed).
+constexpr int32_t kTextLineTooLong = 10052;
+}  // namespace
+
+cConnections::cConnections(cTcpConnection& client0, cTcpConnection& client1,
+                           cTcpConnection& data, cTcpListener& listener,
+                           cStatusBar& statusBar, const cTextCatalogue& texts,
+                           const cDailyLog& log, cTrafficTrace& trace, LineHandler handler)
+    : m_Clients{&client0, &client1},
+      m_Data(data),
+      m_Listener(listener),
+      m_StatusBar(statusBar),
+      m_Texts(texts),
+      m_Log(log),
+      m_Trace(trace),
+      m_Handler(std::move(handler)) {}
+
+bool cConnections::Open(int32_t socketMode, const std::string& serverAddress, int32_t port) {
+  m_Mode = socketMode;
+  m_Port = port;
+  if (socketMode == kServerMode) {
+    if (!m_Listener.Listen(port)) return false;
+    m_Log.WriteLog(m_Texts.GetText(10017) + " " + std::to_string(port) + " " +
+                   m_Texts.GetText(10018));
+    m_StatusBar.SetVisible(false);
+  } else if (socketMode == kClientMode) {
+    for (int16_t i = 0; i < 2; ++i) {
+      const std::string address = GetField(serverAddress, i, ",");
+      const std::string host = GetField(address, 0, ":");
+      const int32_t remotePort = ToInt32(GetField(address, 1, ":"));
+      m_Clients[static_cast<std::size_t>(i)]->SetRemote(host, remotePort);
+    }
+    ShowTCPClientState();
+    m_StatusBar.SetPanelToolTip(1, m_Texts.GetText(10048));
+    m_StatusBar.SetPanelToolTip(2, m_Texts.GetText(10049));
+    m_StatusBar.SetVisible(true);
+  }
+  return true;
+}
+
+std::string cConnections::ListenFailedText() const {
+  return m_Texts.GetText(10015) + " (" + std::to_string(m_Port) + ") " + m_Texts.GetText(10016);
+}
+
+void cConnections::ConnectTick() {
+  if (m_Mode != kClientMode) return;
+  for (std::size_t i = 0; i < 2; ++i) {
+    cTcpConnection& client = *m_Clients[i];
+    if (client.RemoteHost().empty()) continue;
+    if (client.IsConnected()) {
+      m_Countdown[i] = kReconnectAfter;
+      continue;
+    }
+    m_Countdown[i] -= kConnectInterval;
+    if (m_Countdown[i] <= 0) {
+      client.Close();
+      client.Connect();
+      m_Countdown[i] = kReconnectAfter;
+    }
+  }
+}
+
+void cConnections::ShowTCPClientState() {
+  for (std::size_t i = 0; i < 2; ++i) {
+    const cTcpConnection& client = *m_Clients[i];
+    m_StatusBar.SetPanelText(static_cast<int>(i) + 1,
+                             client.RemoteHost() + ":" + std::to_string(client.RemotePort()) +
+                                 " - " + m_Texts.GetText(client.IsConnected() ? 10050 : 10051));
+  }
+}
+
+cTcpConnection& cConnections::Connection(int buffer) {
+  return buffer == kDataBuffer ? m_Data : *m_Clients[static_cast<std::size_t>(buffer)];
+}
+
+void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
+  if (buffer < 0 || buffer > kDataBuffer) return;
+  if (m_Trace.IsTracing() && !bytes.empty()) m_Trace.AddDebugEntry(bytes, kTraceFromSender);
+  cReceiveBuffer& received = m_Buffers[static_cast<std::size_t>(buffer)];
+  received.Append(bytes);
+  cTcpConnection& connection = Connection(buffer);
+  std::string line;
+  for (;;) {
+    const cReceiveBuffer::Result result = received.NextLine(line);
+    if (result == cReceiveBuffer::Result::NoLine) break;
+    if (result == cReceiveBuffer::Result::Overflow) {
+      // A peer that never ends its line is cut off; what it sent is dropped.
+      m_Log.WriteLog(connection.RemoteHost() + ":" + std::to_string(connection.RemotePort()) +
+                     " " + m_Texts.GetText(kTextLineTooLong));
+      connection.Close();
+      if (buffer != kDataBuffer) {
+        ShowTCPClientState();
+      }
+      break;
+    }
+    m_Handler(connection, line);
+  }
+}
+
+void cConnections::LogClient(int i, int32_t textNumber) {
+  const cTcpConnection& client = *m_Clients[static_cast<std::size_t>(i)];
+  m_Log.WriteLog(m_Texts.GetText(i == 0 ? 10048 : 10049) + " " + client.RemoteHost() + ":" +
+                 std::to_string(client.RemotePort()) + " " + m_Texts.GetText(textNumber));
+}
+
+void cConnections::OnClientConnected(int i) {
+  if (i < 0 || i > 1) return;
+  ShowTCPClientState();
+  LogClient(i, 10050);
+}
+
+void cConnections::OnClientClosed(int i) {
+  if (i < 0 || i > 1) return;
+  m_Clients[static_cast<std::size_t>(i)]->Close();
+  ShowTCPClientState();
+  m_Buffers[static_cast<std::size_t>(i)].Clear();
+  LogClient(i, 10051);
+}
+
+void cConnections::OnConnectionRequest() {
+  // One sender at a time: the newcomer takes the place of the connection
+  // there was, and the unfinished line of the old one is dropped.
+  m_Data.Close();
+  m_Buffers[kDataBuffer].Clear();
+  m_Listener.AcceptPending();
+}
+
+void cConnections::OnDataClosed() { m_Data.Close(); }
+
+std::size_t cConnections::Pending(int buffer) const {
+  return m_Buffers[static_cast<std::size_t>(buffer)].Pending();
+}
+
+bool cConnections::AnyClientDown() const {
+  if (m_Mode != kClientMode) return false;
+  for (const cTcpConnection* client : m_Clients) {
+    if (!client->RemoteHost().empty() && !client->IsConnected()) return true;
+  }
+  return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "reception/receive_buffer.h"
+#include "reception/tcp_connection.h"
+
+namespace orv {
+
+class cDailyLog;
+class cTextCatalogue;
+class cTrafficTrace;
+
+// The receiver's TCP side. In server mode it listens for one sender at a
+// time, a new request taking the place of the connection there was; in client
+// mode it keeps two connections to alarm servers open, retrying every 30
+// seconds. Complete lines go to the line handler in order of arrival, each
+// answered before the next is handled. The platform's socket events are
+// forwarded to the On* methods on the program's one thread.
+class cConnections {
+ public:
+  enum Mode : int32_t { kServerMode = 0, kClientMode = 1 };
+  static constexpr int kDataBuffer = 2;  // receive buffer of the data connection
+  static constexpr int32_t kConnectInterval = 1000;
+  static constexpr int32_t kReconnectAfter = 30000;
+
+  using LineHandler = std::function<void(cTcpConnection&, const std::string& line)>;
+
+  cConnections(cTcpConnection& client0, cTcpConnection& client1, cTcpConnection& data,
+               cTcpListener& listener, cStatusBar& statusBar, const cTextCatalogue& texts,
+               const cDailyLog& log, cTrafficTrace& trace, LineHandler handler);
+
+  // The start-up socket step. False only when server mode cannot listen on
+  // its port; the caller then tells the operator (MessageListenFailed) and
+  // ends the program.
+  bool Open(int32_t socketMode, const std::string& serverAddress, int32_t port);
+  std::string ListenFailedText() const;
+
+  // Connect timer, every 1,000 ms.
+  void ConnectTick();
+  void ShowTCPClientState();
+
+  // Socket events. buffer: 0 and 1 the client connections, 2 the data
+  // connection.
+  void OnDataArrival(int buffer, std::string_view bytes);
+  void OnClientConnected(int i);
+  void OnClientClosed(int i);  // also the error event
+  void OnConnectionRequest();
+  void OnDataClosed();  // also the error event
+
+  int32_t Mode() const { return m_Mode; }
+  int32_t Port() const { return m_Port; }
+  int32_t Countdown(int i) const { return m_Countdown[static_cast<std::size_t>(i)]; }
+  std::size_t Pending(int buffer) const;
+  // Client mode: a configured client connection is not connected (the tray
+  // icon blinks then).
+  bool AnyClientDown() const;
+
+ private:
+  cTcpConnection& Connection(int buffer);
+  void LogClient(int i, int32_t textNumber);
+
+  std::array<cTcpConnection*, 2> m_Clients;
+  cTcpConnection& m_Data;
+  cTcpListener& m_Listener;
+  cStatusBar& m_StatusBar;
+  const cTextCatalogue& m_Texts;
+  const cDailyLog& m_Log;
+  cTrafficTrace& m_Trace;
+  LineHandler m_Handler;
+
+  int32_t m_Mode = -1;
+  int32_t m_Port = 0;
+  std::array<cReceiveBuffer, 3> m_Buffers;
+  std::array<int32_t, 2> m_Countdown{0, 0};
+};
+
+}  // namespace orv

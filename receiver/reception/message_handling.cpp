@@ -1,0 +1,76 @@
+#include "reception/message_handling.h"
+
+#include "alarm/received_alarm.h"
+#include "foundation/catalogue.h"
+#include "foundation/clock.h"
+#include "foundation/daily_log.h"
+#include "foundation/strings.h"
+#include "foundation/text.h"
+#include "reception/message_format.h"
+#include "reception/sender_supervision.h"
+#include "reception/tcp_connection.h"
+#include "reception/traffic_trace.h"
+
+namespace orv {
+
+namespace {
+
+// A reply of the other side, its line ending already removed.
+bool IsReplyLine(const std::string& line) {
+  return line == std::string("\x04" "04") || line == std::string("\x05" "05");
+}
+
+}  // namespace
+
+void SendToPeer(cTrafficTrace& trace, cTcpConnection& connection, const std::string& text) {
+  if (trace.IsTracing()) trace.AddDebugEntry(text, kTraceToSender);
+  connection.Send(text);
+}
+
+void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
+                   const std::string& line) {
+  if (line.empty() || IsReplyLine(line)) return;
+
+  const cTextCatalogue& texts = context.texts;
+  const DateTime now = context.clock.Now();
+  bool positive = false;
+  const cDecodedMessage message = DecodeMessage(line);
+  if (message.framed) {
+    const std::string& sender = message.sender;
+    // Once [Senders] names the senders, a line from any other name is not
+    // taken: it creates nothing and is answered negatively.
+    const bool refused = context.senders.SenderCount() > 0 && !context.senders.IsListed(sender);
+    std::string text = message.field1;
+    if (message.accepted) {
+      text = message.text;
+      if (!refused && !text.empty()) {
+        if (message.status >= 0 && message.status <= 2) {
+          auto alarm = std::make_shared<cOrvaneRecieverAlarm>(now);
+          alarm->m_Sender = sender;
+          FillAlarmRecord(alarm->m_Alarm, message, now);
+          const std::string logText = sender + " " + texts.GetText(10030) + " " + alarm->SysLogText();
+          context.processNewAlarm(std::move(alarm));
+          context.log.WriteLog(logText);
+        } else if (message.status == 3) {
+          context.log.WriteLog(sender + " " + texts.GetText(10042) + " -> " +
+                               Trim(GetField(text, 2, "|")));
+        }
+      }
+      positive = !refused;
+    }
+
+    if (refused || !context.senders.IsListed(sender)) {
+      context.log.WriteLog(sender + texts.GetText(10029));
+      if (refused) positive = false;
+    } else {
+      const bool reportedBack = context.senders.SenderHeard(sender);
+      if (text.empty() && !reportedBack) {
+        context.log.WriteLog(sender + " " + texts.GetText(10028));
+        positive = true;
+      }
+    }
+  }
+  SendToPeer(context.trace, connection, positive ? PositiveReply() : NegativeReply());
+}
+
+}  // namespace orv

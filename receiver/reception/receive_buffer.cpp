@@ -1,0 +1,39 @@
+#include "reception/receive_buffer.h"
+
+namespace orv {
+
+void cReceiveBuffer::Append(std::string_view bytes) {
+  // Lines already taken are dropped here rather than at every NextLine, so
+  // that a burst of many lines costs linear time.
+  if (m_Pos > 0) {
+    m_Bytes.erase(0, m_Pos);
+    m_Pos = 0;
+  }
+  m_Bytes.reserve(m_Bytes.size() + bytes.size());
+  for (char c : bytes) {
+    if (c != '\r') m_Bytes.push_back(c);
+  }
+}
+
+cReceiveBuffer::Result cReceiveBuffer::NextLine(std::string& line) {
+  const std::size_t lf = m_Bytes.find('\n', m_Pos);
+  const std::size_t end = lf == std::string::npos ? m_Bytes.size() : lf;
+  if (end - m_Pos > kMaxLineLength) {
+    Clear();
+    return Result::Overflow;
+  }
+  if (lf == std::string::npos) {
+    if (m_Pos == m_Bytes.size()) Clear();
+    return Result::NoLine;
+  }
+  line.assign(m_Bytes, m_Pos, lf - m_Pos);
+  m_Pos = lf + 1;
+  return Result::Line;
+}
+
+void cReceiveBuffer::Clear() {
+  m_Bytes.clear();
+  m_Pos = 0;
+}
+
+}  // namespace orv

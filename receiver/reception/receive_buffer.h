@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// The bytes received on one connection that no LF has ended yet. A line may
+// arrive in pieces; only a LF ends it, CRs are dropped wherever they are.
+//
+// A line is capped at kMaxLineLength bytes: a peer that keeps sending without
+// a LF would otherwise make the buffer grow without bound. Once a line (ended
+// or not) passes the cap, NextLine reports an overflow and the buffer is
+// emptied; the caller closes the connection.
+class cReceiveBuffer {
+ public:
+  static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+  enum class Result { Line, NoLine, Overflow };
+
+  // Appends what arrived, without its CRs.
+  void Append(std::string_view bytes);
+
+  // Takes the next complete line (without its LF) out of the buffer.
+  Result NextLine(std::string& line);
+
+  void Clear();
+  bool Empty() const { return m_Pos >= m_Bytes.size(); }
+  // Bytes waiting for their LF.
+  std::size_t Pending() const { return m_Bytes.size() - m_Pos; }
+
+ private:
+  std::string m_Bytes;
+  std::size_t m_Pos = 0;  // start of the first line not yet taken
+};
+
+}  // namespace orv

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "reception/tcp_connection.h"
+#include "shell/qt/orvane3_loader.h"
+#include "shell/qt/qt_tcp.h"
+#include "shell/qt/single_instance.h"
+#include "shell/receiver.h"
+#include "shell/null_ports.h"
+#include "shell/shell_ports.h"
+#include "signal/light_library.h"
+#include "signal/main_window_port.h"
+
+class QAction;
+class QMenu;
+
+namespace orv {
+
+class Clock;
+
+// Orvane_Receiver_Main: the receiver's one permanent window. It hosts the
+// sockets, timers and menu, forwards every event to its Receiver and lends
+// the receiver its message boxes, caption, state and placement.
+class cMainWindow final : public QMainWindow,
+                          public cMainWindowPort,
+                          public MainWindowControl,
+                          public cStatusBar {
+  Q_OBJECT
+ public:
+  cMainWindow(std::string programFolder, std::string commandLine, const Clock& clock);
+  ~cMainWindow() override;
+
+  // The start-up sequence; on kRunning the window is shown and its timers
+  // tick.
+  Receiver::cLoadResult Load();
+
+  // The system shuts down (or the user logs off): closes without the
+  // question.
+  void CloseForShutdown();
+
+  Receiver& GetReceiver() { return *m_Receiver; }
+
+  // When no one can answer a dialog (no display), message boxes are written
+  // to the standard error and answered with their default.
+  static bool Unattended();
+
+  // cMainWindowPort
+  void ShowMessage(cMessageIcon icon, const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  bool ShowLanguageDialog() override;
+  void SetCaption(const std::string& caption) override;
+  void SetMenuCaptions(const cMenuCaptions& captions) override;
+  void SetSimulateMenuVisible(bool visible) override;
+  void SetTopMost() override;
+  cWindowState WindowState() const override;
+  void SetWindowState(cWindowState state) override;
+  void HideWindow() override;
+  cWindowPlacement Placement() const override;
+  void SetPlacement(const cWindowPlacement& placement) override;
+  double ScreenWidth() const override;
+  double ScreenHeight() const override;
+  void ShowDebugWindow() override;
+  void ShowAboutSplash() override;
+  void CloseAboutSplash() override;
+
+  // MainWindowControl
+  bool IsIconified() const override;
+  void SetNormalState() override;
+  bool SetFocus() override;
+  void Show() override;
+
+  // cStatusBar
+  void SetPanelText(int panel, const std::string& text) override;
+  void SetPanelToolTip(int panel, const std::string& text) override;
+  void SetVisible(bool visible) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildMenu();
+  double TwipsPerPixelX() const;
+  double TwipsPerPixelY() const;
+
+  std::string m_ProgramFolder;
+  cQtTcpConnection m_Client0;
+  cQtTcpConnection m_Client1;
+  cQtTcpConnection m_Data;
+  cQtTcpListener m_Listener;
+  cOrvane3Library m_Orvane3;
+  cLockFileInstance m_Instance;
+  std::unique_ptr<LightLibrary> m_LightLibrary;
+  cNullSoundPlayer m_SoundPlayer;
+  cNullPopupWindowFactory m_PopupFactory;
+  cNullTrayIcon m_TrayIcon;
+  cNoTrafficTrace m_Trace;
+  std::unique_ptr<Receiver> m_Receiver;
+
+  QTimer m_TimerConnect;
+  QTimer m_TimerKeepAlive;
+  QTimer m_TimerPlay;
+  QLabel* m_Panel[2] = {nullptr, nullptr};
+
+  QMenu* m_MenuFile = nullptr;
+  QAction* m_MenuStopSound = nullptr;
+  QAction* m_MenuStopLight = nullptr;
+  QAction* m_MenuAckAll = nullptr;
+  QAction* m_MenuAckAllAndClosePopups = nullptr;
+  QAction* m_MenuExit = nullptr;
+  QMenu* m_MenuSimulate = nullptr;
+  QAction* m_MenuSimAlarm = nullptr;
+
+  bool m_Loaded = false;
+  bool m_ShutdownClose = false;
+  bool m_Closed = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,129 @@
+#include "shell/qt/qt_tcp.h"
+
+#include <QHostAddress>
+
+#include "reception/connections.h"
+
+namespace orv {
+
+cQtTcpConnection::cQtTcpConnection(int buffer, QObject* parent)
+    : QObject(parent), m_Buffer(buffer) {}
+
+cQtTcpConnection::~cQtTcpConnection() { Close(); }
+
+void cQtTcpConnection::Attach(QTcpSocket* socket) {
+  m_Socket = socket;
+  m_EndReported = false;
+  socket->setParent(this);
+  // Replies go out at once rather than waiting to fill a segment.
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  connect(socket, &QTcpSocket::readyRead, this, &cQtTcpConnection::OnReadyRead);
+  connect(socket, &QTcpSocket::connected, this, &cQtTcpConnection::OnConnected);
+  connect(socket, &QTcpSocket::disconnected, this, &cQtTcpConnection::OnEnded);
+  connect(socket, &QTcpSocket::errorOccurred, this,
+          [this](QAbstractSocket::SocketError error) {
+            // A peer's orderly close is reported by the disconnected signal.
+            if (error == QAbstractSocket::RemoteHostClosedError && IsConnected()) return;
+            OnEnded();
+          });
+}
+
+void cQtTcpConnection::Adopt(QTcpSocket* socket) {
+  Close();
+  Attach(socket);
+}
+
+bool cQtTcpConnection::Send(std::string_view bytes) {
+  if (!IsConnected()) return false;
+  return m_Socket->write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+         static_cast<qint64>(bytes.size());
+}
+
+void cQtTcpConnection::Close() {
+  if (!m_Socket) return;
+  QTcpSocket* socket = m_Socket;
+  m_Socket = nullptr;
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+}
+
+void cQtTcpConnection::Connect() {
+  Close();
+  auto* socket = new QTcpSocket(this);
+  Attach(socket);
+  socket->connectToHost(QString::fromStdString(m_Host), static_cast<quint16>(m_Port));
+}
+
+bool cQtTcpConnection::IsConnected() const {
+  return m_Socket && m_Socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void cQtTcpConnection::SetRemote(const std::string& host, int32_t port) {
+  m_Host = host;
+  m_Port = port;
+}
+
+std::string cQtTcpConnection::RemoteHost() const {
+  if (m_Buffer == cConnections::kDataBuffer && m_Socket)
+    return m_Socket->peerAddress().toString().toStdString();
+  return m_Host;
+}
+
+int32_t cQtTcpConnection::RemotePort() const {
+  if (m_Buffer == cConnections::kDataBuffer && m_Socket) return m_Socket->peerPort();
+  return m_Port;
+}
+
+void cQtTcpConnection::OnReadyRead() {
+  if (!m_Socket || !m_Connections) return;
+  const QByteArray bytes = m_Socket->readAll();
+  if (bytes.isEmpty()) return;
+  m_Connections->OnDataArrival(m_Buffer, std::string_view(bytes.constData(),
+                                                          static_cast<std::size_t>(bytes.size())));
+}
+
+void cQtTcpConnection::OnConnected() {
+  if (m_Connections && m_Buffer != cConnections::kDataBuffer)
+    m_Connections->OnClientConnected(m_Buffer);
+}
+
+void cQtTcpConnection::OnEnded() {
+  if (m_EndReported || !m_Socket) return;
+  m_EndReported = true;
+  // Lines that arrived just before the close are still handled.
+  if (m_Socket->bytesAvailable() > 0) OnReadyRead();
+  if (!m_Connections) return;
+  if (m_Buffer == cConnections::kDataBuffer)
+    m_Connections->OnDataClosed();
+  else
+    m_Connections->OnClientClosed(m_Buffer);
+}
+
+cQtTcpListener::cQtTcpListener(cQtTcpConnection& data, QObject* parent)
+    : QObject(parent), m_Data(data) {
+  connect(&m_Server, &QTcpServer::newConnection, this, &cQtTcpListener::OnNewConnection);
+}
+
+bool cQtTcpListener::Listen(int32_t port) {
+  if (port < 0 || port > 65535) return false;
+  return m_Server.listen(QHostAddress::Any, static_cast<quint16>(port));
+}
+
+bool cQtTcpListener::AcceptPending() {
+  QTcpSocket* socket = m_Server.nextPendingConnection();
+  if (socket == nullptr) return false;
+  m_Data.Adopt(socket);
+  return true;
+}
+
+void cQtTcpListener::OnNewConnection() {
+  while (m_Server.hasPendingConnections()) {
+    if (m_Connections)
+      m_Connections->OnConnectionRequest();
+    else
+      delete m_Server.nextPendingConnection();
+  }
+}
+
+}  // namespace orv

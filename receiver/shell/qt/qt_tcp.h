@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <string>
+
+#include "reception/tcp_connection.h"
+
+namespace orv {
+
+class cConnections;
+
+// A connection of the receiver on a QTcpSocket. Its events go to the
+// connections' On* handlers: data arrival with its receive buffer number, and
+// for client connections connected and closed (an error counts as closed,
+// reported once per attempt). The data connection of server mode gets its
+// socket from the listener; its close is reported the same way.
+class cQtTcpConnection final : public QObject, public cTcpConnection {
+  Q_OBJECT
+ public:
+  cQtTcpConnection(int buffer, QObject* parent = nullptr);
+  ~cQtTcpConnection() override;
+
+  void Bind(cConnections* connections) { m_Connections = connections; }
+  // The data connection takes an accepted socket.
+  void Adopt(QTcpSocket* socket);
+
+  bool Send(std::string_view bytes) override;
+  void Close() override;
+  void Connect() override;
+  bool IsConnected() const override;
+  void SetRemote(const std::string& host, int32_t port) override;
+  std::string RemoteHost() const override;
+  int32_t RemotePort() const override;
+
+ private:
+  void Attach(QTcpSocket* socket);
+  void OnReadyRead();
+  void OnConnected();
+  void OnEnded();
+
+  int m_Buffer;
+  cConnections* m_Connections = nullptr;
+  QPointer<QTcpSocket> m_Socket;
+  std::string m_Host;
+  int32_t m_Port = 0;
+  bool m_EndReported = false;
+};
+
+// The listening socket of server mode.
+class cQtTcpListener final : public QObject, public cTcpListener {
+  Q_OBJECT
+ public:
+  cQtTcpListener(cQtTcpConnection& data, QObject* parent = nullptr);
+  void Bind(cConnections* connections) { m_Connections = connections; }
+  bool Listen(int32_t port) override;
+  bool AcceptPending() override;
+
+ private:
+  void OnNewConnection();
+
+  QTcpServer m_Server;
+  cQtTcpConnection& m_Data;
+  cConnections* m_Connections = nullptr;
+};
+
+}  // namespace orv

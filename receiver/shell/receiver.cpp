@@ -1,0 +1,246 @@
+#include "shell/receiver.h"
+
+#include <filesystem>
+#include <random>
+
+#include "alarm/received_alarm.h"
+#include "foundation/clock.h"
+#include "shell/window_placement.h"
+
+namespace orv {
+
+Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiverPorts ports)
+    : m_ProgramFolder(std::move(programFolder)),
+      m_Ports(ports),
+      m_CommandLine(cCommandLine::Parse(commandLine)),
+      m_Ini(m_ProgramFolder + kSettingsFileName),
+      m_Log(m_ProgramFolder, ports.clock, m_Texts),
+      m_List(m_Categories, m_Texts),
+      m_Store(m_ProgramFolder + "Alarms/", ports.clock, m_Log, m_Texts, m_List),
+      m_Sound(ports.soundPlayer, m_Log, m_Texts),
+      m_PopupServices(m_Store, m_TextEnvironment),
+      m_Popups(ports.popupFactory, m_PopupServices, m_Sound, m_Ini, ports.clock, m_Log, m_Texts),
+      m_Light(ports.lightLibrary, m_Log, m_Texts),
+      m_Tray(ports.trayIcon, m_Sound, ports.windowControl),
+      m_AckSignals(m_Sound, m_Popups),
+      m_Ack(m_List, m_Store, m_Log, m_Texts, m_AckSignals),
+      m_ListEvents(m_List, m_Ack, m_Ini, m_StartUp),
+      m_TraySource(m_List, m_Store, [this] { return m_Connections.AnyClientDown(); }),
+      m_Dispatcher(cDispatcherParts{m_List, m_Store, m_Popups, m_Sound, ports.windowControl,
+                                    ports.printer, m_Light, m_Log, m_Texts, m_TextEnvironment,
+                                    m_Settings}),
+      m_Senders(
+          ports.clock, m_Log, m_Texts, [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
+          [this] { m_Store.DailyAgeing(); }),
+      m_Handling{ports.clock, m_Texts, m_Log, m_Senders, ports.trace,
+                 [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); }},
+      m_Connections(ports.client0, ports.client1, ports.data, ports.listener, ports.statusBar,
+                    m_Texts, m_Log, ports.trace,
+                    [this](cTcpConnection& connection, const std::string& line) {
+                      HandleLine(connection, line);
+                    }) {
+  m_PopupServices.SetAcknowledgement(&m_Ack);
+  m_TextEnvironment.Texts = &m_Texts;
+  m_TextEnvironment.Ini = &m_Ini;
+}
+
+Receiver::~Receiver() = default;
+
+void Receiver::ApplySettings() {
+  m_Log.SetKeepForDays(m_Settings.KeepForDays);
+  m_Store.SetLimits(m_Settings.MaxEvents, m_Settings.MaxDays);
+  m_TextEnvironment.DateFormat = m_Settings.DateFormat;
+  m_TextEnvironment.TimeFormat = m_Settings.TimeFormat;
+  m_TextEnvironment.Named = m_Named;
+  m_Sound.SetEventSoundFileDelay(m_Settings.EventSoundFileDelay);
+  m_Popups.SetGeneralSettings(cPopupGeneralSettings{
+      m_Settings.ViewOnlyOnePopupForm, m_Settings.PopupFormTopMostCategory,
+      m_Settings.AckEventWhenPopupFormIsClosed, m_Settings.EventSignalUntilNoMorePopupForms});
+  m_Ack.SetSignalUntilNoMorePopupForms(m_Settings.EventSignalUntilNoMorePopupForms);
+  m_ListEvents.SetColumnWidthStore(m_Settings.ColumnWidthStore);
+  m_Tray.SetEventSignalStopByNotifyClick(m_Settings.EventSignalStopByNotifyClick);
+  cSupervisionSettings supervision;
+  supervision.AutoResetKeepAliveTimer = m_Settings.AutoResetKeepAliveTimer;
+  supervision.SystemErrorCategory = m_Settings.SystemErrorCategory;
+  supervision.DateFormat = m_Settings.DateFormat;
+  supervision.TimeFormat = m_Settings.TimeFormat;
+  supervision.Named = m_Named;
+  m_Senders.SetSettings(supervision);
+}
+
+Receiver::cLoadResult Receiver::Load() {
+  cMainWindowPort& window = m_Ports.window;
+
+  // File numbers are drawn from a generator seeded by the clock and the
+  // system's random source.
+  std::random_device entropy;
+  m_Store.SeedFileIds(static_cast<uint64_t>(m_Ports.clock.Now() * 86400000.0) ^
+                      (static_cast<uint64_t>(entropy()) << 32));
+  m_StartUp = true;
+
+  CopyTemplates(m_ProgramFolder + "Templates/", m_ProgramFolder, "*", "oni", "ini");
+  std::error_code ignored;
+  std::filesystem::create_directory(m_ProgramFolder + "LogFiles", ignored);
+  std::filesystem::create_directory(m_ProgramFolder + "Alarms", ignored);
+
+  if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) {
+    window.ShowLanguageDialog();
+    if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) return cLoadResult::kNoCatalogue;
+  }
+  m_Log.WriteLog(std::string(120, '-'));
+  m_Log.WriteLog(m_Texts.GetText(10040));
+
+  m_Light.Probe();
+
+  // The list's columns come from the first keys of [General].
+  m_Named = NamedFormats::FromLocale();
+  m_Settings = ReadReceiverSettings(m_Ini);
+  m_List.SetUp(m_Settings, m_Ini, m_Named);
+
+  m_Categories.Build(m_Ini, m_ProgramFolder);
+  if (m_Categories.AnyUsesUsbLight() && m_Light.DeviceTotal() > 0) m_Light.ShowStopLightEntry();
+  m_List.SetDefaultFont(m_Categories.Default());
+
+  cMenuCaptions captions;
+  captions.File = m_Texts.GetText(10004);
+  captions.StopSound = m_Texts.GetText(10034);
+  captions.StopLight = m_Texts.GetText(10019);
+  captions.AckAll = m_Texts.GetText(10006);
+  captions.AckAllAndClosePopups = "Kvittera alla och st\xE4ng alla &popupf\xF6nster";
+  captions.Exit = m_Texts.GetText(10007) + "\tAlt+F4";
+  captions.Simulate = m_Texts.GetText(10008);
+  captions.SimAlarm = m_Texts.GetText(10009);
+  window.SetMenuCaptions(captions);
+
+  if (!m_CommandLine.AllowMultipleInstances && m_Ports.singleInstance.AnotherInstanceRunning()) {
+    window.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(10010));
+    return cLoadResult::kSecondInstance;
+  }
+
+  int32_t running = 0;
+  if (!m_Ports.orvane3.GetRunningApps(kRegistryBit, running)) {
+    window.ShowMessage(cMessageIcon::kError, m_Texts.GetText(208));
+    return cLoadResult::kNoOrvane3;
+  }
+
+  window.SetCaption(m_Texts.GetText(10000) + " (" + m_Ini.ReadIniString("General", "Object", "none") +
+                    ")" + " - Version " + kVersion);
+
+  m_Settings = ReadReceiverSettings(m_Ini);
+  ApplySettings();
+
+  m_Sound.StartUp();
+  m_Sound.OpenSoundFile(m_Categories.Default().m_EventSoundFile);
+
+  if (m_CommandLine.TopMost) window.SetTopMost();
+  if (m_CommandLine.Debug) window.ShowDebugWindow();
+  if (m_CommandLine.Maximize) {
+    window.SetWindowState(cWindowState::kMaximized);
+  } else {
+    RestoreWindowPlacement(window, kMainWindowName, m_Ini);
+    if (m_CommandLine.Minimize || m_Settings.ViewPopupForm) {
+      m_AboutSplash = true;
+      window.ShowAboutSplash();
+      window.SetWindowState(cWindowState::kMinimized);
+    }
+  }
+  window.SetSimulateMenuVisible(m_CommandLine.Simulate);
+
+  m_Tray.StartUp(m_Settings.ShowInTaskBar);
+
+  m_Senders.LoadSenders(m_Ini.Path(), [&window](const std::string& text) {
+    window.ShowMessage(cMessageIcon::kWarning, text);
+  });
+  m_Log.PurgeOldLogFiles("????????.log");
+  m_Store.LoadAlarmFiles();
+  m_Senders.LogSenders();
+
+  if (!m_Connections.Open(m_Settings.SocketMode, m_Settings.ServerAddress, m_Settings.Port)) {
+    window.ShowMessage(cMessageIcon::kWarning, m_Connections.ListenFailedText());
+    return cLoadResult::kListenFailed;
+  }
+
+  m_RememberedState = window.WindowState();
+  m_Log.WriteLog(m_Texts.GetText(10011));
+  m_Ports.orvane3.SetRunningApps(kRegistryBit, -1);
+  m_StartUp = false;
+  m_Running = true;
+  return cLoadResult::kRunning;
+}
+
+void Receiver::ConnectTick() { m_Connections.ConnectTick(); }
+
+void Receiver::KeepAliveTick() { m_Senders.KeepAliveTick(); }
+
+void Receiver::PlayTick() { PlayTimerTick(m_Sound, m_Tray, m_TraySource); }
+
+void Receiver::OnActivated() {
+  cMainWindowPort& window = m_Ports.window;
+  if (m_AboutSplash) {
+    window.CloseAboutSplash();
+    return;
+  }
+  if (m_CommandLine.Minimize) window.SetWindowState(cWindowState::kMinimized);
+  m_AboutSplash = true;
+  window.ShowAboutSplash();
+}
+
+void Receiver::OnWindowStateChanged() {
+  cMainWindowPort& window = m_Ports.window;
+  if (m_Settings.PreventMinimize) {
+    if (window.WindowState() == cWindowState::kMinimized) {
+      window.SetWindowState(m_RememberedState == cWindowState::kMaximized
+                                ? cWindowState::kMaximized
+                                : cWindowState::kNormal);
+    } else {
+      m_RememberedState = window.WindowState();
+    }
+  }
+  if (window.WindowState() == cWindowState::kMinimized && !m_Settings.ShowInTaskBar)
+    window.HideWindow();
+}
+
+void Receiver::StopSound() { m_Sound.MenuStopSound(); }
+
+void Receiver::StopLight() { m_Light.StopLight(StopLightDeviceLists(m_Categories)); }
+
+void Receiver::AckAll() { m_Ack.AcknowledgeAll(); }
+
+void Receiver::AckAllAndClosePopups() { m_Ack.AcknowledgeAllAndCloseAllPopups(); }
+
+bool Receiver::SoundActive() const { return m_Sound.StopSoundEnabled(); }
+
+int32_t Receiver::OpenPopupCount() const { return m_Popups.OpenPopupCount(); }
+
+bool Receiver::StopLightVisible() const { return m_Light.StopLightVisible(); }
+
+bool Receiver::StopLightEnabled() const { return m_Light.StopLightEnabled(); }
+
+bool Receiver::CloseQuestion(bool systemShutdown) {
+  if (systemShutdown) {
+    m_Log.WriteLog(m_Texts.GetText(10020));
+    return true;
+  }
+  if (m_Settings.DisableShutdown) return false;
+  if (!m_Ports.window.AskYesNo(m_Texts.GetText(10022))) return false;
+  m_Log.WriteLog(m_Texts.GetText(10021));
+  return true;
+}
+
+void Receiver::ClosingSteps() {
+  SaveWindowPlacement(m_Ports.window, kMainWindowName, m_Ini);
+  m_Sound.Shutdown();
+  m_Tray.Shutdown();
+  m_Ports.orvane3.SetRunningApps(kRegistryBit, 0);
+  StopLight();
+  if (m_Popups.OpenPopupCount() > 0) m_Popups.CloseAllPopups();
+  m_Running = false;
+}
+
+void Receiver::HandleLine(cTcpConnection& connection, const std::string& line) {
+  HandleMessage(m_Handling, connection, line);
+}
+
+void Receiver::ProcessNewAlarm(AlarmPtr alarm) { m_Dispatcher.ProcessNewAlarm(std::move(alarm)); }
+
+}  // namespace orv

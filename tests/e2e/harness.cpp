@@ -1,0 +1,271 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "foundation/files.h"
+
+namespace orv::e2e {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+ProgramFolder::ProgramFolder(const std::string& settings, bool withLibrary) {
+  const fs::path dist = ORV_E2E_DIST;
+  std::error_code ec;
+  fs::copy(dist, m_Dir.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (withLibrary) fs::copy_file(ORV_E2E_ORVANE3, m_Dir.File("liborvane3.so"), ec);
+  m_Dir.Write("OrvReceiver.INI", settings);
+  m_Texts.LoadFile(m_Dir.File("Orvane_Texts.044"));
+}
+
+std::vector<std::string> ProgramFolder::LogTexts() const {
+  std::vector<std::string> names = ListFiles(m_Dir.File("LogFiles"), "????????.Log");
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> texts;
+  for (const std::string& name : names) {
+    std::vector<std::string> lines;
+    ReadLines(m_Dir.File("LogFiles/" + name), lines);
+    for (const std::string& line : lines) texts.push_back(line.size() > 9 ? line.substr(9) : "");
+  }
+  return texts;
+}
+
+std::vector<std::string> ProgramFolder::AlarmFiles() const {
+  std::vector<std::string> names = ListFiles(m_Dir.File("Alarms"), "A???????.alm");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ServerSettings(int port, const std::string& extra) {
+  return "[General]\r\nLanguage=044\r\nObject=E2E\r\nEventRestore=0\r\n"
+         "Columns=StateIcon,AlarmDate,AlarmTime,T0,T2,T4\r\n" +
+         extra + "[TCPIP]\r\nSocketMode=0\r\nPort=" + std::to_string(port) + "\r\n";
+}
+
+std::string ToolPath(const char* name) {
+  if (std::string(name) == "orvsend") return ORV_E2E_ORVSEND;
+  if (std::string(name) == "orvshm") return ORV_E2E_ORVSHM;
+  return ORV_E2E_RECEIVER;
+}
+
+ReceiverProcess::ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args)
+    : m_Folder(folder) {
+  const std::string err = folder.Dir().File("stderr.txt");
+  m_Pid = fork();
+  if (m_Pid == 0) {
+    setenv("ORV_PROGRAM_FOLDER", folder.Path().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string runtime = folder.Dir().File("runtime");
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    dup2(fd, 1);
+    std::vector<char*> argv;
+    static std::string program = ORV_E2E_RECEIVER;
+    argv.push_back(program.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+ReceiverProcess::~ReceiverProcess() {
+  if (Running()) {
+    Kill();
+  }
+}
+
+bool ReceiverProcess::Running() {
+  if (m_Pid <= 0 || m_Status >= 0) return false;
+  int status = 0;
+  const pid_t r = waitpid(m_Pid, &status, WNOHANG);
+  if (r == m_Pid) {
+    m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+  return true;
+}
+
+int ReceiverProcess::WaitExit(Seconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (Running()) {
+    if (Clock::now() > end) return -1;
+    std::this_thread::sleep_for(20ms);
+  }
+  return m_Status;
+}
+
+bool ReceiverProcess::WaitStarted() {
+  const std::string done = m_Folder.Text(10011);
+  const auto end = Clock::now() + kDeadline;
+  while (Clock::now() < end) {
+    const auto lines = m_Folder.LogTexts();
+    if (std::find(lines.begin(), lines.end(), done) != lines.end()) return true;
+    if (!Running()) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+void ReceiverProcess::Terminate() {
+  if (Running()) kill(m_Pid, SIGTERM);
+}
+
+void ReceiverProcess::Kill() {
+  if (Running()) {
+    kill(m_Pid, SIGKILL);
+    WaitExit();
+  }
+}
+
+std::string ReceiverProcess::Stderr() const { return m_Folder.Dir().Read("stderr.txt"); }
+
+bool WaitForLog(const ProgramFolder& folder, const std::string& text, Seconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (Clock::now() < end) {
+    for (const std::string& line : folder.LogTexts())
+      if (line.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+Sender::Sender(int port) {
+  const auto end = Clock::now() + kDeadline;
+  while (Clock::now() < end) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      const int one = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      m_Fd = fd;
+      return;
+    }
+    close(fd);
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
+Sender::~Sender() {
+  if (m_Fd >= 0) close(m_Fd);
+}
+
+bool Sender::Send(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = send(m_Fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string Sender::Reply(Seconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (m_Buffer.size() < 5 && !m_Closed) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{m_Fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char chunk[4096];
+    const ssize_t n = recv(m_Fd, chunk, sizeof chunk, 0);
+    if (n <= 0) {
+      m_Closed = true;
+      break;
+    }
+    m_Buffer.append(chunk, static_cast<std::size_t>(n));
+  }
+  if (m_Buffer.size() < 5) return {};
+  std::string reply = m_Buffer.substr(0, 5);
+  m_Buffer.erase(0, 5);
+  return reply;
+}
+
+bool Sender::WaitClosed(Seconds deadline) {
+  const auto end = Clock::now() + deadline;
+  while (!m_Closed && Clock::now() < end) {
+    pollfd p{m_Fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char chunk[4096];
+    const ssize_t n = recv(m_Fd, chunk, sizeof chunk, 0);
+    if (n <= 0) m_Closed = true;
+  }
+  return m_Closed;
+}
+
+std::string CheckDigits(const std::string& text) {
+  unsigned sum = 0;
+  for (char c : text) sum = (sum + static_cast<unsigned char>(c)) & 0xFF;
+  char digits[3];
+  std::snprintf(digits, sizeof digits, "%02X", sum);
+  return digits;
+}
+
+std::string Framed(const std::string& sender, const std::string& field1) {
+  const std::string summed = sender + '\xFF' + field1;
+  return '\x02' + summed + '\xFF' + CheckDigits(summed) + '\x03';
+}
+
+std::string AlarmLine(const std::string& sender, int status, const std::string& body) {
+  return Framed(sender, "S" + std::to_string(status) + body);
+}
+
+std::string RunCommand(const std::vector<std::string>& args, int* exitStatus) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+}  // namespace orv::e2e

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "foundation/catalogue.h"
+#include "support/temp_folder.h"
+
+// Runs the real receiver in a temporary program folder and talks to it.
+namespace orv::e2e {
+
+using namespace std::chrono_literals;
+using Seconds = std::chrono::seconds;
+
+// Generous: a busy machine under sanitizers is slow.
+inline constexpr Seconds kDeadline = 60s;
+
+// A TCP port nobody listens on at the moment.
+int FreePort();
+
+// A program folder with what is delivered beside the program (catalogues,
+// templates, sounds), the shared-state library and a settings file.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(const std::string& settings, bool withLibrary = true);
+  const std::string& Path() const { return m_Dir.Path(); }
+  const test::TempFolder& Dir() const { return m_Dir; }
+  const cTextCatalogue& Texts() const { return m_Texts; }
+  std::string Text(int number) const { return m_Texts.GetText(number); }
+  // Today's log lines without their time stamps (all day files, in order).
+  std::vector<std::string> LogTexts() const;
+  // Names of the alarm files.
+  std::vector<std::string> AlarmFiles() const;
+
+ private:
+  test::TempFolder m_Dir;
+  cTextCatalogue m_Texts;
+};
+
+// The receiver's settings for a test: English, server mode on port.
+std::string ServerSettings(int port, const std::string& extra = "");
+
+class ReceiverProcess {
+ public:
+  ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args = {"/AllowMultipleInstances"});
+  ~ReceiverProcess();
+  // Waits for the log line that ends start-up; false when the program ended
+  // or the deadline passed.
+  bool WaitStarted();
+  // Exit status once ended, or -1 after the deadline (signals: 128 + n).
+  int WaitExit(Seconds deadline = kDeadline);
+  void Terminate();  // SIGTERM: the closing steps run
+  void Kill();       // SIGKILL
+  bool Running();
+  pid_t Pid() const { return m_Pid; }
+  std::string Stderr() const;
+
+ private:
+  const ProgramFolder& m_Folder;
+  pid_t m_Pid = -1;
+  int m_Status = -1;
+};
+
+// Waits until the log holds a line containing text.
+bool WaitForLog(const ProgramFolder& folder, const std::string& text, Seconds deadline = kDeadline);
+
+// A sender's connection.
+class Sender {
+ public:
+  explicit Sender(int port);
+  ~Sender();
+  bool Connected() const { return m_Fd >= 0; }
+  bool Send(const std::string& bytes);
+  // The next reply (5 bytes), or the empty text when none came in time or
+  // the connection ended.
+  std::string Reply(Seconds deadline = kDeadline);
+  // True when the receiver closed the connection within the deadline.
+  bool WaitClosed(Seconds deadline = kDeadline);
+
+ private:
+  int m_Fd = -1;
+  std::string m_Buffer;
+  bool m_Closed = false;
+};
+
+inline const std::string kPositive = std::string("\x04" "04\n\r");
+inline const std::string kNegative = std::string("\x05" "05\n\r");
+
+// Line building, independent of the receiver's code.
+std::string CheckDigits(const std::string& text);
+std::string Framed(const std::string& sender, const std::string& field1);
+std::string AlarmLine(const std::string& sender, int status, const std::string& body);
+
+// Runs a command; its standard output.
+std::string RunCommand(const std::vector<std::string>& args, int* exitStatus = nullptr);
+
+std::string ToolPath(const char* name);
+
+}  // namespace orv::e2e

@@ -1,0 +1,202 @@
+// Start-up, its ends, the registry bit and client mode of the running
+// receiver.
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "harness.h"
+
+namespace orv::e2e {
+namespace {
+
+// The receiver's bit in the running-program registry, as another program of
+// the family sees it.
+int RegistryBit() {
+  const std::string orvshm = ToolPath("orvshm");
+  if (!orvshm.empty()) {
+    int status = -1;
+    const std::string out = RunCommand({orvshm, "running", "8"}, &status);
+    if (status == 0 || status == 1) return status == 0 ? 1 : 0;
+  }
+  void* lib = dlopen(ORV_E2E_ORVANE3, RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return -1;
+  auto get = reinterpret_cast<int32_t (*)(int32_t)>(dlsym(lib, "GetRunningApps"));
+  return get != nullptr ? get(8) : -1;
+}
+
+TEST(StartUp, RegistryBitWhileRunningAndClearedAfterANormalClose) {
+  const int port = FreePort();
+  ProgramFolder folder(ServerSettings(port));
+  ReceiverProcess receiver(folder);
+  ASSERT_TRUE(receiver.WaitStarted()) << receiver.Stderr();
+  EXPECT_EQ(RegistryBit(), 1);
+  receiver.Terminate();
+  EXPECT_EQ(receiver.WaitExit(), 0);
+  EXPECT_EQ(RegistryBit(), 0);
+  const auto log = folder.LogTexts();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0], std::string(120, '-'));
+  EXPECT_EQ(log[1], folder.Text(10040));
+  EXPECT_EQ(log.back(), folder.Text(10020)) << "closed as by a system shutdown";
+}
+
+TEST(StartUp, UnusablePortEndsStartUp) {
+  // Someone else listens on the port.
+  const int blocker = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  a.sin_port = 0;
+  ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(blocker, 1), 0);
+  socklen_t len = sizeof a;
+  getsockname(blocker, reinterpret_cast<sockaddr*>(&a), &len);
+  const int port = ntohs(a.sin_port);
+
+  ProgramFolder folder(ServerSettings(port));
+  ReceiverProcess receiver(folder);
+  EXPECT_EQ(receiver.WaitExit(), 5);
+  close(blocker);
+  const std::string expected =
+      folder.Text(10015) + " (" + std::to_string(port) + ") " + folder.Text(10016);
+  EXPECT_NE(receiver.Stderr().find(expected), std::string::npos) << receiver.Stderr();
+  const auto log = folder.LogTexts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10040)), 1);
+}
+
+TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
+  const int port = FreePort();
+  ProgramFolder folder(ServerSettings(port));
+  ReceiverProcess first(folder, {});
+  ASSERT_TRUE(first.WaitStarted()) << first.Stderr();
+  {
+    ReceiverProcess second(folder, {});
+    EXPECT_EQ(second.WaitExit(), 3);
+  }
+  EXPECT_TRUE(first.Running());
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(Framed("AS1", "S1") + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive) << "the first copy goes on undisturbed";
+  first.Terminate();
+  EXPECT_EQ(first.WaitExit(), 0);
+}
+
+TEST(StartUp, MissingSharedStateLibraryEndsStartUp) {
+  ProgramFolder folder(ServerSettings(FreePort()), /*withLibrary=*/false);
+  ReceiverProcess receiver(folder);
+  EXPECT_EQ(receiver.WaitExit(), 4);
+  EXPECT_NE(receiver.Stderr().find(folder.Text(208)), std::string::npos) << receiver.Stderr();
+  const auto log = folder.LogTexts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10040)), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+}
+
+TEST(StartUp, MissingCatalogueEndsSilently) {
+  ProgramFolder folder("[General]\r\nLanguage=999\r\n[TCPIP]\r\nSocketMode=2\r\n");
+  ReceiverProcess receiver(folder);
+  EXPECT_EQ(receiver.WaitExit(), 2);
+  EXPECT_TRUE(folder.LogTexts().empty());
+}
+
+// An alarm server played by orvsend: it sends alarms to a receiver that
+// connects to it.
+class AlarmServer {
+ public:
+  AlarmServer(int port, int count) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_Out = fds[0];
+    m_Pid = fork();
+    if (m_Pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      std::string tool = ToolPath("orvsend");
+      std::vector<std::string> args = {tool, "--port", std::to_string(port), "listen", "--count",
+                                       std::to_string(count), "--sender", "SRV"};
+      std::vector<char*> argv;
+      for (std::string& s : args) argv.push_back(s.data());
+      argv.push_back(nullptr);
+      execv(tool.c_str(), argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+  }
+  ~AlarmServer() { Stop(); }
+  // Reads the server's output until it holds text.
+  bool WaitFor(const std::string& text, int times = 1) {
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (Count(text) < times) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      pollfd p{m_Out, POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(m_Out, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      m_Output.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  void Stop() {
+    if (m_Pid > 0) {
+      kill(m_Pid, SIGKILL);
+      waitpid(m_Pid, nullptr, 0);
+      m_Pid = -1;
+    }
+    if (m_Out >= 0) close(m_Out);
+    m_Out = -1;
+  }
+  const std::string& Output() const { return m_Output; }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (std::size_t at = m_Output.find(text); at != std::string::npos;
+         at = m_Output.find(text, at + 1))
+      ++n;
+    return n;
+  }
+
+ private:
+  pid_t m_Pid = -1;
+  int m_Out = -1;
+  std::string m_Output;
+};
+
+TEST(ClientMode, ConnectsReceivesAndReconnectsAfterTheServerWentAway) {
+  const int serverPort = FreePort();
+  const std::string settings = "[General]\r\nLanguage=044\r\nEventRestore=0\r\n"
+                               "[TCPIP]\r\nSocketMode=1\r\nServerAddress=127.0.0.1:" +
+                               std::to_string(serverPort) + "\r\n";
+  ProgramFolder folder(settings);
+  auto server = std::make_unique<AlarmServer>(serverPort, 2);
+  ASSERT_TRUE(server->WaitFor("listening"));
+  ReceiverProcess receiver(folder);
+  ASSERT_TRUE(receiver.WaitStarted()) << receiver.Stderr();
+  ASSERT_TRUE(server->WaitFor("connected 1")) << server->Output();
+  ASSERT_TRUE(server->WaitFor("reply positive <4>04<10><13>", 2)) << server->Output();
+  const std::string label = folder.Text(10048) + " 127.0.0.1:" + std::to_string(serverPort) + " ";
+  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(10050)));
+
+  // The server goes away: logged, and a new server is connected to within
+  // the 30-second retry.
+  server->Stop();
+  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(10051)));
+  server = std::make_unique<AlarmServer>(serverPort, 1);
+  ASSERT_TRUE(server->WaitFor("listening"));
+  EXPECT_TRUE(server->WaitFor("connected 1")) << server->Output();
+  EXPECT_TRUE(server->WaitFor("reply positive")) << server->Output();
+  EXPECT_EQ(folder.AlarmFiles().size(), 3u);
+  receiver.Terminate();
+  EXPECT_EQ(receiver.WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace orv::e2e

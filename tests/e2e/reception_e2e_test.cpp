@@ -1,0 +1,211 @@
+// The running receiver in server mode: replies, alarm files and log lines
+// over real TCP.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace orv::e2e {
+namespace {
+
+const std::string kBody = "2024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y";
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(part) != std::string::npos;
+  }));
+}
+
+class ServerMode : public ::testing::Test {
+ protected:
+  void Start(const std::string& extraSettings = "") {
+    port = FreePort();
+    folder = std::make_unique<ProgramFolder>(ServerSettings(port, extraSettings));
+    receiver = std::make_unique<ReceiverProcess>(*folder);
+    ASSERT_TRUE(receiver->WaitStarted()) << receiver->Stderr();
+  }
+  void TearDown() override {
+    if (receiver) {
+      receiver->Terminate();
+      EXPECT_EQ(receiver->WaitExit(), 0) << receiver->Stderr();
+    }
+  }
+
+  int port = 0;
+  std::unique_ptr<ProgramFolder> folder;
+  std::unique_ptr<ReceiverProcess> receiver;
+};
+
+TEST_F(ServerMode, AcceptedAlarmIsAnsweredFiledAndLogged) {
+  Start();
+  Sender sender(port);
+  ASSERT_TRUE(sender.Connected());
+  ASSERT_TRUE(sender.Send(AlarmLine("AS1", 1, kBody) + "\r\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+
+  ASSERT_EQ(folder->AlarmFiles().size(), 1u);
+  const std::string file = folder->Dir().Read("Alarms/" + folder->AlarmFiles()[0]);
+  for (const char* part : {"AS1", "Pump 3", "Hall", "Fire", "Smoke"})
+    EXPECT_NE(file.find(part), std::string::npos) << part;
+  const auto log = folder->LogTexts();
+  EXPECT_EQ(CountContaining(log, "AS1 " + folder->Text(10030) + " "), 1);
+  EXPECT_EQ(CountContaining(log, "Pump 3"), 1);
+}
+
+TEST_F(ServerMode, FaultyLinesGetTheNegativeReplyAndCreateNothing) {
+  Start();
+  const std::string good = AlarmLine("AS1", 1, kBody);
+  std::string wrong = good;
+  wrong[wrong.size() - 2] = wrong[wrong.size() - 2] == '0' ? '1' : '0';
+  // A line whose check digits hold a letter, written in lower case.
+  std::string lower;
+  for (int i = 0; lower.empty(); ++i) {
+    const std::string line = AlarmLine("AS1", 1, "|||" + std::to_string(i));
+    const std::size_t at = line.size() - 3;
+    if (line.substr(at, 2).find_first_of("ABCDEF") == std::string::npos) continue;
+    lower = line;
+    for (std::size_t k = at; k < at + 2; ++k)
+      lower[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[k])));
+  }
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  std::vector<Case> cases = {
+      {"wrong check digits", wrong},
+      {"no STX", good.substr(1)},
+      {"no ETX", good.substr(0, good.size() - 1)},
+      {"status S9", Framed("AS1", "S9" + kBody)},
+      {"garbage", "hello"},
+      {"lower-case check digits", lower},
+  };
+  Sender sender(port);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sender.Send(c.line + "\n"));
+    EXPECT_EQ(sender.Reply(), kNegative) << c.name;
+  }
+  EXPECT_TRUE(folder->AlarmFiles().empty());
+  EXPECT_EQ(CountContaining(folder->LogTexts(), folder->Text(10030)), 0);
+}
+
+TEST_F(ServerMode, EmptyLinesAndRepliesGetNoReply) {
+  Start();
+  Sender sender(port);
+  // Lines without a reply, then one that has one: the first reply is that
+  // line's, so none came for the others.
+  ASSERT_TRUE(sender.Send("\n\r\n" "\x04" "04\n\r" "\x05" "05\n\r" "\n" +
+                          AlarmLine("AS1", 1, kBody) + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  ASSERT_TRUE(sender.Send(Framed("AS1", "S9") + "\n"));
+  EXPECT_EQ(sender.Reply(), kNegative);
+  EXPECT_EQ(folder->AlarmFiles().size(), 1u);
+}
+
+TEST_F(ServerMode, MessagesAreLoggedOnly) {
+  Start();
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(Framed("AS1", "S3x|y|  The text of the message  |z") + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  EXPECT_TRUE(WaitForLog(*folder, "AS1 " + folder->Text(10042) + " -> The text of the message"));
+  EXPECT_TRUE(folder->AlarmFiles().empty());
+}
+
+TEST_F(ServerMode, KeepAliveLines) {
+  Start();
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(Framed("AS1", "S1") + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  EXPECT_TRUE(folder->AlarmFiles().empty());
+}
+
+TEST_F(ServerMode, LinesInPiecesAndSeveralLinesInOneSend) {
+  Start();
+  Sender sender(port);
+  const std::string line = AlarmLine("AS1", 1, kBody) + "\r\n";
+  // One line in three sends, the LF in the last.
+  ASSERT_TRUE(sender.Send(line.substr(0, 5)));
+  ASSERT_TRUE(sender.Send(line.substr(5, 20)));
+  ASSERT_TRUE(sender.Send(line.substr(25)));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  // Three lines in one send: three replies, in order.
+  ASSERT_TRUE(sender.Send(line + Framed("AS1", "S9") + "\n" + line));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  EXPECT_EQ(sender.Reply(), kNegative);
+  EXPECT_EQ(sender.Reply(), kPositive);
+  EXPECT_EQ(folder->AlarmFiles().size(), 3u);
+}
+
+TEST_F(ServerMode, SecondSenderReplacesTheFirst) {
+  Start();
+  Sender first(port);
+  ASSERT_TRUE(first.Send(AlarmLine("AS1", 1, kBody) + "\n"));
+  EXPECT_EQ(first.Reply(), kPositive);
+  ASSERT_TRUE(first.Send(AlarmLine("AS1", 1, "|||unfinished")));  // no LF yet
+
+  Sender second(port);
+  ASSERT_TRUE(second.Connected());
+  EXPECT_TRUE(first.WaitClosed()) << "the first sender's connection is closed";
+  ASSERT_TRUE(second.Send("\n" + AlarmLine("AS2", 1, kBody) + "\n"));
+  EXPECT_EQ(second.Reply(), kPositive);
+  EXPECT_EQ(folder->AlarmFiles().size(), 2u) << "the unfinished line was dropped";
+  EXPECT_EQ(CountContaining(folder->LogTexts(), "unfinished"), 0);
+}
+
+TEST_F(ServerMode, UnlistedSenderIsRefusedOnceSendersAreListed) {
+  Start("[Senders]\r\nAS1=5\r\n");
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(AlarmLine("as1", 1, kBody) + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive) << "names match in any letter case";
+  ASSERT_TRUE(sender.Send(AlarmLine("AS9", 1, kBody) + "\n"));
+  EXPECT_EQ(sender.Reply(), kNegative);
+  ASSERT_TRUE(sender.Send(Framed("AS9", "") + "\n"));
+  EXPECT_EQ(sender.Reply(), kNegative);
+  ASSERT_TRUE(sender.Send(Framed("AS1", "") + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  EXPECT_EQ(folder->AlarmFiles().size(), 1u);
+  const auto log = folder->LogTexts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "AS9" + folder->Text(10029)), 2);
+  EXPECT_TRUE(HasLine(log, "AS1 " + folder->Text(10028)));
+}
+
+TEST_F(ServerMode, EndlessLineClosesTheConnection) {
+  Start();
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(AlarmLine("AS1", 1, kBody) + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  sender.Send(std::string(70 * 1024, 'x'));
+  EXPECT_TRUE(sender.WaitClosed());
+  EXPECT_TRUE(WaitForLog(*folder, folder->Text(10052)));
+  // The receiver goes on receiving.
+  Sender next(port);
+  ASSERT_TRUE(next.Send(AlarmLine("AS1", 1, kBody) + "\n"));
+  EXPECT_EQ(next.Reply(), kPositive);
+}
+
+TEST_F(ServerMode, OrvsendSpeaksTheLineFormat) {
+  Start();
+  const std::string port_ = std::to_string(port);
+  int status = -1;
+  std::string out = RunCommand({ToolPath("orvsend"), "--port", port_, "alarm", "AS1", "Pump 3",
+                                "Hall", "Fire"},
+                               &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("reply positive"), std::string::npos) << out;
+  out = RunCommand({ToolPath("orvsend"), "--port", port_, "alarm", "AS1", "--check", "lower", "x"},
+                   &status);
+  EXPECT_NE(out.find("reply "), std::string::npos) << out;
+  out = RunCommand({ToolPath("orvsend"), "--port", port_, "flood", "AS1", "--count", "200"}, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("positive=200"), std::string::npos) << out;
+  EXPECT_EQ(folder->AlarmFiles().size(), 201u);
+}
+
+}  // namespace
+}  // namespace orv::e2e

@@ -1,0 +1,172 @@
+#include "reception/connections.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reception_fakes.h"
+
+namespace orv {
+namespace {
+
+using test::FakeConnection;
+
+class ConnectionsTest : public ::testing::Test {
+ protected:
+  ConnectionsTest()
+      : env({10015, 10016, 10017, 10018, 10048, 10049, 10050, 10051, 10052}),
+        connections(client0, client1, data, listener, statusBar, env.texts, env.log, trace,
+                    [this](cTcpConnection& c, const std::string& line) {
+                      handled.emplace_back(&c, line);
+                    }) {
+    client0.connected = client1.connected = false;
+  }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const auto& h : handled) lines.push_back(h.second);
+    return lines;
+  }
+
+  test::LoggedFolder env;
+  FakeConnection client0, client1, data;
+  test::FakeListener listener;
+  test::FakeStatusBar statusBar;
+  test::FakeTrace trace;
+  std::vector<std::pair<cTcpConnection*, std::string>> handled;
+  cConnections connections;
+};
+
+TEST_F(ConnectionsTest, ServerModeListensLogsAndHidesTheStatusBar) {
+  ASSERT_TRUE(connections.Open(cConnections::kServerMode, "", 12411));
+  EXPECT_EQ(listener.port, 12411);
+  EXPECT_EQ(statusBar.visible, 0);
+  EXPECT_EQ(env.LogLines(), std::vector<std::string>{"[10017] 12411 [10018]"});
+}
+
+TEST_F(ConnectionsTest, ListenFailureIsReportedWithThePort) {
+  listener.listenResult = false;
+  EXPECT_FALSE(connections.Open(cConnections::kServerMode, "", 80));
+  EXPECT_EQ(connections.ListenFailedText(), "[10015] (80) [10016]");
+  EXPECT_TRUE(env.LogLines().empty());
+}
+
+TEST_F(ConnectionsTest, ClientModeSetsAddressesAndShowsTheirState) {
+  ASSERT_TRUE(connections.Open(cConnections::kClientMode, "srv1:12411", 0));
+  EXPECT_EQ(client0.host, "srv1");
+  EXPECT_EQ(client0.port, 12411);
+  EXPECT_EQ(client1.host, "");
+  EXPECT_EQ(statusBar.texts[1], "srv1:12411 - [10051]");
+  EXPECT_EQ(statusBar.texts[2], ":0 - [10051]");
+  EXPECT_EQ(statusBar.tips[1], "[10048]");
+  EXPECT_EQ(statusBar.tips[2], "[10049]");
+  EXPECT_EQ(statusBar.visible, 1);
+  EXPECT_EQ(client0.connects, 0) << "the first timer tick connects, not the start-up";
+  EXPECT_TRUE(connections.AnyClientDown());
+}
+
+TEST_F(ConnectionsTest, AddressWithoutPortGivesPortZero) {
+  connections.Open(cConnections::kClientMode, "a,b:x", 0);
+  EXPECT_EQ(client0.host, "a");
+  EXPECT_EQ(client0.port, 0);
+  EXPECT_EQ(client1.host, "b");
+  EXPECT_EQ(client1.port, 0);
+}
+
+TEST_F(ConnectionsTest, ConnectTimerConnectsAtOnceThenEveryThirtySeconds) {
+  connections.Open(cConnections::kClientMode, "srv1:1", 0);
+  connections.ConnectTick();
+  EXPECT_EQ(client0.connects, 1);
+  EXPECT_EQ(client1.connects, 0) << "no address, never touched";
+  for (int i = 0; i < 29; ++i) connections.ConnectTick();
+  EXPECT_EQ(client0.connects, 1);
+  connections.ConnectTick();
+  EXPECT_EQ(client0.connects, 2);
+
+  // Held at 30,000 while connected; a break is retried 30 ticks later.
+  client0.connected = true;
+  for (int i = 0; i < 100; ++i) connections.ConnectTick();
+  EXPECT_EQ(connections.Countdown(0), cConnections::kReconnectAfter);
+  client0.connected = false;
+  for (int i = 0; i < 29; ++i) connections.ConnectTick();
+  EXPECT_EQ(client0.connects, 2);
+  connections.ConnectTick();
+  EXPECT_EQ(client0.connects, 3);
+}
+
+TEST_F(ConnectionsTest, OtherModesUseNoSocket) {
+  ASSERT_TRUE(connections.Open(2, "srv1:1", 12411));
+  connections.ConnectTick();
+  EXPECT_EQ(listener.port, -1);
+  EXPECT_EQ(client0.connects, 0);
+  EXPECT_EQ(statusBar.visible, -1);
+  EXPECT_FALSE(connections.AnyClientDown());
+}
+
+TEST_F(ConnectionsTest, ClientEventsAreLoggedAndShown) {
+  connections.Open(cConnections::kClientMode, "srv1:5,srv2:6", 0);
+  client1.connected = true;
+  connections.OnClientConnected(1);
+  EXPECT_EQ(statusBar.texts[2], "srv2:6 - [10050]");
+  connections.OnDataArrival(1, "unfinished");
+  client1.connected = false;
+  connections.OnClientClosed(1);
+  EXPECT_EQ(statusBar.texts[2], "srv2:6 - [10051]");
+  EXPECT_EQ(connections.Pending(1), 0u);
+  EXPECT_EQ(client1.closes, 1);
+  EXPECT_EQ(env.LogLines(),
+            (std::vector<std::string>{"[10049] srv2:6 [10050]", "[10049] srv2:6 [10051]"}));
+}
+
+TEST_F(ConnectionsTest, LinesGoToTheHandlerInOrderWithTheirConnection) {
+  connections.Open(cConnections::kServerMode, "", 1);
+  connections.OnDataArrival(2, "first\r");
+  connections.OnDataArrival(2, "\nsec");
+  connections.OnDataArrival(0, "from client 0\n");
+  connections.OnDataArrival(2, "ond\nthird\n\n");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"first", "from client 0", "second", "third", ""}));
+  EXPECT_EQ(handled[0].first, &data);
+  EXPECT_EQ(handled[1].first, &client0);
+}
+
+TEST_F(ConnectionsTest, NewSenderReplacesTheOldAndItsUnfinishedLine) {
+  connections.Open(cConnections::kServerMode, "", 1);
+  connections.OnDataArrival(2, "half a li");
+  connections.OnConnectionRequest();
+  EXPECT_EQ(data.closes, 1);
+  EXPECT_EQ(listener.accepts, 1);
+  connections.OnDataArrival(2, "ne\n");
+  EXPECT_EQ(Lines(), std::vector<std::string>{"ne"});
+}
+
+TEST_F(ConnectionsTest, TracesWhatArrivesOnlyWhileTracing) {
+  connections.Open(cConnections::kServerMode, "", 1);
+  connections.OnDataArrival(2, "a\n");
+  EXPECT_TRUE(trace.entries.empty());
+  trace.tracing = true;
+  connections.OnDataArrival(2, "b\r\n");
+  ASSERT_EQ(trace.entries.size(), 1u);
+  EXPECT_EQ(trace.entries[0].first, kTraceFromSender);
+  EXPECT_EQ(trace.entries[0].second, "b\r\n");
+}
+
+TEST_F(ConnectionsTest, EndlessLineClosesTheConnectionOnce) {
+  connections.Open(cConnections::kServerMode, "", 1);
+  data.host = "10.0.0.9";
+  data.port = 4000;
+  connections.OnDataArrival(2, "ok\n");
+  const std::string chunk(16 * 1024, 'x');
+  for (int i = 0; i < 4; ++i) connections.OnDataArrival(2, chunk);
+  EXPECT_EQ(data.closes, 0) << "64 KiB exactly is still a line";
+  connections.OnDataArrival(2, "x");
+  EXPECT_EQ(data.closes, 1);
+  EXPECT_EQ(connections.Pending(2), 0u);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"ok"});
+  const auto log = env.LogLines();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], "10.0.0.9:4000 [10052]");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/catalogue.h"
+#include "foundation/daily_log.h"
+#include "foundation/files.h"
+#include "reception/tcp_connection.h"
+#include "reception/traffic_trace.h"
+#include "support/fake_clock.h"
+#include "support/temp_folder.h"
+
+namespace orv::test {
+
+// A connection that records what the receiver did with it.
+class FakeConnection final : public cTcpConnection {
+ public:
+  bool Send(std::string_view bytes) override {
+    if (!connected) return false;
+    sent.emplace_back(bytes);
+    return true;
+  }
+  void Close() override {
+    ++closes;
+    connected = false;
+  }
+  void Connect() override { ++connects; }
+  bool IsConnected() const override { return connected; }
+  void SetRemote(const std::string& h, int32_t p) override {
+    host = h;
+    port = p;
+  }
+  std::string RemoteHost() const override { return host; }
+  int32_t RemotePort() const override { return port; }
+
+  bool connected = true;
+  std::string host;
+  int32_t port = 0;
+  int closes = 0;
+  int connects = 0;
+  std::vector<std::string> sent;
+};
+
+class FakeListener final : public cTcpListener {
+ public:
+  bool Listen(int32_t p) override {
+    port = p;
+    return listenResult;
+  }
+  bool AcceptPending() override {
+    ++accepts;
+    return true;
+  }
+  bool listenResult = true;
+  int32_t port = -1;
+  int accepts = 0;
+};
+
+class FakeStatusBar final : public cStatusBar {
+ public:
+  void SetPanelText(int panel, const std::string& text) override { texts[panel] = text; }
+  void SetPanelToolTip(int panel, const std::string& text) override { tips[panel] = text; }
+  void SetVisible(bool v) override { visible = v ? 1 : 0; }
+  std::string texts[3];
+  std::string tips[3];
+  int visible = -1;  // -1: never set
+};
+
+class FakeTrace final : public cTrafficTrace {
+ public:
+  bool IsTracing() const override { return tracing; }
+  void AddDebugEntry(std::string_view text, int16_t direction) override {
+    entries.emplace_back(direction, std::string(text));
+  }
+  bool tracing = false;
+  std::vector<std::pair<int16_t, std::string>> entries;
+};
+
+// A program folder with a catalogue whose every text is its number in
+// brackets ("[10050]"), and today's log.
+class LoggedFolder {
+ public:
+  explicit LoggedFolder(const std::vector<int>& numbers) : log(folder.Path(), clock, texts) {
+    std::string catalogue = "0=Test\r\n";
+    for (int n : numbers) catalogue += std::to_string(n) + "=[" + std::to_string(n) + "]\r\n";
+    folder.Write("Orvane_Texts.044", catalogue);
+    folder.MakeFolder("LogFiles");
+    texts.LoadFile(folder.File("Orvane_Texts.044"));
+  }
+  // The texts of today's log lines, without their time.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::vector<std::string> raw;
+    ReadLines(folder.File("LogFiles/20240506.Log"), raw);
+    for (const std::string& line : raw) lines.push_back(line.size() > 9 ? line.substr(9) : line);
+    return lines;
+  }
+
+  TempFolder folder;
+  FakeClock clock;
+  cTextCatalogue texts;
+  cDailyLog log;
+};
+
+}  // namespace orv::test
