@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 export XDG_RUNTIME_DIR ?= /tmp/orv-runtime-$(shell id -u)
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all setup build build-asan test test-fast test-asan run bench fuzz format screenshots clean
+.PHONY: all setup build build-asan test test-fast test-asan run run-folder bench fuzz format screenshots clean
 
 all: build
 
@@ -40,6 +40,29 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The receiver on the shipped default settings, in a program folder laid out
+# under $(RUN_FOLDER): the program, the Orvane3 library and everything of
+# dist/ (catalogues, settings templates, sounds). Settings, alarms and logs
+# written there survive the next `make run`. Without a display the receiver
+# runs on Qt's offscreen platform: it still receives, stores, logs and
+# answers; Ctrl+C closes it with its closing steps.
+RUN_FOLDER ?= $(BUILD)/program
+RUN_ARGS ?=
+
+run-folder: build
+	@mkdir -p $(RUN_FOLDER)
+	cp -f $(BUILD)/bin/OrvReceiver $(BUILD)/lib/liborvane3.so $(RUN_FOLDER)/
+	cp -rf dist/. $(RUN_FOLDER)/
+
+run: run-folder
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ "$(origin QT_QPA_PLATFORM)" = "file" ]; then \
+	  unset QT_QPA_PLATFORM; \
+	elif [ "$$QT_QPA_PLATFORM" = offscreen ]; then \
+	  echo "run: no display: the receiver runs on Qt's offscreen platform (no windows)"; \
+	fi; \
+	echo "run: program folder $(RUN_FOLDER); send alarms with $(BUILD)/bin/orvsend"; \
+	cd $(RUN_FOLDER) && exec ./OrvReceiver $(RUN_ARGS)
 
 format:
 	find receiver sharedstate tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -13,15 +13,6 @@
 
 namespace orv {
 
-namespace {
-
-// A reply of the other side, its line ending already removed.
-bool IsReplyLine(const std::string& line) {
-  return line == std::string("\x04" "04") || line == std::string("\x05" "05");
-}
-
-}  // namespace
-
 void SendToPeer(cTrafficTrace& trace, cTcpConnection& connection, const std::string& text) {
   if (trace.IsTracing()) trace.AddDebugEntry(text, kTraceToSender);
   connection.Send(text);
@@ -34,7 +25,7 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
   const cTextCatalogue& texts = context.texts;
   const DateTime now = context.clock.Now();
   bool positive = false;
-  const cDecodedMessage message = DecodeMessage(line);
+  const DecodedMessage message = DecodeMessage(line);
   if (message.framed) {
     const std::string& sender = message.sender;
     // Once [Senders] names the senders, a line from any other name is not
@@ -47,13 +38,13 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
         if (message.status >= 0 && message.status <= 2) {
           auto alarm = std::make_shared<cOrvaneRecieverAlarm>(now);
           alarm->m_Sender = sender;
-          FillAlarmRecord(alarm->m_Alarm, message, now);
+          FillAlarmFromMessage(message, now, alarm->m_Alarm);
           const std::string logText = sender + " " + texts.GetText(10030) + " " + alarm->SysLogText();
           context.processNewAlarm(std::move(alarm));
           context.log.WriteLog(logText);
         } else if (message.status == 3) {
           context.log.WriteLog(sender + " " + texts.GetText(10042) + " -> " +
-                               Trim(GetField(text, 2, "|")));
+                               BodyField(text, 2));
         }
       }
       positive = !refused;
@@ -70,7 +61,7 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
       }
     }
   }
-  SendToPeer(context.trace, connection, positive ? PositiveReply() : NegativeReply());
+  SendToPeer(context.trace, connection, std::string(positive ? kPositiveReply : kNegativeReply));
 }
 
 }  // namespace orv

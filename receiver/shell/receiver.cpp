@@ -78,7 +78,7 @@ Receiver::cLoadResult Receiver::Load() {
                       (static_cast<uint64_t>(entropy()) << 32));
   m_StartUp = true;
 
-  CopyTemplates(m_ProgramFolder + "Templates/", m_ProgramFolder, "*", "oni", "ini");
+  CopySettingsTemplates(m_ProgramFolder);
   std::error_code ignored;
   std::filesystem::create_directory(m_ProgramFolder + "LogFiles", ignored);
   std::filesystem::create_directory(m_ProgramFolder + "Alarms", ignored);

@@ -299,7 +299,8 @@ bool cMainWindow::SetFocus() {
 
 void cMainWindow::Show() {
   show();
-  raise();
+  // The offscreen platform has no stacking and says so at every call.
+  if (!Unattended()) raise();
 }
 
 void cMainWindow::SetPanelText(int panel, const std::string& text) {

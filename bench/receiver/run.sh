@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The receiver's figures: throughput against a minimal reference receiver,
+# reply latency, memory under a long flood, SIGKILL during floods, and a
+# full disk. Goals are printed beside the figures; the script never fails
+# the build, it reports.
+set -uo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench}
+BIN=$BUILD_DIR/bin
+LIB=$BUILD_DIR/lib/liborvane3.so
+DIST=$ROOT/dist
+FLOOD=${FLOOD:-20000}
+KILL_ROUNDS=${KILL_ROUNDS:-10}
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/orv-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+for f in "$BIN/OrvReceiver" "$BIN/orvsend" "$BIN/reference_receiver" "$BIN/alarm_store_dump" "$LIB"; do
+  [ -e "$f" ] || { echo "bench/receiver: $f missing (build with -DORV_BUILD_BENCH=ON)"; exit 0; }
+done
+
+WORK=$(mktemp -d /tmp/orv-bench-XXXXXX)
+PIDS=()
+MOUNTS=()
+cleanup() {
+  for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  for m in "${MOUNTS[@]:-}"; do [ -n "$m" ] && umount "$m" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+STARTED_TEXT=$(grep -a '^10011=' "$DIST/Orvane_Texts.044" | head -1 | cut -d= -f2- | tr -d '\r')
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+# make_folder DIR PORT [EXTRA_GENERAL_LINES]
+make_folder() {
+  mkdir -p "$1"
+  cp -r "$DIST/." "$1/"
+  cp "$LIB" "$1/"
+  printf '[General]\r\nLanguage=044\r\n%b[TCPIP]\r\nSocketMode=0\r\nPort=%s\r\n' "${3:-}" "$2" \
+    > "$1/OrvReceiver.INI"
+}
+
+# start_receiver DIR -> sets RPID; waits for the end of start-up
+start_receiver() {
+  ORV_PROGRAM_FOLDER="$1" "$BIN/OrvReceiver" /AllowMultipleInstances >>"$1/stderr.txt" 2>&1 &
+  RPID=$!
+  PIDS+=("$RPID")
+  for _ in $(seq 1 600); do
+    if grep -aqF "$STARTED_TEXT" "$1"/LogFiles/*.Log 2>/dev/null; then return 0; fi
+    kill -0 "$RPID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+stop_receiver() {
+  kill -TERM "$1" 2>/dev/null
+  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" | head -1; }
+verdict() { if awk "BEGIN {exit !($1)}"; then echo PASS; else echo FAIL; fi; }
+
+echo "== throughput: pipelined flood of $FLOOD alarm lines on one connection"
+best_ref=0
+best_orv=0
+for round in 1 2; do
+  port=$(free_port)
+  mkdir -p "$WORK/ref$round"
+  "$BIN/reference_receiver" "$port" "$WORK/ref$round" >/dev/null &
+  PIDS+=("$!")
+  refpid=$!
+  sleep 0.3
+  t=$("$BIN/orvsend" --port "$port" --connect-retry 5000 flood AS1 --count "$FLOOD" | field throughput)
+  kill -9 "$refpid" 2>/dev/null; wait "$refpid" 2>/dev/null
+  echo "reference round $round: $t lines/s"
+  best_ref=$(awk -v a="$best_ref" -v b="$t" 'BEGIN {print (b > a ? b : a)}')
+
+  port=$(free_port)
+  make_folder "$WORK/orv$round" "$port"
+  start_receiver "$WORK/orv$round" || { echo "receiver did not start"; cat "$WORK/orv$round/stderr.txt"; exit 0; }
+  out=$("$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count "$FLOOD")
+  t=$(echo "$out" | field throughput)
+  echo "OrvReceiver round $round: $t lines/s ($(echo "$out" | head -1))"
+  best_orv=$(awk -v a="$best_orv" -v b="$t" 'BEGIN {print (b > a ? b : a)}')
+  stop_receiver "$RPID"
+done
+ratio=$(awk -v a="$best_orv" -v b="$best_ref" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
+echo "throughput: reference $best_ref lines/s, OrvReceiver $best_orv lines/s, ratio $ratio (goal >= 0.7): $(verdict "$ratio >= 0.7")"
+
+echo "== latency: alarms one at a time"
+port=$(free_port)
+make_folder "$WORK/latency" "$port"
+start_receiver "$WORK/latency"
+"$BIN/orvsend" --port "$port" flood AS1 --count 200 --mode sequential >/dev/null  # warm-up
+out=$("$BIN/orvsend" --port "$port" flood AS1 --count 2000 --mode sequential)
+p50=$(echo "$out" | field p50)
+p99=$(echo "$out" | field p99)
+echo "$out" | tail -1
+echo "latency: median $p50 ms (goal < 0.5): $(verdict "$p50 < 0.5"); p99 $p99 ms (goal < 2): $(verdict "$p99 < 2")"
+stop_receiver "$RPID"
+
+echo "== memory: 100,000 alarms with MaxEvents 1,000"
+port=$(free_port)
+make_folder "$WORK/memory" "$port" 'MaxEvents=1000\r\n'
+start_receiver "$WORK/memory"
+"$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 10000 >/dev/null
+rss10=$(rss_kb "$RPID")
+for _ in $(seq 1 9); do
+  "$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 10000 >/dev/null
+done
+rss100=$(rss_kb "$RPID")
+files=$(ls "$WORK/memory/Alarms" | grep -c '\.alm$')
+growth=$(awk -v a="$rss10" -v b="$rss100" 'BEGIN {printf "%.3f", b / a}')
+echo "memory: RSS after 10,000 alarms $rss10 kB, after 100,000 $rss100 kB, ratio $growth (goal <= 1.10): $(verdict "$growth <= 1.10"); alarm files kept $files"
+stop_receiver "$RPID"
+
+echo "== SIGKILL during floods ($KILL_ROUNDS rounds)"
+total_positive=0
+total_missing=0
+for round in $(seq 1 "$KILL_ROUNDS"); do
+  port=$(free_port)
+  dir="$WORK/kill$round"
+  make_folder "$dir" "$port" 'MaxEvents=1000000\r\n'
+  start_receiver "$dir" || { echo "round $round: receiver did not start"; continue; }
+  "$BIN/orvsend" --port "$port" --timeout 3000 flood "K$round" --count 20000 >"$dir/flood.txt" &
+  floodpid=$!
+  sleep "$(awk -v r="$RANDOM" 'BEGIN {printf "%.2f", 0.2 + (r % 150) / 100}')"
+  kill -9 "$RPID" 2>/dev/null; wait "$RPID" 2>/dev/null
+  wait "$floodpid"
+  positive=$(field positive < "$dir/flood.txt")
+  start_receiver "$dir" || { echo "round $round: receiver did not restart"; continue; }
+  # Replies come in order: the first $positive lines were confirmed.
+  stored=$("$BIN/alarm_store_dump" "$dir/Alarms" |
+    awk -F'\t' -v s="K$round" -v n="$positive" '$1 == s { split($2, w, " "); if (w[2] + 0 <= n) seen[w[2]] = 1 }
+      END { c = 0; for (k in seen) c++; print c }')
+  missing=$((positive - stored))
+  echo "round $round: positive replies $positive, of them in the store after restart $stored, missing $missing"
+  total_positive=$((total_positive + positive))
+  total_missing=$((total_missing + missing))
+  stop_receiver "$RPID"
+  rm -rf "$dir"
+done
+echo "SIGKILL: $total_positive positively answered alarms, $total_missing missing after restart (goal 0): $(verdict "$total_missing == 0")"
+
+echo "== full disk"
+disk="$WORK/disk"
+mkdir -p "$disk"
+if mount -t tmpfs -o size=8m tmpfs "$disk" 2>/dev/null; then
+  MOUNTS+=("$disk")
+  port=$(free_port)
+  make_folder "$disk" "$port"
+  rm -rf "$disk/Sounds"
+  start_receiver "$disk"
+  # Fill what is left.
+  dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
+  out=$("$BIN/orvsend" --port "$port" --timeout 20000 flood FULL --count 500)
+  alive=$(kill -0 "$RPID" 2>/dev/null && echo yes || echo no)
+  before=$(ls "$disk/Alarms" | grep -c '\.alm$')
+  rm -f "$disk/filler"
+  out2=$("$BIN/orvsend" --port "$port" --timeout 20000 flood BACK --count 20)
+  after=$("$BIN/alarm_store_dump" "$disk/Alarms" | grep -c '^BACK')
+  echo "full disk: $(echo "$out" | head -1); receiver alive: $alive; files written while full: $before"
+  echo "space back: $(echo "$out2" | head -1); files of the new alarms: $after/20"
+  echo "full disk: $(verdict "\"$alive\" == \"yes\" && $(echo "$out" | field positive) == 500 && $after == 20")"
+  stop_receiver "$RPID"
+  umount "$disk" 2>/dev/null
+  MOUNTS=()
+else
+  echo "full disk: skipped (cannot mount a tmpfs here)"
+fi
