@@ -54,9 +54,13 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
       context.log.WriteLog(sender + texts.GetText(10029));
       if (refused) positive = false;
     } else {
+      // A keep-alive line of a listed sender is answered positively, also
+      // when it brings back a sender that was reported lost (the "back"
+      // alarm then takes the place of the keep-alive log line).
+      const bool keepAlive = text.empty();
       const bool reportedBack = context.senders.SenderHeard(sender);
-      if (text.empty() && !reportedBack) {
-        context.log.WriteLog(sender + " " + texts.GetText(10028));
+      if (keepAlive) {
+        if (!reportedBack) context.log.WriteLog(sender + " " + texts.GetText(10028));
         positive = true;
       }
     }

@@ -1,0 +1,198 @@
+#include "reception/message_handling.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alarm/received_alarm.h"
+#include "reception/message_format.h"
+#include "reception/sender_supervision.h"
+#include "reception_fakes.h"
+
+namespace orv {
+namespace {
+
+const std::string kBody = "2024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y";
+const std::string kPositive(kPositiveReply);
+const std::string kNegative(kNegativeReply);
+
+std::string Line(const std::string& sender, const std::string& field1) {
+  return ComposeMessage(sender, field1.substr(0, std::min<std::size_t>(2, field1.size())),
+                        field1.size() > 2 ? field1.substr(2) : "");
+}
+
+class MessageHandlingTest : public ::testing::Test {
+ protected:
+  explicit MessageHandlingTest(const std::string& senders = "")
+      : env({10012, 10013, 10014, 10028, 10029, 10030, 10031, 10032, 10042}),
+        supervision(env.clock, env.log, env.texts,
+                    [this](AlarmPtr a) { alarms.push_back(std::move(a)); }, nullptr),
+        context{env.clock, env.texts, env.log, supervision, trace,
+                [this](AlarmPtr a) { alarms.push_back(std::move(a)); }} {
+    env.folder.Write("OrvReceiver.INI", "[Senders]\r\n" + senders);
+    supervision.LoadSenders(env.folder.File("OrvReceiver.INI"), [](const std::string&) {});
+  }
+
+  // The replies sent for line (none, or one).
+  std::vector<std::string> Handle(const std::string& line) {
+    connection.sent.clear();
+    HandleMessage(context, connection, line);
+    return connection.sent;
+  }
+
+  test::LoggedFolder env;
+  test::FakeConnection connection;
+  test::FakeTrace trace;
+  std::vector<AlarmPtr> alarms;
+  cSenderSupervision supervision;
+  cMessageHandlingContext context;
+};
+
+class ListedSendersTest : public MessageHandlingTest {
+ protected:
+  ListedSendersTest() : MessageHandlingTest("AS1=1\r\nAS2=0\r\n") {}
+};
+
+TEST_F(MessageHandlingTest, AcceptedAlarmIsDispatchedLoggedAndAnswered) {
+  EXPECT_EQ(Handle(Line("AS1", "S1" + kBody)), std::vector<std::string>{kPositive});
+  ASSERT_EQ(alarms.size(), 1u);
+  const cOrvaneRecieverAlarm& a = *alarms[0];
+  EXPECT_EQ(a.m_Sender, "AS1");
+  EXPECT_EQ(a.m_Alarm.m_Status, 1);
+  EXPECT_EQ(a.m_Alarm.m_System, 63);
+  EXPECT_EQ(a.m_Alarm.GetCondition(0), "Pump 3");
+  EXPECT_EQ(a.m_Alarm.GetCondition(2), "Fire");
+  EXPECT_EQ(a.m_Alarm.GetCondition(5), "y");
+  EXPECT_EQ(a.m_Alarm.m_TimeStampFromSCADA, DateTimeFromCivil({2024, 5, 6, 12, 34, 56}));
+  EXPECT_EQ(a.m_Observed, 0);
+  EXPECT_EQ(a.m_FileId, 0);
+  // With no [Senders] entries every sender is taken, and marked as unlisted.
+  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"AS1 [10030] " + a.SysLogText(), "AS1[10029]"}));
+}
+
+TEST_F(MessageHandlingTest, RefusedLinesGetTheNegativeReplyAndNoAlarm) {
+  const std::string good = Line("AS1", "S1" + kBody);
+  std::string wrong = good;
+  wrong[wrong.size() - 2] = wrong[wrong.size() - 2] == '0' ? '1' : '0';
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"wrong check digits", wrong},
+      {"no STX", good.substr(1)},
+      {"no ETX", good.substr(0, good.size() - 1)},
+      {"status S9", Line("AS1", "S9" + kBody)},
+      {"no status code", Line("AS1", "X1" + kBody)},
+      {"plain text", "hello"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Handle(c.line), std::vector<std::string>{kNegative}) << c.name;
+  }
+  EXPECT_TRUE(alarms.empty());
+}
+
+TEST_F(MessageHandlingTest, EmptyLinesAndRepliesAreNotAnswered) {
+  for (const std::string& line : {std::string(), std::string("\x04" "04"), std::string("\x05" "05")})
+    EXPECT_TRUE(Handle(line).empty());
+  EXPECT_TRUE(env.LogLines().empty());
+}
+
+TEST_F(MessageHandlingTest, MessageIsLoggedWithItsThirdFieldOnly) {
+  EXPECT_EQ(Handle(Line("AS1", "S3a|b|  Shift change  |d")), std::vector<std::string>{kPositive});
+  EXPECT_TRUE(alarms.empty());
+  EXPECT_EQ(env.LogLines(),
+            (std::vector<std::string>{"AS1 [10042] -> Shift change", "AS1[10029]"}));
+}
+
+TEST_F(MessageHandlingTest, LineBreakInABodyReachesTheCondition) {
+  Handle(Line("AS1", "S1||" + std::string("two\x10lines")));
+  ASSERT_EQ(alarms.size(), 1u);
+  EXPECT_EQ(alarms[0]->m_Alarm.GetCondition(0), "two\nlines");
+}
+
+TEST_F(MessageHandlingTest, RepliesAreTracedOnlyWhileTracing) {
+  Handle(Line("AS1", "S1"));
+  EXPECT_TRUE(trace.entries.empty());
+  trace.tracing = true;
+  Handle(Line("AS1", "S9"));
+  ASSERT_EQ(trace.entries.size(), 1u);
+  EXPECT_EQ(trace.entries[0].first, kTraceToSender);
+  EXPECT_EQ(trace.entries[0].second, kNegative);
+}
+
+TEST_F(MessageHandlingTest, ClosedConnectionLosesTheReplySilently) {
+  connection.connected = false;
+  EXPECT_TRUE(Handle(Line("AS1", "S1" + kBody)).empty());
+  EXPECT_EQ(alarms.size(), 1u) << "the alarm is kept all the same";
+}
+
+TEST_F(ListedSendersTest, KeepAliveLinesOfListedSenders) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"status code, no body", Line("AS1", "S1"), kPositive},
+      {"empty field 1, no check digits needed", "\x02" "AS2\xFF\xFF\x03", kPositive},
+      {"lower-case name", Line("as1", "S2"), kPositive},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Handle(c.line), std::vector<std::string>{c.reply}) << c.name;
+  }
+  EXPECT_TRUE(alarms.empty());
+  EXPECT_EQ(env.LogLines(),
+            (std::vector<std::string>{"AS1 [10028]", "AS2 [10028]", "as1 [10028]"}));
+}
+
+TEST_F(ListedSendersTest, WrongCheckDigitsStillCountAsHeard) {
+  std::string line = Line("AS1", "S1" + kBody);
+  line[line.size() - 2] = line[line.size() - 2] == '0' ? '1' : '0';
+  env.clock.AdvanceMinutes(5);
+  EXPECT_EQ(Handle(line), std::vector<std::string>{kNegative});
+  EXPECT_FALSE(supervision.Senders()[0].NeverHeard);
+  EXPECT_EQ(supervision.Senders()[0].LastHeard, env.clock.Now());
+}
+
+TEST_F(ListedSendersTest, UnframedLineChangesNothing) {
+  EXPECT_EQ(Handle("AS1\xFFS1\xFF" "00"), std::vector<std::string>{kNegative});
+  EXPECT_TRUE(supervision.Senders()[0].NeverHeard);
+}
+
+TEST_F(ListedSendersTest, UnlistedSenderIsRefused) {
+  EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kNegative});
+  EXPECT_EQ(Handle(Line("AS9", "S3||text")), std::vector<std::string>{kNegative});
+  EXPECT_EQ(Handle("\x02" "AS9\xFF\xFF\x03"), std::vector<std::string>{kNegative});
+  EXPECT_TRUE(alarms.empty());
+  EXPECT_EQ(env.LogLines(), std::vector<std::string>(3, "AS9[10029]"));
+}
+
+TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
+  env.clock.AdvanceMinutes(2);
+  supervision.KeepAliveTick();
+  ASSERT_EQ(alarms.size(), 1u) << "the silence alarm";
+  EXPECT_EQ(alarms[0]->m_Alarm.m_Status, 1);
+  const std::size_t logBefore = env.LogLines().size();
+
+  EXPECT_EQ(Handle("\x02" "AS1\xFF\xFF\x03"), std::vector<std::string>{kPositive});
+  ASSERT_EQ(alarms.size(), 2u);
+  EXPECT_EQ(alarms[1]->m_Alarm.m_Status, 0) << "the sender is back";
+  EXPECT_EQ(alarms[1]->m_Sender, "AS1");
+  EXPECT_FALSE(supervision.Senders()[0].LostReported);
+  EXPECT_EQ(env.LogLines().size(), logBefore) << "no keep-alive log line";
+
+  // Lost again, back with an alarm line whose check digits are wrong: the
+  // back alarm is raised, the reply stays negative.
+  env.clock.AdvanceMinutes(2);
+  supervision.KeepAliveTick();
+  std::string bad = Line("AS1", "S1" + kBody);
+  bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
+  EXPECT_EQ(Handle(bad), std::vector<std::string>{kNegative});
+  EXPECT_EQ(alarms.back()->m_Alarm.m_Status, 0);
+}
+
+}  // namespace
+}  // namespace orv
