@@ -24,8 +24,12 @@ int RegistryBit() {
   const std::string orvshm = ToolPath("orvshm");
   if (!orvshm.empty()) {
     int status = -1;
-    const std::string out = RunCommand({orvshm, "running", "8"}, &status);
-    if (status == 0 || status == 1) return status == 0 ? 1 : 0;
+    const std::string out = RunCommand({orvshm, "status"}, &status);
+    const std::size_t at = out.find("registry:");
+    if (status == 0 && at != std::string::npos) {
+      const unsigned long registry = std::stoul(out.substr(out.find("0x", at)), nullptr, 16);
+      return (registry & 8u) != 0 ? 1 : 0;
+    }
   }
   void* lib = dlopen(ORV_E2E_ORVANE3, RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) return -1;

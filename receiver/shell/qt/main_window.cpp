@@ -16,6 +16,10 @@
 #include "foundation/catalogue.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "shell/qt/about_window.h"
+#include "shell/qt/alarm_list_widget.h"
+#include "shell/qt/debug_window.h"
+#include "shell/qt/language_dialog.h"
 #include "shell/window_placement.h"
 
 namespace orv {
@@ -40,13 +44,19 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
       m_Listener(m_Data, this),
       m_Orvane3(m_ProgramFolder),
       m_Instance(m_ProgramFolder),
-      m_LightLibrary(LoadLightLibrary(m_ProgramFolder)) {
+      m_LightLibrary(LoadLightLibrary(m_ProgramFolder)),
+      // Without a display nobody hears the sound either.
+      m_SoundPlayer(Unattended() ? std::unique_ptr<SoundPlayer>(std::make_unique<cNullSoundPlayer>())
+                                 : std::make_unique<cQtSoundPlayer>(this)),
+      m_TrayIcon(this),
+      m_DebugTrace(clock),
+      m_Trace(m_DebugTrace) {
   setObjectName(kMainWindowName);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   m_Receiver = std::make_unique<Receiver>(
       m_ProgramFolder, std::move(commandLine),
       cReceiverPorts{clock, *this, *this, m_Orvane3, m_Orvane3, m_Instance, m_Client0,
-                     m_Client1, m_Data, m_Listener, *this, m_SoundPlayer, m_PopupFactory,
+                     m_Client1, m_Data, m_Listener, *this, *m_SoundPlayer, m_PopupFactory,
                      m_TrayIcon, *m_LightLibrary, m_Trace});
   m_Client0.Bind(&m_Receiver->Connections());
   m_Client1.Bind(&m_Receiver->Connections());
@@ -58,7 +68,9 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
     m_Panel[i] = new QLabel(this);
     statusBar()->addWidget(m_Panel[i], 1);
   }
-  setCentralWidget(new QWidget(this));
+  m_List = new cAlarmListWidget(m_Receiver->List(), this);
+  m_List->SetEvents(&m_Receiver->ListEvents());
+  setCentralWidget(m_List);
   resize(static_cast<int>(8916 / TwipsPerPixelX()), static_cast<int>(4524 / TwipsPerPixelY()));
 
   m_TimerConnect.setInterval(cConnections::kConnectInterval);
@@ -70,6 +82,9 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
 }
 
 cMainWindow::~cMainWindow() {
+  m_Receiver->List().SetView(nullptr);
+  delete m_DebugWindow;
+  delete m_AboutWindow;
   m_Client0.Bind(nullptr);
   m_Client1.Bind(nullptr);
   m_Data.Bind(nullptr);
@@ -192,23 +207,13 @@ bool cMainWindow::AskYesNo(const std::string& text) {
 }
 
 bool cMainWindow::ShowLanguageDialog() {
-  const LanguageList list = ListLanguages(m_ProgramFolder, LocaleNames::FromEnvironment());
-  if (Unattended() || list.choices.empty()) {
+  if (Unattended()) {
     std::fprintf(stderr, "%s: no language chosen in %s\n", kProgramTitle,
                  (m_ProgramFolder + kSettingsFileName).c_str());
     return false;
   }
-  QStringList items;
-  for (const LanguageChoice& choice : list.choices) items << Q(choice.name);
-  bool ok = false;
-  const QString chosen =
-      QInputDialog::getItem(this, QString::fromUtf8(kProgramTitle), QString(), items,
-                            list.preselected < 0 ? 0 : list.preselected, false, &ok);
-  if (!ok) return false;
-  const auto index = static_cast<std::size_t>(items.indexOf(chosen));
-  if (index >= list.choices.size()) return false;
-  WriteLanguageChoice(m_ProgramFolder + kSettingsFileName, list.choices[index].number,
-                      LocaleNames::FromEnvironment().englishCountry);
+  RunLanguageDialog(m_ProgramFolder, m_ProgramFolder + kSettingsFileName,
+                    LocaleNames::FromEnvironment());
   return true;
 }
 
@@ -281,11 +286,26 @@ double cMainWindow::ScreenHeight() const {
   return s != nullptr ? s->geometry().height() * TwipsPerPixelY() : 1e9;
 }
 
-void cMainWindow::ShowDebugWindow() {}
+void cMainWindow::ShowDebugWindow() {
+  if (m_DebugWindow) return;
+  m_DebugWindow = new cDebugWindow(m_DebugTrace, m_Receiver->Texts(), m_ProgramFolder,
+                                   UserSettingsPath());
+  m_DebugWindow->setAttribute(Qt::WA_DeleteOnClose);
+  m_DebugWindow->show();
+}
 
-void cMainWindow::ShowAboutSplash() {}
+void cMainWindow::ShowAboutSplash() {
+  if (!m_AboutWindow) {
+    m_AboutWindow = new cAboutWindow(m_Receiver->Texts());
+    m_AboutWindow->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_AboutWindow->show();
+  m_AboutWindow->repaint();
+}
 
-void cMainWindow::CloseAboutSplash() {}
+void cMainWindow::CloseAboutSplash() {
+  if (m_AboutWindow) m_AboutWindow->close();
+}
 
 bool cMainWindow::IsIconified() const { return isMinimized() && isVisible(); }
 

@@ -2,15 +2,21 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <string>
 
 #include "reception/tcp_connection.h"
 #include "shell/qt/orvane3_loader.h"
+#include "shell/qt/popup_window_qt.h"
+#include "shell/qt/sound_player_qt.h"
+#include "shell/qt/tray_icon_qt.h"
 #include "shell/qt/qt_tcp.h"
 #include "shell/qt/single_instance.h"
 #include "shell/receiver.h"
+#include "shell/debug_trace.h"
+#include "shell/debug_traffic.h"
 #include "shell/null_ports.h"
 #include "shell/shell_ports.h"
 #include "signal/light_library.h"
@@ -22,6 +28,9 @@ class QMenu;
 namespace orv {
 
 class Clock;
+class cAboutWindow;
+class cAlarmListWidget;
+class cDebugWindow;
 
 // Orvane_Receiver_Main: the receiver's one permanent window. It hosts the
 // sockets, timers and menu, forwards every event to its Receiver and lends
@@ -96,10 +105,14 @@ class cMainWindow final : public QMainWindow,
   cOrvane3Library m_Orvane3;
   cLockFileInstance m_Instance;
   std::unique_ptr<LightLibrary> m_LightLibrary;
-  cNullSoundPlayer m_SoundPlayer;
-  cNullPopupWindowFactory m_PopupFactory;
-  cNullTrayIcon m_TrayIcon;
-  cNoTrafficTrace m_Trace;
+  std::unique_ptr<SoundPlayer> m_SoundPlayer;
+  cQtPopupFactory m_PopupFactory;
+  cQtTrayIcon m_TrayIcon;
+  cDebugTrace m_DebugTrace;
+  cDebugTraffic m_Trace;
+  cAlarmListWidget* m_List = nullptr;
+  QPointer<cDebugWindow> m_DebugWindow;
+  QPointer<cAboutWindow> m_AboutWindow;
   std::unique_ptr<Receiver> m_Receiver;
 
   QTimer m_TimerConnect;

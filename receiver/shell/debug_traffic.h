@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "reception/traffic_trace.h"
+#include "shell/debug_trace.h"
+
+namespace orv {
+
+// The traffic with the senders goes to the debug window's trace.
+class cDebugTraffic final : public cTrafficTrace {
+ public:
+  explicit cDebugTraffic(cDebugTrace& trace) : m_Trace(trace) {}
+  bool IsTracing() const override { return m_Trace.IsTracing(); }
+  void AddDebugEntry(std::string_view text, int16_t direction) override {
+    m_Trace.AddDebugEntry(text, direction);
+  }
+
+ private:
+  cDebugTrace& m_Trace;
+};
+
+}  // namespace orv
