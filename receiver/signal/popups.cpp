@@ -1,6 +1,7 @@
 #include "signal/popups.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "alarm/received_alarm.h"
@@ -30,9 +31,29 @@ int32_t RoundToInt32(double value) {
   return static_cast<int32_t>(rounded);
 }
 
+constexpr int64_t kSecondsPerDay = 86400;
+
+// The date-time of a whole second, built as a clock builds it: the day plus
+// the second's fraction of the day.
+DateTime AtSecond(int64_t second) {
+  int64_t day = second / kSecondsPerDay;
+  if (second % kSecondsPerDay < 0) --day;
+  return static_cast<double>(day) +
+         static_cast<double>(second - day * kSecondsPerDay) / static_cast<double>(kSecondsPerDay);
+}
+
 // A popup's time stamp: the present moment cut to the whole second, never
-// later than the present.
-DateTime WholeSeconds(DateTime now) { return std::floor(now * 86400.0) / 86400.0; }
+// later than the present. Most whole seconds have no exact binary day
+// fraction, so the product with 86,400 can fall just short of the second
+// the present lies in, or just beyond it; the neighbour is taken then.
+DateTime WholeSeconds(DateTime now) {
+  constexpr double kLimit = 1e9;  // days; far beyond any real clock
+  if (!(std::fabs(now) < kLimit)) return now;
+  auto second = static_cast<int64_t>(std::floor(now * static_cast<double>(kSecondsPerDay)));
+  if (AtSecond(second + 1) <= now) ++second;
+  if (AtSecond(second) > now) --second;
+  return AtSecond(second);
+}
 
 }  // namespace
 

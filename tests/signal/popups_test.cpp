@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "alarm/received_alarm.h"
 #include "foundation/catalogue.h"
 #include "foundation/daily_log.h"
@@ -204,6 +206,29 @@ TEST_F(PopupManagerTest, TimeStampIsCutToTheWholeSecond) {
   clock.AdvanceMilliseconds(900);
   popups.ShowPopup(Alarm("a", "x"));
   EXPECT_EQ(popups.Popups()[0].m_TimeStamp, DateTimeFromCivil({2024, 5, 6, 12, 0, 0}));
+}
+
+TEST_F(PopupManagerTest, TimeStampKeepsASecondThatIsExactlyNow) {
+  // Whole seconds whose day fraction is not exact in binary must not come
+  // out one second early: two popups of the same second would then look
+  // a second apart.
+  for (int second : {0, 7, 15, 23, 31}) {
+    const DateTime now = DateTimeFromCivil({2024, 5, 6, 12, 0, second});
+    clock.Set(now);
+    const int32_t form = popups.ShowPopup(Alarm("a", "x"));
+    EXPECT_EQ(FormatDateTime(popups.Popups().back().m_TimeStamp, "HH:NN:SS"),
+              FormatDateTime(now, "HH:NN:SS"));
+    EXPECT_LE(std::abs(popups.Popups().back().m_TimeStamp - now) * 86400.0, 1e-3) << second;
+    Window(form).RequestClose(kPopupClosedByProgram);
+  }
+}
+
+TEST_F(PopupManagerTest, OnePopupModeShowsTheLaterOfTwoStartingOnAnExactSecond) {
+  Settings(true, "");
+  clock.Set(CivilTime{2024, 5, 6, 12, 0, 7});
+  Open("a", "x", 0);
+  const int32_t b = Open("b", "y", 0.5);
+  EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{b}));
 }
 
 TEST_F(PopupManagerTest, NormalModeStacksBeneathTheMostImportantListedPopup) {
