@@ -45,7 +45,13 @@ void cSenderSupervision::LoadSenders(const std::string& iniPath,
   m_Senders.clear();
   std::string buffer;
   const int32_t stored = ReadIniSection("Senders", buffer, kSectionBufferSize, iniPath);
-  if (stored >= kSectionBufferSize - 2) warn();
+  // The reader stops storing at the first entry that does not fit, which can
+  // leave the count well short of the buffer's length; the whole section
+  // read again tells whether senders were left out.
+  std::string whole;
+  const bool cut =
+      ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max(), iniPath) > stored;
+  if (stored >= kSectionBufferSize - 2 || cut) warn();
   if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
 
   for (int k = 0; k <= std::numeric_limits<int16_t>::max(); ++k) {

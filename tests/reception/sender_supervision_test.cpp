@@ -104,6 +104,7 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
       {100, 3, 100, 1},  // exactly 100 lines warn too
       {120, 3, 100, 1},  // the rest is ignored, one warning
       {90, 60, 65, 1},   // the section does not fit 4,096 characters: 65 × 63 fit
+      {90, 50, 77, 1},   // 77 × 53 = 4,081 fit; the cut section warns all the same
   };
   for (const Case& c : cases) {
     std::string section;
