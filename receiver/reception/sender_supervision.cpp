@@ -39,19 +39,15 @@ cSenderSupervision::cSenderSupervision(const Clock& clock, const cDailyLog& log,
 
 void cSenderSupervision::LoadSenders(const std::string& iniPath,
                                      const std::function<void(const std::string&)>& showWarning) {
+  bool warned = false;
   auto warn = [&] {
+    warned = true;
     if (showWarning) showWarning(m_Texts.GetText(kTextTooManySenders));
   };
   m_Senders.clear();
   std::string buffer;
   const int32_t stored = ReadIniSection("Senders", buffer, kSectionBufferSize, iniPath);
-  // The reader stops storing at the first entry that does not fit, which can
-  // leave the count well short of the buffer's length; the whole section
-  // read again tells whether senders were left out.
-  std::string whole;
-  const bool cut =
-      ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max(), iniPath) > stored;
-  if (stored >= kSectionBufferSize - 2 || cut) warn();
+  if (stored >= kSectionBufferSize - 2) warn();
   if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
 
   for (int k = 0; k <= std::numeric_limits<int16_t>::max(); ++k) {
@@ -70,6 +66,15 @@ void cSenderSupervision::LoadSenders(const std::string& iniPath,
         warn();
         break;
       }
+    }
+  }
+  // The reader stops storing at the first entry that does not fit, which can
+  // leave the count well short of the buffer's length; the whole section
+  // read again tells whether senders were left out unannounced.
+  if (!warned) {
+    std::string whole;
+    if (ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max(), iniPath) > stored) {
+      warn();
     }
   }
 }

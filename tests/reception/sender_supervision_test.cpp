@@ -105,6 +105,7 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
       {120, 3, 100, 1},  // the rest is ignored, one warning
       {90, 60, 65, 1},   // the section does not fit 4,096 characters: 65 × 63 fit
       {90, 50, 77, 1},   // 77 × 53 = 4,081 fit; the cut section warns all the same
+      {150, 28, 100, 1},  // cut after 132 × 31 = 4,092 and full at 100: one warning
   };
   for (const Case& c : cases) {
     std::string section;
