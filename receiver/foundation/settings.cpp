@@ -124,7 +124,10 @@ void CopyTemplates(const std::string& templatesFolder, const std::string& target
     // An existing settings file is never overwritten, whatever the case of
     // its name.
     if (!ExistingSpelling(targetFolder, head + targetExt).empty()) continue;
-    CopyFile(templatesFolder + head + templateExt, targetFolder + head + targetExt);
+    // The listing ignores letter case; so does finding the file to copy.
+    const std::string source = ExistingSpelling(templatesFolder, head + templateExt);
+    if (source.empty()) continue;
+    CopyFile(templatesFolder + source, targetFolder + head + targetExt);
   }
 }
 

@@ -66,6 +66,20 @@ TEST(DistFiles, TextsFollowedByMoreTextReadAsOneLine) {
   EXPECT_NE(texts.GetText(141).find('('), std::string::npos);
 }
 
+TEST(DistFiles, TextsThatOpenASentenceLeaveItOpen) {
+  for (const char* language : {"044", "046"}) {
+    cTextCatalogue texts;
+    ASSERT_TRUE(texts.LoadFile(kDist + "Orvane_Texts." + language));
+    // The about window goes on after 14 with the holder's name and puts the
+    // reservation of rights on the next line: 14 is the copyright sign.
+    EXPECT_EQ(texts.GetText(14).back(), '\xA9') << language;
+    // The listening error reads 10015, " (", the port, ") ", 10016: the
+    // second text carries on the first one's sentence.
+    const std::string goesOn = texts.GetText(10016);
+    EXPECT_TRUE(goesOn.front() >= 'a' && goesOn.front() <= 'z') << language << ": " << goesOn;
+  }
+}
+
 TEST(DistFiles, TemplateGivesAWorkingFirstSettingsFile) {
   test::TempFolder program;
   std::string templ;

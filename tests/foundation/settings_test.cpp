@@ -131,5 +131,13 @@ TEST_F(SettingsTest, CopyTemplatesWithThePlainArguments) {
   CopyTemplates(dir.File("missing/"), dir.Path(), "*", "oni", "ini");  // nothing to copy
 }
 
+TEST_F(SettingsTest, TemplateExtensionIsFoundInAnyLetterCase) {
+  // The template listing ignores letter case, as the platform's does; the
+  // copy must find the listed file too.
+  dir.Write("Templates/Upper.ONI", "upper");
+  CopySettingsTemplates(dir.Path());
+  EXPECT_EQ(dir.Read("Upper.INI"), "upper");
+}
+
 }  // namespace
 }  // namespace orv

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
+#include "foundation/placement.h"
+
 namespace orv {
 namespace {
 
@@ -60,8 +62,8 @@ void CenterForm(QWidget* window) {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   const QRect frame = window->frameGeometry();
-  window->move(area.x() + (area.width() - frame.width()) / 2,
-               area.y() + (area.height() - frame.height()) / 2);
+  window->move(area.x() + CenteredStart(area.width(), frame.width()),
+               area.y() + CenteredStart(area.height(), frame.height()));
 }
 
 void SetTopMost(QWidget* window, bool topMost) {
