@@ -82,7 +82,10 @@ bool cTextCatalogue::LoadTexts(const std::string& programFolder, const std::stri
   if (language.empty()) return false;
   const std::string path = programFolder + "Orvane_Texts." + language;
   if (!FileExists(path)) return false;
-  return LoadFile(path);
+  // A catalogue that is there but cannot be read leaves the texts empty:
+  // every text then shows its visible fallback, and the receiver runs.
+  if (!LoadFile(path)) m_Loaded = true;
+  return true;
 }
 
 bool cTextCatalogue::LoadFile(const std::string& path) {

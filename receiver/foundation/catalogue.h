@@ -11,7 +11,7 @@ class cTextCatalogue {
  public:
   // Reads "Language" of [General] in settingsPath and loads
   // programFolder + "Orvane_Texts." + language. False when no language is set
-  // or its file is missing.
+  // or its file is missing; a file that cannot be read gives no texts.
   bool LoadTexts(const std::string& programFolder, const std::string& settingsPath);
 
   // Loads the catalogue file at path (used by LoadTexts).

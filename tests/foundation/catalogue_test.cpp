@@ -1,5 +1,8 @@
 #include "foundation/catalogue.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "foundation/inifile.h"
@@ -71,6 +74,17 @@ TEST_F(CatalogueTest, LoadTextsNeedsALanguageAndItsFile) {
   EXPECT_FALSE(texts.LoadTexts(dir.Path(), Settings()));
   EXPECT_FALSE(texts.IsLoaded());
   EXPECT_EQ(texts.GetText(0), "*** Invalid Text (0)");
+}
+
+TEST_F(CatalogueTest, AnUnreadableCatalogueStillLoadsWithVisibleFallbacks) {
+  // The receiver runs on with every text shown as its fallback rather than
+  // ending at start-up without a word.
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  dir.Write("Orvane_Texts.044", "10040=Started\r\n");
+  dir.Write("OrvReceiver.INI", "[General]\r\nLanguage=044\r\n");
+  ASSERT_EQ(chmod(dir.File("Orvane_Texts.044").c_str(), 0), 0);
+  EXPECT_TRUE(texts.LoadTexts(dir.Path(), Settings()));
+  EXPECT_EQ(texts.GetText(10040), "*** Invalid Text (10040)");
 }
 
 TEST_F(CatalogueTest, ListsLanguagesSortedWithTheLocalePreselected) {
