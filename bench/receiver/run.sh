@@ -73,7 +73,7 @@ verdict() { if awk "BEGIN {exit !($1)}"; then echo PASS; else echo FAIL; fi; }
 echo "== throughput: pipelined flood of $FLOOD alarm lines on one connection"
 best_ref=0
 best_orv=0
-for round in 1 2; do
+for round in ${ROUNDS:-1 2}; do
   port=$(free_port)
   mkdir -p "$WORK/ref$round"
   "$BIN/reference_receiver" "$port" "$WORK/ref$round" >/dev/null &

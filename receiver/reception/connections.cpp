@@ -91,6 +91,7 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
   received.Append(bytes);
   cTcpConnection& connection = Connection(buffer);
   std::string line;
+  bool begun = false;
   for (;;) {
     const cReceiveBuffer::Result result = received.NextLine(line);
     if (result == cReceiveBuffer::Result::NoLine) break;
@@ -104,8 +105,11 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
       }
       break;
     }
+    if (!begun && m_BeginArrival) m_BeginArrival();
+    begun = true;
     m_Handler(connection, line);
   }
+  if (begun && m_EndArrival) m_EndArrival();
 }
 
 void cConnections::LogClient(int i, int32_t textNumber) {

@@ -40,6 +40,14 @@ class cConnections {
   bool Open(int32_t socketMode, const std::string& serverAddress, int32_t port);
   std::string ListenFailedText() const;
 
+  // Called before and after the lines of one arrival are handled, so that
+  // their alarm files reach the disk together, before any of their replies
+  // leaves (replies go out when the event loop runs again).
+  void SetArrivalHooks(std::function<void()> begin, std::function<void()> end) {
+    m_BeginArrival = std::move(begin);
+    m_EndArrival = std::move(end);
+  }
+
   // Connect timer, every 1,000 ms.
   void ConnectTick();
   void ShowTCPClientState();
@@ -72,6 +80,8 @@ class cConnections {
   const cDailyLog& m_Log;
   cTrafficTrace& m_Trace;
   LineHandler m_Handler;
+  std::function<void()> m_BeginArrival;
+  std::function<void()> m_EndArrival;
 
   int32_t m_Mode = -1;
   int32_t m_Port = 0;

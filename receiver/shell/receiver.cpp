@@ -40,6 +40,9 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
                       HandleLine(connection, line);
                     }) {
   m_PopupServices.SetAcknowledgement(&m_Ack);
+  // The alarm files of one arrival reach the disk with one flush.
+  m_Connections.SetArrivalHooks([this] { m_Store.BeginSaveBatch(); },
+                                [this] { m_Store.EndSaveBatch(); });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
 }

@@ -170,3 +170,20 @@ TEST_F(ConnectionsTest, EndlessLineClosesTheConnectionOnce) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(ConnectionsTest, OneArrivalIsOneBatchAroundItsLines) {
+  std::vector<std::string> events;
+  connections.SetArrivalHooks([&] { events.push_back("begin"); },
+                              [&] { events.push_back("end " + std::to_string(handled.size())); });
+  connections.Open(cConnections::kServerMode, "", 1);
+  connections.OnDataArrival(2, "a\nb\nc");
+  connections.OnDataArrival(2, "c");
+  connections.OnDataArrival(2, "\n");
+  EXPECT_EQ(events, (std::vector<std::string>{"begin", "end 2", "begin", "end 3"}));
+}
+
+}  // namespace
+}  // namespace orv
