@@ -156,11 +156,19 @@ bool WriteTextMode(int fd, const char* text, std::size_t n) {
 
 void AppendToLogFile(const char* path, const char* text, bool separator) {
   if (path == nullptr || *path == '\0') return;
+  // Opened without waiting: a pipe that nobody reads fails to open rather
+  // than holding the structure mutex, and every program's queue calls with
+  // it, until a reader comes. The writes then block as usual.
   int fd;
   do {
-    fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return;
+  }
   if (separator) {
     static constexpr char kBlock[] =
         "\n--------------------------------------------------------------------\n\n";

@@ -111,10 +111,11 @@ ORVANE3_API int32_t GetOrvaneDLLVersion(void);
  * more is stored as its first 236 and "..."), then appends the whole text
  * and a line end to the file at path (text mode: LF written as CR LF); the
  * text "-" takes a slot holding the empty text and appends a separator block
- * to the file instead. An empty path or a file that cannot be opened writes
- * the queue only. Returns 1; 0 only when not attached. Holds the structure
- * mutex while the file is appended to, so a file that blocks on open (a FIFO)
- * blocks other processes' queue calls for as long. */
+ * to the file instead. An empty path or a file that cannot be opened (also
+ * a FIFO that nobody reads: the open never waits) writes the queue only.
+ * Returns 1; 0 only when not attached. Holds the structure mutex while the
+ * file is appended to, so a file whose writes block (a full FIFO) blocks
+ * other processes' queue calls for as long. */
 ORVANE3_API int32_t SetSysLogEntry(const char* path, const char* text);
 
 /* Gets the next SysLog entry for *cursor into buffer. Returns 1 and advances

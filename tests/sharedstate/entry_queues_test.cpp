@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -384,6 +387,41 @@ TEST_F(EntryQueues, SysLogWithoutAUsableFileStillQueues) {
     EXPECT_STREQ(buffer, "kept");
   }
   EXPECT_FALSE(dir.Exists("missing"));
+}
+
+// A log path that is a pipe nobody reads would hold the structure mutex, and
+// with it every queue call of every program, until a reader came: such a
+// file counts as one that fails to open.
+TEST_F(EntryQueues, SysLogToAPipeNobodyReadsStillQueuesAndReturns) {
+  TempFolder dir;
+  const std::string fifo = dir.File("log.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  int32_t result = 0;
+  std::thread writer([&] {
+    result = Orv3().SetSysLogEntry(fifo.c_str(), "line");
+    done = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const bool returned = done;
+  if (!returned) {
+    // Let the blocked call finish so the test can end.
+    int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (fd >= 0) close(fd);
+  } else {
+    writer.join();
+  }
+  ASSERT_TRUE(returned) << "the call waited for a reader of the pipe";
+  EXPECT_EQ(result, 1);
+  char buffer[64];
+  int32_t length = sizeof buffer;
+  int32_t cursor = -1;
+  ASSERT_EQ(Orv3().GetSysLogEntry(&cursor, buffer, &length), 1);
+  EXPECT_STREQ(buffer, "line");
 }
 
 }  // namespace

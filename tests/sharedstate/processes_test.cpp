@@ -119,8 +119,12 @@ TEST_F(Processes, HolderKilledInsideTheStructureMutexDoesNotBlockTheOthers) {
   Helper keeper({"ready", "wait"}, Env());
   ASSERT_TRUE(keeper.WaitFor("ready"));
 
-  // Appending to a FIFO that nobody reads blocks inside the mutex.
-  Helper holder({"syslog", fifo, "stuck"}, Env());
+  // Appending to a FIFO whose reader never reads blocks inside the mutex
+  // once the pipe is full.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const std::string stuck = "stuck" + std::string(100000, '.');
+  Helper holder({"syslog", fifo, stuck}, Env());
   MutexProbe probe(ObjectPath(true, true));
   ASSERT_TRUE(probe.Mapped());
   ASSERT_TRUE(probe.WaitUntilHeld(std::chrono::seconds(60)));
@@ -136,8 +140,10 @@ TEST_F(Processes, HolderKilledInsideTheStructureMutexDoesNotBlockTheOthers) {
     EXPECT_EQ(next.Wait(), 0) << "a process blocked on a dead holder's mutex";
   }
   Lines dump = RunHelper({"dump", "debug", "dump", "syslog"}, Env());
-  EXPECT_EQ(dump, (Lines{"entry:after 1", "entry:after 2", "end", "entry:stuck", "end"}));
+  EXPECT_EQ(dump, (Lines{"entry:after 1", "entry:after 2", "end",
+                         "entry:" + stuck.substr(0, 236) + "...", "end"}));
   keeper.CloseStdin();
+  close(reader);
 }
 
 TEST_F(Processes, SegmentLeftByKilledProcessesComesBackZeroed) {
