@@ -70,7 +70,7 @@ format:
 # Pictures of the running receiver under a virtual X server (a few alarms,
 # a popup, the debug window): $(BUILD)/screenshots/*.png.
 screenshots: setup $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target OrvReceiver orvsend
+	cmake --build $(BUILD) -j $(JOBS) --target OrvReceiver orvsend orvane3
 	bash tests/gui/screenshots.sh $(BUILD)
 
 clean:

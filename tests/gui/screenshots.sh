@@ -12,7 +12,8 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 OUT="$BUILD/screenshots"
 RECEIVER="$BUILD/bin/OrvReceiver"
 SEND="$BUILD/bin/orvsend"
-for f in "$RECEIVER" "$SEND"; do
+LIBRARY="$BUILD/lib/liborvane3.so"
+for f in "$RECEIVER" "$SEND" "$LIBRARY"; do
   [ -x "$f" ] || { echo "screenshots: $f is missing (build it first)" >&2; exit 2; }
 done
 mkdir -p "$OUT"
@@ -22,7 +23,10 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # A program folder of its own: catalogues, sounds, templates and a settings
 # file made from the delivered template.
 FOLDER=$(mktemp -d /tmp/orv-screens.XXXXXX)
-trap 'rm -rf "$FOLDER"' EXIT
+# Shared-memory objects of this run only, never an installation's.
+export ORVANE3_PREFIX="orvscreens$$-"
+trap 'rm -rf "$FOLDER"; rm -f /dev/shm/"$ORVANE3_PREFIX"*' EXIT
+cp "$LIBRARY" "$FOLDER"/
 cp "$ROOT"/dist/Orvane_Texts.* "$FOLDER"/
 cp -r "$ROOT"/dist/sounds "$ROOT"/dist/Templates "$FOLDER"/
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
@@ -51,22 +55,26 @@ send alarm AS1 --status 0 "Ventilation fan 2" "Plant room" "Technical" "" "Fan b
 send alarm AS1 --status 1 "Boiler pressure high" "Plant room" "Technical" "" "3.4 bar"
 send alarm AS1 --status 3 "Service visit tomorrow 08:00" "Office" "Info" "" "Planned"
 send alarm AS1 --status 1 "Back door forced" "Entrance B" "Intrusion" "" "Zone 4"
-send alarm AS1 --status 1 "Smoke detector 12 ÅÄÖ" "Kitchen, floor 2" "Fire" "" "Loop 1 address 12"
-send alarm AS1 --status 1 "Freezer temperature" "Store" "Cooling" "" "-12 °C"
+# The wire carries Windows-1252: Å Ä Ö and the degree sign as single bytes.
+send alarm AS1 --status 1 "Smoke detector 12 "\$'\xc5\xc4\xd6' "Kitchen, floor 2" "Fire" "" "Loop 1 address 12"
+send alarm AS1 --status 1 "Freezer temperature" "Store" "Cooling" "" "-12 "\$'\xb0'"C"
 send raw 'not an alarm line\r'
 # The start-up splash closes itself after about ten seconds.
 sleep 11
 import -window root "$OUT/screen.png"
 capture() {
   local id
-  id=\$(xwininfo -root -tree | grep -F "\$1" | head -1 | awk '{print \$1}')
+  id=\$(xwininfo -root -tree | grep -F -e "\$1" | head -1 | awk '{print \$1}')
   [ -n "\$id" ] && import -window "\$id" "$OUT/\$2.png"
 }
-capture '"Orvane - Larmmottagare' main-window
+capture '- Version ' main-window
 capture '"Debug"' debug-window
-capture '(Orvane demo site)' popup
+capture 'demo site)": (' popup
 xwininfo -root -tree > "$OUT/windows.txt"
-kill \$RECV \$TRAYER 2>/dev/null
+kill \$TRAYER 2>/dev/null
+kill \$RECV 2>/dev/null
+for i in \$(seq 1 50); do kill -0 \$RECV 2>/dev/null || break; sleep 0.1; done
+kill -KILL \$RECV 2>/dev/null
 wait \$RECV 2>/dev/null
 true
 SESSION

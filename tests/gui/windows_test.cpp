@@ -68,6 +68,15 @@ TEST_F(DebugWindowTest, ShowsTracedRowsWithCaptionsAndStoredWidths) {
   EXPECT_FALSE(window->List()->topLevelItem(3)->icon(0).isNull());
 }
 
+TEST_F(DebugWindowTest, TheTrafficColumnTakesTheRestOfTheWidth) {
+  window->show();
+  window->resize(700, 300);
+  test::ProcessEvents();
+  QTreeWidget* list = window->List();
+  EXPECT_EQ(list->columnWidth(2), list->viewport()->width() - list->columnWidth(0) -
+                                      list->columnWidth(1) - TwipsToPixelsX(300));
+}
+
 TEST_F(DebugWindowTest, KeepsTheNewest400Rows) {
   for (int i = 0; i < 410; ++i) trace.AddDebugEntry("row " + std::to_string(i), kDebugFromSender);
   ASSERT_EQ(window->List()->topLevelItemCount(), 400);

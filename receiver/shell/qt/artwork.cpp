@@ -204,19 +204,27 @@ void Fault(QPainter& p) {
 }
 
 void NotObserved(QPainter& p) {
-  // A lit star: something new nobody has looked at.
-  QPolygonF star;
-  for (int i = 0; i < 10; ++i) {
-    const double r = (i % 2 == 0) ? 29.0 : 12.0;
-    const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
-    star << QPointF(32 + r * std::cos(a), 33 + r * std::sin(a));
-  }
-  p.setPen(Outline(QColor(150, 60, 0), 2.5));
-  p.setBrush(QColor(255, 140, 0));
-  p.drawPolygon(star);
+  // An unopened envelope with a blue dot: something new nobody has looked
+  // at. White with a dark edge, it reads on every row colour.
+  p.setPen(Outline(QColor(40, 40, 60), 3));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(5, 15, 50, 36), 3, 3);
+  QPainterPath flap;
+  flap.moveTo(6, 17);
+  flap.lineTo(30, 37);
+  flap.lineTo(54, 17);
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(flap);
+  p.setPen(Outline(Qt::white, 2));
+  p.setBrush(QColor(30, 100, 230));
+  p.drawEllipse(QRectF(40, 4, 22, 22));
 }
 
-void Observed(QPainter& p) { CheckMark(p, QRectF(6, 6, 52, 52), QColor(20, 150, 40), 9); }
+void Observed(QPainter& p) {
+  // A white halo under the check keeps it readable on red or green rows.
+  CheckMark(p, QRectF(6, 6, 52, 52), Qt::white, 15);
+  CheckMark(p, QRectF(6, 6, 52, 52), QColor(20, 150, 40), 9);
+}
 
 const DrawFn kSymbols[] = {Normal, Alarm, Acknowledged, Message, Warning, Fire, Water,
                            Bell,   Power, Temperature,  Lock,    Gear,    Fault};

@@ -12,8 +12,9 @@ namespace orv::art {
 
 // The alarm list's picture set, numbered from 0. Odd numbers 1-25 are
 // symbols; the even number after each is the same symbol with a small check
-// mark (observed). 0 is empty. 26 marks an alarm nobody has observed yet and
-// 27 an observed one (the "Observed" column). The first four pairs follow
+// mark (observed). 0 is empty. 26 marks an alarm nobody has observed yet
+// (an unopened envelope) and 27 an observed one (a check mark), for the
+// "Observed" column. The first four pairs follow
 // the statuses, as the settings template uses them:
 //   1 inactive (green)     3 active (red "!")   5 acknowledged (blue check)
 //   7 message ("i")        9 warning (triangle) 11 fire

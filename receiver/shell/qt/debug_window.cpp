@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -48,7 +49,15 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
   m_List->header()->setMinimumSectionSize(1);
   const cDebugColumnWidths widths = ReadDebugColumnWidths(userSettingsPath);
   for (int i = 0; i < 3; ++i) m_List->setColumnWidth(i, TwipsToPixelsX(widths.m_Width[i], this));
+  // The time column holds the direction picture too; this system's fonts
+  // are wider than the twips were measured for, so it is never narrower
+  // than picture and time together.
+  const int timeWidth = style()->pixelMetric(QStyle::PM_SmallIconSize) + 24 +
+                        m_List->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
+  if (TwipsToPixelsX(widths.m_Width[0], this) >= TwipsToPixelsX(823, this))
+    m_List->setColumnWidth(0, std::max(m_List->columnWidth(0), timeWidth));
   setCentralWidget(m_List);
+  m_List->viewport()->installEventFilter(this);
 
   for (const cDebugRow& row : m_Trace.Rows()) RowAdded(row);
   m_Trace.StartTracing(this);
@@ -77,9 +86,9 @@ void cDebugWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void cDebugWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  FitLastColumn();
+bool cDebugWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_List->viewport() && event->type() == QEvent::Resize) FitLastColumn();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void cDebugWindow::FitLastColumn() {

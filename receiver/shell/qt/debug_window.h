@@ -38,7 +38,7 @@ class cDebugWindow final : public QMainWindow, public cDebugTraceView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FitLastColumn();
