@@ -170,23 +170,31 @@ int main(int argc, char** argv) {
   const double memoryMicros = insertMicros(2000, 0);
   const double fullMicros = insertMicros(2000, n);
 
-  // The same with the alarm's file written (temporary file, flush, rename).
-  const int saved = 100;
-  t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < saved; ++i) {
-    clock.m_Now += 1.0 / 86400.0;
-    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(MakeAlarm(clock.m_Now, i));
-    alarm->m_FileId = 0;
-    list.AddAlarmToList(alarm);
-    store.SaveAlarmFile(*alarm);
-    store.InsertAlarm(alarm, n);
-  }
-  const double savedMicros = Seconds(std::chrono::steady_clock::now() - t0).count() * 1e6 / saved;
+  // With the alarm's file written (temporary file and rename), then also
+  // flushed to the disk before the rename; the count limit off, so that the
+  // figure is the write's alone.
+  auto savedMicros = [&](int count, bool flush) {
+    store.SetFlushToDisk(flush);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+      clock.m_Now += 1.0 / 86400.0;
+      auto alarm = std::make_shared<cOrvaneRecieverAlarm>(MakeAlarm(clock.m_Now, i));
+      alarm->m_FileId = 0;
+      list.AddAlarmToList(alarm);
+      store.SaveAlarmFile(*alarm);
+      store.InsertAlarm(alarm, 0);
+    }
+    return Seconds(std::chrono::steady_clock::now() - start).count() * 1e6 / count;
+  };
+  const double withFileMicros = savedMicros(200, false);
+  const double flushedMicros = savedMicros(50, true);
 
   std::printf(
       "alarms %6d: load %6.3f s wall / %6.3f s cpu (again %6.3f / %6.3f); insert %5.2f us "
-      "in memory, %7.1f us into the full store, %7.1f us with its file; %zu bytes/alarm\n",
-      n, loadSeconds, loadCpu, reloadSeconds, reloadCpu, memoryMicros, fullMicros, savedMicros,
+      "in memory, %7.1f us into the full store, %7.1f us with its file, %7.1f us flushed; "
+      "%zu bytes/alarm\n",
+      n, loadSeconds, loadCpu, reloadSeconds, reloadCpu, memoryMicros, fullMicros, withFileMicros,
+      flushedMicros,
       (heapAfter - heapBefore) / static_cast<size_t>(n));
 
   std::error_code ec;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "foundation/files.h"
+#include "store/batch_read.h"
 
 namespace orv {
 
@@ -87,6 +88,16 @@ bool cAlarmFolder::Read(const std::string& name, std::string& bytes) const {
   return ok;
 }
 
+void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
+                            const std::function<void(size_t, bool, std::string_view)>& done) const {
+  if (m_Fd >= 0 && ReadFilesInBatches(m_Fd, names, done)) return;
+  std::string bytes;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool ok = Read(names[i], bytes);
+    done(i, ok, bytes);
+  }
+}
+
 bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::string& bytes,
                                   bool flush) const {
   const std::string tmpPath = m_Folder + temporary;
@@ -108,8 +119,8 @@ bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::strin
       done += static_cast<size_t>(n);
     }
   }
-  // The content must be on the disk before the name points at it, or a
-  // power loss could leave an empty file where the old alarm was.
+  // With flush the content is on the disk before the name points at it, so
+  // that not even a power loss can leave an empty file.
   if (ok && flush && ::fdatasync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (!ok) ::unlink(tmpPath.c_str());
@@ -136,8 +147,8 @@ bool cAlarmFolder::Commit(const std::string& temporary, const std::string& name)
 }
 
 bool cAlarmFolder::Replace(const std::string& name, const std::string& temporary,
-                           const std::string& bytes) const {
-  return WriteTemporary(temporary, bytes, true) && Commit(temporary, name);
+                           const std::string& bytes, bool flush) const {
+  return WriteTemporary(temporary, bytes, flush) && Commit(temporary, name);
 }
 
 bool cAlarmFolder::Remove(const std::string& name) const {

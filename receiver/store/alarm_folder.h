@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +33,19 @@ class cAlarmFolder {
   std::vector<Entry> ListEntries(std::string_view pattern) const;
   // The whole file, or false when it cannot be read.
   bool Read(const std::string& name, std::string& bytes) const;
+  // Reads every named file, in batches where the system allows; calls
+  // done(index, ok, bytes) once per name, bytes valid during the call only.
+  void ReadMany(const std::vector<std::string>& names,
+                const std::function<void(size_t, bool, std::string_view)>& done) const;
 
   const std::string& Path() const { return m_Folder; }
 
-  // Writes bytes to temporary (a name in the same folder), flushes it to the
-  // disk and renames it over name, so that name holds either its old or its
-  // new content whatever happens meanwhile. Makes the folder when it has
-  // gone. False, with no temporary left, on any failure.
-  bool Replace(const std::string& name, const std::string& temporary,
-               const std::string& bytes) const;
+  // Writes bytes to temporary (a name in the same folder), with flush also
+  // to the disk, and renames it over name, so that name holds either its old
+  // or its new content whatever happens to the program meanwhile. Makes the
+  // folder when it has gone. False, with no temporary left, on any failure.
+  bool Replace(const std::string& name, const std::string& temporary, const std::string& bytes,
+               bool flush) const;
   // The two halves of Replace for many files at once: write each temporary
   // without flushing it, flush the whole file system once (Flush), then
   // rename each temporary over its file (Commit).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "foundation/catalogue.h"
@@ -51,7 +52,19 @@ std::string cAlarmStore::FileName(int32_t fileId) {
 
 cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, const cDailyLog& log,
                          const cTextCatalogue& texts, cAlarmList& list)
-    : m_Folder(std::move(alarmFolder)), m_Clock(clock), m_Log(log), m_Texts(texts), m_List(list) {}
+    : m_Folder(std::move(alarmFolder)), m_Clock(clock), m_Log(log), m_Texts(texts), m_List(list) {
+  // Two receivers started in the same second still draw different ids.
+  const double now = m_Clock.Now();
+  uint64_t seed = 0;
+  std::memcpy(&seed, &now, sizeof seed);
+  try {
+    std::random_device device;
+    seed ^= static_cast<uint64_t>(device()) << 32 | device();
+  } catch (...) {
+    // Without a system random source the clock alone seeds.
+  }
+  m_Random.seed(seed);
+}
 
 void cAlarmStore::SetLimits(int32_t maxEvents, int32_t maxDays) {
   m_MaxEvents = maxEvents;
@@ -81,12 +94,35 @@ bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
   }
   ByteWriter out;
   alarm.WriteToDisk(out);
+  bool ok = false;
   if (m_SaveBatchDepth > 0) {
-    if (!m_Folder.WriteTemporary(TemporaryName(alarm.m_FileId), out.Bytes(), false)) return false;
-    m_BatchedIds.push_back(alarm.m_FileId);
-    return true;
+    ok = m_Folder.WriteTemporary(TemporaryName(alarm.m_FileId), out.Bytes(), false);
+    if (ok) m_BatchedIds.push_back(alarm.m_FileId);
+  } else {
+    ok = m_Folder.Replace(FileName(alarm.m_FileId), TemporaryName(alarm.m_FileId), out.Bytes(),
+                          m_FlushToDisk);
   }
-  return m_Folder.Replace(FileName(alarm.m_FileId), TemporaryName(alarm.m_FileId), out.Bytes());
+  if (ok) {
+    m_Unsaved.erase(alarm.m_FileId);
+  } else {
+    m_Unsaved.insert(alarm.m_FileId);
+  }
+  return ok;
+}
+
+void cAlarmStore::RetryUnsavedFiles() {
+  if (m_Unsaved.empty()) return;
+  for (const AlarmPtr& alarm : m_Alarms) {
+    if (m_Unsaved.count(alarm->m_FileId) != 0 && !SaveAlarmFile(*alarm)) break;  // still full
+  }
+  // Ids of alarms that have left the store meanwhile are forgotten.
+  if (!m_Unsaved.empty()) {
+    std::unordered_set<int32_t> stored;
+    for (int32_t id : m_Unsaved) {
+      if (m_IdsInUse.count(id) != 0) stored.insert(id);
+    }
+    m_Unsaved.swap(stored);
+  }
 }
 
 void cAlarmStore::BeginSaveBatch() { ++m_SaveBatchDepth; }
@@ -94,9 +130,10 @@ void cAlarmStore::BeginSaveBatch() { ++m_SaveBatchDepth; }
 void cAlarmStore::EndSaveBatch() {
   if (m_SaveBatchDepth == 0 || --m_SaveBatchDepth > 0) return;
   if (m_BatchedIds.empty()) return;
-  // One flush for all: a crash before the renames leaves every alarm file
-  // with its old content and the temporaries are removed at the next start.
-  m_Folder.Flush();
+  // One flush for all (when flushing at all): a crash before the renames
+  // leaves every alarm file with its old content, and the temporaries are
+  // removed at the next start.
+  if (m_FlushToDisk) m_Folder.Flush();
   for (int32_t id : m_BatchedIds) m_Folder.Commit(TemporaryName(id), FileName(id));
   m_BatchedIds.clear();
 }
@@ -121,6 +158,7 @@ void cAlarmStore::Drop(size_t index) {
   DeleteAlarmFile(*alarm);
   m_Alarms.erase(m_Alarms.begin() + static_cast<std::ptrdiff_t>(index));
   m_IdsInUse.erase(alarm->m_FileId);
+  m_Unsaved.erase(alarm->m_FileId);
   if (alarm->m_Record != nullptr) m_List.RemoveRecord(alarm->m_Record);
 }
 
@@ -153,6 +191,7 @@ void cAlarmStore::LoadAlarmFiles() {
   m_List.RemoveAllRecords();
   m_Alarms.clear();
   m_IdsInUse.clear();
+  m_Unsaved.clear();
 
   // One pass over the folder for the alarm files and the temporaries left
   // by a save that was interrupted (its alarm file still holds the previous
@@ -172,26 +211,33 @@ void cAlarmStore::LoadAlarmFiles() {
   for (size_t i = 0; i < readingOrder.size(); ++i) readingOrder[i] = i;
   std::sort(readingOrder.begin(), readingOrder.end(),
             [&](size_t a, size_t b) { return entries[a].inode < entries[b].inode; });
-  std::vector<AlarmPtr> loaded(entries.size());
-  const DateTime created = m_Clock.Now();
-  std::string bytes;
+  std::vector<std::string> toRead;
+  std::vector<size_t> slotOf;  // the listing index of each name to read
+  std::vector<int32_t> idOf;
   for (size_t index : readingOrder) {
     const std::string& name = entries[index].name;
     const int32_t id = FileIdOfName(name);
     if (id == 0) continue;
-    const std::string canonical = FileName(id);
+    std::string canonical = FileName(id);
     if (name != canonical) {
       // Another spelling of an alarm file name ("a0000042.ALM"): take it
       // under the name this receiver writes and deletes, unless that exists.
       if (m_Folder.Exists(canonical) || !m_Folder.Rename(name, canonical)) continue;
     }
-    if (!m_Folder.Read(canonical, bytes)) continue;
+    toRead.push_back(std::move(canonical));
+    slotOf.push_back(index);
+    idOf.push_back(id);
+  }
+  std::vector<AlarmPtr> loaded(entries.size());
+  const DateTime created = m_Clock.Now();
+  m_Folder.ReadMany(toRead, [&](size_t i, bool ok, std::string_view bytes) {
+    if (!ok) return;  // left on disk for another day
     auto alarm = std::make_shared<cOrvaneRecieverAlarm>(created);
     ByteReader in(bytes);
     alarm->ReadFromDisk(in);
-    alarm->m_FileId = id;
-    loaded[index] = std::move(alarm);
-  }
+    alarm->m_FileId = idOf[i];
+    loaded[slotOf[i]] = std::move(alarm);
+  });
   m_Folder.Close();
 
   // The same result as inserting the alarms one by one in listing order,
@@ -236,6 +282,7 @@ void cAlarmStore::LoadAlarmFiles() {
 }
 
 void cAlarmStore::DailyAgeing() {
+  RetryUnsavedFiles();
   const DateTime now = m_Clock.Now();
   const int64_t today = DayNumber(now);
   if (m_AgeingDay && *m_AgeingDay == today) return;

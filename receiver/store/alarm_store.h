@@ -37,14 +37,25 @@ class cAlarmStore {
   int32_t MaxEvents() const { return m_MaxEvents; }
   int32_t MaxDays() const { return m_MaxDays; }
 
-  // Seeds the file-id generator (start-up: from the clock and the system's
-  // random source).
+  // Seeds the file-id generator again; the constructor seeds it from the
+  // clock and the system's random source.
   void SeedFileIds(uint64_t seed);
 
+  // Whether every file written is also flushed to the disk before it
+  // replaces the old one (protection against a power loss, at the price of
+  // a disk flush per alarm). Off by default: a crash, a kill or a full disk
+  // never leave a half-written file either way.
+  void SetFlushToDisk(bool on) { m_FlushToDisk = on; }
+
   // Writes the alarm to its file, drawing a file id first when it has none.
-  // Failures are ignored (the alarm then simply is not restored after a
-  // restart); returns whether the file was written.
+  // Returns whether the file was written. A file that could not be written
+  // (a full disk) is written again by RetryUnsavedFiles while its alarm is
+  // stored.
   bool SaveAlarmFile(cOrvaneRecieverAlarm& alarm);
+  // Writes the files of stored alarms whose last save failed; run at every
+  // keep-alive tick.
+  void RetryUnsavedFiles();
+  size_t UnsavedCount() const { return m_Unsaved.size(); }
   // Many saves in a row (acknowledge all): between Begin and End the files
   // are written to their temporaries only; End flushes them to the disk at
   // once and renames each over its alarm file. Calls may nest.
@@ -62,8 +73,9 @@ class cAlarmStore {
   // counts. Unreadable files are skipped and left on disk.
   void LoadAlarmFiles();
 
-  // Keep-alive tick: on the first call remembers today; when the date has
-  // changed since, purges old log files and drops alarms older than MaxDays.
+  // Keep-alive tick: retries unsaved files; on the first call remembers
+  // today; when the date has changed since, purges old log files and drops
+  // alarms older than MaxDays.
   void DailyAgeing();
 
   size_t Count() const { return m_Alarms.size(); }
@@ -93,6 +105,8 @@ class cAlarmStore {
   std::deque<AlarmPtr> m_Alarms;
   std::unordered_set<int32_t> m_IdsInUse;  // ids of the alarms held
   std::optional<int64_t> m_AgeingDay;
+  bool m_FlushToDisk = false;
+  std::unordered_set<int32_t> m_Unsaved;  // ids of alarms whose file is not written
   int m_SaveBatchDepth = 0;
   std::vector<int32_t> m_BatchedIds;  // temporaries written, waiting for End
 };

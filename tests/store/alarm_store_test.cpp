@@ -109,6 +109,40 @@ TEST_F(AlarmStoreTest, BatchedSavesAppearAtTheEnd) {
   store->EndSaveBatch();  // unbalanced: nothing
 }
 
+TEST_F(AlarmStoreTest, AFileThatCouldNotBeWrittenIsWrittenAtALaterTick) {
+  Start({"[General]", "MaxEvents=2"});
+  // The first draw of this seed; its temporary cannot be made, as on a full
+  // disk.
+  AlarmPtr probe = NewAlarm(1);
+  store->SaveAlarmFile(*probe);
+  const int32_t id = probe->m_FileId;
+  store->DeleteAlarmFile(*probe);
+  store->SeedFileIds(12345);
+  const std::string tmp = "Alarms/" + cAlarmStore::FileName(id).substr(0, 8) + ".tmp";
+  folder.MakeFolder(tmp);
+
+  AlarmPtr alarm = Receive(1);
+  ASSERT_EQ(alarm->m_FileId, id);
+  EXPECT_FALSE(AlarmFileExists(id));
+  EXPECT_EQ(store->UnsavedCount(), 1u);
+  store->DailyAgeing();  // still full
+  EXPECT_EQ(store->UnsavedCount(), 1u);
+  std::filesystem::remove(folder.File(tmp));  // space again
+  store->DailyAgeing();
+  EXPECT_TRUE(AlarmFileExists(id));
+  EXPECT_EQ(store->UnsavedCount(), 0u);
+
+  // An alarm that leaves the store is not written again.
+  folder.MakeFolder(tmp);
+  store->SaveAlarmFile(*alarm);
+  EXPECT_EQ(store->UnsavedCount(), 1u);
+  clock.AdvanceSeconds(1);
+  Receive(1);
+  clock.AdvanceSeconds(1);
+  Receive(1);  // pushes the first out
+  EXPECT_EQ(store->UnsavedCount(), 0u);
+}
+
 TEST_F(AlarmStoreTest, SaveMakesAMissingAlarmFolderAgain) {
   Start();
   std::filesystem::remove_all(folder.Path() + "Alarms");

@@ -1,0 +1,238 @@
+#include "store/batch_read.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__linux__) && __has_include(<linux/io_uring.h>)
+#include <linux/io_uring.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#define ORV_HAVE_IO_URING 1
+#endif
+
+namespace orv {
+
+namespace {
+
+// The plain way: open, read to the end, close.
+bool ReadPlain(int dirFd, const std::string& name, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[16384];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+#ifdef ORV_HAVE_IO_URING
+
+constexpr unsigned kSlots = 256;         // files in flight per batch
+constexpr unsigned kSlotBytes = 8192;    // a larger file is read the plain way
+constexpr unsigned kOpsPerFile = 3;      // open, read, close
+
+// A submission and completion ring with kSlots registered file slots.
+class Ring {
+ public:
+  ~Ring() {
+    if (m_Sqes != nullptr) ::munmap(m_Sqes, m_SqesSize);
+    if (m_Cq != nullptr && m_Cq != m_Sq) ::munmap(m_Cq, m_CqSize);
+    if (m_Sq != nullptr) ::munmap(m_Sq, m_SqSize);
+    if (m_Fd >= 0) ::close(m_Fd);
+  }
+
+  bool Init() {
+    io_uring_params p;
+    std::memset(&p, 0, sizeof p);
+    m_Fd = static_cast<int>(::syscall(__NR_io_uring_setup, kSlots * kOpsPerFile, &p));
+    if (m_Fd < 0) return false;
+    m_SqSize = p.sq_off.array + p.sq_entries * sizeof(unsigned);
+    m_CqSize = p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe);
+    if (p.features & IORING_FEAT_SINGLE_MMAP) m_SqSize = m_CqSize = std::max(m_SqSize, m_CqSize);
+    m_Sq = Map(m_SqSize, IORING_OFF_SQ_RING);
+    if (m_Sq == nullptr) return false;
+    m_Cq = (p.features & IORING_FEAT_SINGLE_MMAP) ? m_Sq : Map(m_CqSize, IORING_OFF_CQ_RING);
+    if (m_Cq == nullptr) return false;
+    m_SqesSize = p.sq_entries * sizeof(io_uring_sqe);
+    m_Sqes = Map(m_SqesSize, IORING_OFF_SQES);
+    if (m_Sqes == nullptr) return false;
+    m_SqTail = At<unsigned>(m_Sq, p.sq_off.tail);
+    m_SqMask = *At<unsigned>(m_Sq, p.sq_off.ring_mask);
+    m_SqArray = At<unsigned>(m_Sq, p.sq_off.array);
+    m_CqHead = At<unsigned>(m_Cq, p.cq_off.head);
+    m_CqTail = At<unsigned>(m_Cq, p.cq_off.tail);
+    m_CqMask = *At<unsigned>(m_Cq, p.cq_off.ring_mask);
+    m_Cqes = At<io_uring_cqe>(m_Cq, p.cq_off.cqes);
+    // Empty slots that each open fills and each close empties again.
+    int files[kSlots];
+    for (int& f : files) f = -1;
+    return ::syscall(__NR_io_uring_register, m_Fd, IORING_REGISTER_FILES, files, kSlots) >= 0;
+  }
+
+  io_uring_sqe* Next() {
+    const unsigned tail = m_Tail++;
+    const unsigned index = tail & m_SqMask;
+    m_SqArray[index] = index;
+    io_uring_sqe* sqe = reinterpret_cast<io_uring_sqe*>(m_Sqes) + index;
+    std::memset(sqe, 0, sizeof *sqe);
+    return sqe;
+  }
+
+  // Submits what Next() prepared and waits for as many completions.
+  bool SubmitAndWait(unsigned count) {
+    __atomic_store_n(m_SqTail, m_Tail, __ATOMIC_RELEASE);
+    unsigned submitted = 0;
+    while (submitted < count) {
+      const long n = ::syscall(__NR_io_uring_enter, m_Fd, count - submitted, 0, 0, nullptr, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      submitted += static_cast<unsigned>(n);
+    }
+    return true;
+  }
+
+  // Waits for at least one completion and hands every waiting one to f.
+  template <typename F>
+  bool Reap(F&& f) {
+    unsigned head = *m_CqHead;
+    while (head == __atomic_load_n(m_CqTail, __ATOMIC_ACQUIRE)) {
+      const long n = ::syscall(__NR_io_uring_enter, m_Fd, 0, 1, IORING_ENTER_GETEVENTS, nullptr, 0);
+      if (n < 0 && errno != EINTR) return false;
+    }
+    const unsigned tail = __atomic_load_n(m_CqTail, __ATOMIC_ACQUIRE);
+    for (; head != tail; ++head) f(m_Cqes[head & m_CqMask]);
+    __atomic_store_n(m_CqHead, head, __ATOMIC_RELEASE);
+    return true;
+  }
+
+ private:
+  void* Map(size_t size, off_t offset) const {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_Fd, offset);
+    return p == MAP_FAILED ? nullptr : p;
+  }
+  template <typename T>
+  static T* At(void* base, unsigned offset) {
+    return reinterpret_cast<T*>(static_cast<char*>(base) + offset);
+  }
+
+  int m_Fd = -1;
+  void* m_Sq = nullptr;
+  void* m_Cq = nullptr;
+  void* m_Sqes = nullptr;
+  size_t m_SqSize = 0;
+  size_t m_CqSize = 0;
+  size_t m_SqesSize = 0;
+  unsigned* m_SqTail = nullptr;
+  unsigned m_SqMask = 0;
+  unsigned* m_SqArray = nullptr;
+  unsigned* m_CqHead = nullptr;
+  unsigned* m_CqTail = nullptr;
+  unsigned m_CqMask = 0;
+  io_uring_cqe* m_Cqes = nullptr;
+  unsigned m_Tail = 0;
+};
+
+#endif  // ORV_HAVE_IO_URING
+
+}  // namespace
+
+bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
+                        const std::function<void(size_t, bool, std::string_view)>& done) {
+#ifdef ORV_HAVE_IO_URING
+  // The buffers outlive the ring, which cancels whatever is still in flight
+  // when it goes.
+  std::vector<char> buffers(static_cast<size_t>(kSlots) * kSlotBytes);
+  Ring ring;
+  if (!ring.Init()) return false;
+  std::vector<int> readResult(kSlots);
+  std::string bytes;
+  for (size_t base = 0; base < names.size(); base += kSlots) {
+    const unsigned count =
+        static_cast<unsigned>(std::min<size_t>(kSlots, names.size() - base));
+    for (unsigned slot = 0; slot < count; ++slot) {
+      readResult[slot] = -ECANCELED;
+      // open -> read -> close in one chain. An open that fails cancels the
+      // rest; the close is hard-linked so that it runs after any read.
+      io_uring_sqe* open = ring.Next();
+      open->opcode = IORING_OP_OPENAT;
+      open->fd = dirFd;
+      open->addr = reinterpret_cast<uint64_t>(names[base + slot].c_str());
+      open->open_flags = O_RDONLY;  // a registered slot is never inherited anyway
+      open->file_index = slot + 1;
+      open->flags = IOSQE_IO_LINK;
+      open->user_data = static_cast<uint64_t>(slot) * kOpsPerFile;
+      io_uring_sqe* read = ring.Next();
+      read->opcode = IORING_OP_READ;
+      read->fd = static_cast<int>(slot);
+      read->addr = reinterpret_cast<uint64_t>(buffers.data() + static_cast<size_t>(slot) * kSlotBytes);
+      read->len = kSlotBytes;
+      read->off = 0;
+      read->flags = IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+      read->user_data = static_cast<uint64_t>(slot) * kOpsPerFile + 1;
+      io_uring_sqe* close = ring.Next();
+      close->opcode = IORING_OP_CLOSE;
+      close->file_index = slot + 1;
+      close->user_data = static_cast<uint64_t>(slot) * kOpsPerFile + 2;
+    }
+    if (!ring.SubmitAndWait(count * kOpsPerFile)) {
+      // The ring stopped working part way: the files of this and every later
+      // batch are read the plain way.
+      for (size_t i = base; i < names.size(); ++i) {
+        const bool ok = ReadPlain(dirFd, names[i], bytes);
+        done(i, ok, bytes);
+      }
+      return true;
+    }
+    unsigned completed = 0;
+    while (completed < count * kOpsPerFile) {
+      const bool ok = ring.Reap([&](const io_uring_cqe& cqe) {
+        ++completed;
+        if (cqe.user_data % kOpsPerFile == 1) readResult[cqe.user_data / kOpsPerFile] = cqe.res;
+      });
+      if (!ok) break;
+    }
+    for (unsigned slot = 0; slot < count; ++slot) {
+      const int n = readResult[slot];
+      if (n >= 0 && static_cast<unsigned>(n) < kSlotBytes) {
+        done(base + slot, true,
+             std::string_view(buffers.data() + static_cast<size_t>(slot) * kSlotBytes,
+                              static_cast<size_t>(n)));
+      } else {
+        // Larger than a slot, or something failed: the plain way decides.
+        const bool ok = ReadPlain(dirFd, names[base + slot], bytes);
+        done(base + slot, ok, bytes);
+      }
+    }
+    if (completed < count * kOpsPerFile) {
+      for (size_t i = base + count; i < names.size(); ++i) {
+        const bool ok = ReadPlain(dirFd, names[i], bytes);
+        done(i, ok, bytes);
+      }
+      return true;
+    }
+  }
+  return true;
+#else
+  (void)dirFd;
+  (void)names;
+  (void)done;
+  return false;
+#endif
+}
+
+}  // namespace orv

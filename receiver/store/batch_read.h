@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+// Reads many small files of one open folder (dirFd). Where the system offers
+// it (Linux io_uring) a batch of files is opened, read and closed with one
+// system call instead of three per file; every file the batch cannot take
+// whole is read the plain way. Calls done(index, ok, bytes) once per name,
+// in no particular order, on the calling thread; bytes are valid only during
+// the call. Returns false, having called nothing, when batching is not
+// available, so that the caller reads the files itself.
+bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
+                        const std::function<void(size_t, bool, std::string_view)>& done);
+
+}  // namespace orv
