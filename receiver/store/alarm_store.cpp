@@ -130,10 +130,10 @@ void cAlarmStore::BeginSaveBatch() { ++m_SaveBatchDepth; }
 void cAlarmStore::EndSaveBatch() {
   if (m_SaveBatchDepth == 0 || --m_SaveBatchDepth > 0) return;
   if (m_BatchedIds.empty()) return;
-  // One flush for all (when flushing at all): a crash before the renames
-  // leaves every alarm file with its old content, and the temporaries are
-  // removed at the next start.
-  if (m_FlushToDisk) m_Folder.Flush();
+  // One flush for all: a crash or a power loss before the renames leaves
+  // every alarm file with its old content, and the temporaries are removed
+  // at the next start.
+  m_Folder.Flush();
   for (int32_t id : m_BatchedIds) m_Folder.Commit(TemporaryName(id), FileName(id));
   m_BatchedIds.clear();
 }

@@ -41,10 +41,10 @@ class cAlarmStore {
   // clock and the system's random source.
   void SeedFileIds(uint64_t seed);
 
-  // Whether every file written is also flushed to the disk before it
-  // replaces the old one (protection against a power loss, at the price of
-  // a disk flush per alarm). Off by default: a crash, a kill or a full disk
-  // never leave a half-written file either way.
+  // Whether a file written outside a save batch is also flushed to the disk
+  // before it replaces the old one (protection against a power loss, at the
+  // price of a disk flush per file). Off by default: a crash, a kill or a
+  // full disk never leave a half-written file either way.
   void SetFlushToDisk(bool on) { m_FlushToDisk = on; }
 
   // Writes the alarm to its file, drawing a file id first when it has none.
@@ -56,9 +56,10 @@ class cAlarmStore {
   // keep-alive tick.
   void RetryUnsavedFiles();
   size_t UnsavedCount() const { return m_Unsaved.size(); }
-  // Many saves in a row (acknowledge all): between Begin and End the files
-  // are written to their temporaries only; End flushes them to the disk at
-  // once and renames each over its alarm file. Calls may nest.
+  // Many saves in a row (one arrival of alarms, acknowledge all): between
+  // Begin and End the files are written to their temporaries only; End
+  // flushes the file system to the disk once, whatever SetFlushToDisk says,
+  // and then renames each temporary over its alarm file. Calls may nest.
   void BeginSaveBatch();
   void EndSaveBatch();
   // Deletes the alarm's file; a missing file is no error.
