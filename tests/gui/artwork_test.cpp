@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "qt_environment.h"
+#include "shell/qt/about_window.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/language_dialog.h"
 
 namespace orv {
 namespace {
@@ -61,6 +63,21 @@ TEST(Artwork, WritesAPictureSheet) {
   const QString folder = QString::fromLocal8Bit(build) + "/screenshots";
   QDir().mkpath(folder);
   EXPECT_TRUE(sheet.save(folder + "/pictures.png"));
+
+  // The windows that the running receiver shows only briefly.
+  test::TempFolder program;
+  cTextCatalogue texts;
+  test::LoadWindowTexts(program, texts);
+  program.Write("Orvane_Texts.046", "0=Svenska\r\n");
+  cAboutWindow about(texts);
+  about.show();
+  EXPECT_TRUE(about.grab().save(folder + "/about-window.png"));
+  LocaleNames locale;
+  locale.englishLanguage = "SWEDISH";
+  locale.nativeLanguage = "SVENSKA";
+  cLanguageDialog dialog(program.Path(), program.File("OrvReceiver.INI"), locale);
+  dialog.show();
+  EXPECT_TRUE(dialog.grab().save(folder + "/language-dialog.png"));
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ TRAYER=\$!
 sleep 1
 "$RECEIVER" /DEBUG >"$FOLDER/receiver.out" 2>&1 &
 RECV=\$!
+capture() {
+  local id
+  id=\$(xwininfo -root -tree | grep -F -e "\$1" | head -1 | awk '{print \$1}')
+  [ -n "\$id" ] && import -window "\$id" "$OUT/\$2.png"
+}
 send() { "$SEND" --port $PORT --timeout 3000 "\$@" >/dev/null; }
 for i in \$(seq 1 50); do send keepalive AS1 && break; sleep 0.2; done
 send alarm AS1 --status 0 "Ventilation fan 2" "Plant room" "Technical" "" "Fan back in operation"
@@ -59,14 +64,11 @@ send alarm AS1 --status 1 "Back door forced" "Entrance B" "Intrusion" "" "Zone 4
 send alarm AS1 --status 1 "Smoke detector 12 "\$'\xc5\xc4\xd6' "Kitchen, floor 2" "Fire" "" "Loop 1 address 12"
 send alarm AS1 --status 1 "Freezer temperature" "Store" "Cooling" "" "-12 "\$'\xb0'"C"
 send raw 'not an alarm line\r'
+sleep 1
+capture '"Orvane - Larmmottagare"' about
 # The start-up splash closes itself after about ten seconds.
-sleep 11
+sleep 10
 import -window root "$OUT/screen.png"
-capture() {
-  local id
-  id=\$(xwininfo -root -tree | grep -F -e "\$1" | head -1 | awk '{print \$1}')
-  [ -n "\$id" ] && import -window "\$id" "$OUT/\$2.png"
-}
 capture '- Version ' main-window
 capture '"Debug"' debug-window
 capture 'demo site)": (' popup
