@@ -133,7 +133,7 @@ void cAlarmStore::EndSaveBatch() {
   // One flush for all: a crash or a power loss before the renames leaves
   // every alarm file with its old content, and the temporaries are removed
   // at the next start.
-  m_Folder.Flush();
+  if (m_FlushToDisk) m_Folder.Flush();
   for (int32_t id : m_BatchedIds) m_Folder.Commit(TemporaryName(id), FileName(id));
   m_BatchedIds.clear();
 }

@@ -41,10 +41,11 @@ class cAlarmStore {
   // clock and the system's random source.
   void SeedFileIds(uint64_t seed);
 
-  // Whether a file written outside a save batch is also flushed to the disk
-  // before it replaces the old one (protection against a power loss, at the
-  // price of a disk flush per file). Off by default: a crash, a kill or a
-  // full disk never leave a half-written file either way.
+  // Whether files are also flushed to the disk before they replace the old
+  // ones (protection against a power loss, at the price of a disk flush per
+  // file, or per save batch). Off by default: a file is written before the
+  // sender's reply leaves, so a crash or a kill of the receiver loses no
+  // answered alarm, and a full disk never leaves a half-written file.
   void SetFlushToDisk(bool on) { m_FlushToDisk = on; }
 
   // Writes the alarm to its file, drawing a file id first when it has none.
@@ -58,8 +59,8 @@ class cAlarmStore {
   size_t UnsavedCount() const { return m_Unsaved.size(); }
   // Many saves in a row (one arrival of alarms, acknowledge all): between
   // Begin and End the files are written to their temporaries only; End
-  // flushes the file system to the disk once, whatever SetFlushToDisk says,
-  // and then renames each temporary over its alarm file. Calls may nest.
+  // flushes the file system to the disk once when SetFlushToDisk is on, and
+  // then renames each temporary over its alarm file. Calls may nest.
   void BeginSaveBatch();
   void EndSaveBatch();
   // Deletes the alarm's file; a missing file is no error.
