@@ -22,6 +22,25 @@ namespace orv::e2e {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+// Every test runs in a process of its own; its receivers and the orvshm it
+// runs share a segment of their own, so tests running side by side never see
+// each other's registry bits.
+std::string SegmentPrefix() { return "orve2e" + std::to_string(getpid()); }
+
+void RemoveOwnSegment() {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev/shm", ec)) {
+    if (entry.path().filename().string().rfind(SegmentPrefix(), 0) == 0) fs::remove(entry.path(), ec);
+  }
+}
+
+[[maybe_unused]] const bool kOwnSegment = [] {
+  std::atexit(RemoveOwnSegment);
+  return setenv("ORVANE3_PREFIX", SegmentPrefix().c_str(), 1) == 0;
+}();
+}  // namespace
+
 int FreePort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
