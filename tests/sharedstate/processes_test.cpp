@@ -181,6 +181,12 @@ TEST_F(Processes, LastDetachReleasesTheSegment) {
 TEST_F(Processes, ForkedChildKeepsItsOwnHoldAfterTheParentDetaches) {
   // The parent's poller thread does not exist in the child: the child's
   // exit must not wait for it.
+#if defined(__SANITIZE_ADDRESS__)
+  // A child forked from a process with running threads can hang in the
+  // sanitizer runtime's own locks; it then holds the test runner's output
+  // open and stalls the whole run.
+  GTEST_SKIP() << "fork of a threaded process under AddressSanitizer";
+#endif
   TempFolder dir;
   Helper h({"set-bits", "8", "1", "watch", dir.File("x"), "fork", "pause", "get-bits", "8", "debug",
             "child", "dump", "debug", "header"},

@@ -12,6 +12,7 @@
 //   pause (until a line on stdin) | wait (until stdin closes)
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -75,6 +76,14 @@ void Header() {
 
 }  // namespace
 
+// Whether standard input has a line or its end within the given seconds.
+static bool StdinReadyWithin(int seconds) {
+  pollfd p{};
+  p.fd = 0;
+  p.events = POLLIN;
+  return ::poll(&p, 1, seconds * 1000) > 0;
+}
+
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string cmd = argv[i];
@@ -133,11 +142,14 @@ int main(int argc, char** argv) {
     } else if (cmd == "watch") {
       std::cout << AsynchFileExist(next(), 100) << std::endl;
     } else if (cmd == "pause") {
+      // A test that failed half-way never answers: do not outlive it (an
+      // orphan holding the test runner's output would stall the whole run).
+      if (!StdinReadyWithin(120)) return 4;
       std::string line;
       std::getline(std::cin, line);
     } else if (cmd == "wait") {
       std::string line;
-      while (std::getline(std::cin, line)) {
+      while (StdinReadyWithin(120) && std::getline(std::cin, line)) {
       }
     } else {
       std::cout << "unknown:" << cmd << std::endl;
