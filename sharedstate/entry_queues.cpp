@@ -14,6 +14,8 @@
 #include "include/orvane3.h"
 #include "shared_segment.h"
 
+#include "text_output.h"
+
 namespace orv::shm {
 namespace {
 
@@ -126,33 +128,6 @@ int32_t SetTextEntry(const QueueLayout& q, const char* text) {
   return 1;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-// Appends text in text mode (LF goes out as CR LF), through a stack buffer.
-bool WriteTextMode(int fd, const char* text, std::size_t n) {
-  char out[1024];
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (used + 2 > sizeof out) {
-      if (!WriteAll(fd, out, used)) return false;
-      used = 0;
-    }
-    if (text[i] == '\n') out[used++] = '\r';
-    out[used++] = text[i];
-  }
-  return WriteAll(fd, out, used);
-}
 
 void AppendToLogFile(const char* path, const char* text, bool separator) {
   if (path == nullptr || *path == '\0') return;

@@ -20,6 +20,8 @@
 #include "file_services.h"
 #include "include/orvane3.h"
 
+#include "text_output.h"
+
 namespace orv::shm {
 namespace {
 
@@ -45,32 +47,6 @@ void SleepMs(long ms) {
   }
 }
 
-bool WriteAll(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-bool WriteTextMode(int fd, const char* text, std::size_t n) {
-  char out[1024];
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (used + 2 > sizeof out) {
-      if (!WriteAll(fd, out, used)) return false;
-      used = 0;
-    }
-    if (text[i] == '\n') out[used++] = '\r';
-    out[used++] = text[i];
-  }
-  return WriteAll(fd, out, used);
-}
 
 void* Writer(void* arg) {
   PrintJob* job = static_cast<PrintJob*>(arg);
