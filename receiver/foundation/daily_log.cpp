@@ -29,6 +29,20 @@ bool WriteFully(int fd, const std::string& data) {
   return true;
 }
 
+// One write of whole lines to a file opened for appending: lines of several
+// writers never interleave, and a line is either whole or absent apart from
+// a full disk.
+void AppendLines(const std::string& path, const std::string& lines) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  WriteFully(fd, lines);
+  ::close(fd);
+}
+
+// A batch writes early when it holds this much, so that a long arrival
+// keeps its memory bounded.
+constexpr std::size_t kBatchFlushBytes = 256 * 1024;
+
 bool AllDigits(std::string_view s) {
   for (char c : s) {
     if (c < '0' || c > '9') return false;
@@ -40,6 +54,10 @@ bool AllDigits(std::string_view s) {
 
 cDailyLog::cDailyLog(std::string programFolder, const Clock& clock, const cTextCatalogue& texts)
     : m_ProgramFolder(std::move(programFolder)), m_Clock(clock), m_Texts(texts) {}
+
+cDailyLog::~cDailyLog() {
+  if (!m_Pending.empty()) AppendLines(m_PendingPath, m_Pending);
+}
 
 std::string EscapeLineBreaks(std::string_view text) {
   std::string out;
@@ -55,14 +73,25 @@ std::string EscapeLineBreaks(std::string_view text) {
 void cDailyLog::WriteLog(std::string_view text) const {
   const DateTime now = m_Clock.Now();
   const std::string path = LogFolder() + FormatDateTime(now, "YYYYMMDD") + ".Log";
-  // One write of the whole line to a file opened for appending: lines of
-  // several writers never interleave, and a line is either whole or absent
-  // apart from a full disk.
   const std::string line = FormatDateTime(now, "HH:NN:SS") + " " + EscapeLineBreaks(text) + "\r\n";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  WriteFully(fd, line);
-  ::close(fd);
+  if (m_BatchDepth == 0) {
+    AppendLines(path, line);
+    return;
+  }
+  if (path != m_PendingPath || m_Pending.size() >= kBatchFlushBytes) {
+    if (!m_Pending.empty()) AppendLines(m_PendingPath, m_Pending);
+    m_Pending.clear();
+    m_PendingPath = path;
+  }
+  m_Pending += line;
+}
+
+void cDailyLog::BeginBatch() const { ++m_BatchDepth; }
+
+void cDailyLog::EndBatch() const {
+  if (m_BatchDepth == 0 || --m_BatchDepth > 0) return;
+  if (!m_Pending.empty()) AppendLines(m_PendingPath, m_Pending);
+  m_Pending.clear();
 }
 
 void cDailyLog::PurgeOldLogFiles(std::string_view pattern) const {

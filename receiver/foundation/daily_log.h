@@ -12,15 +12,27 @@ class cTextCatalogue;
 // CR and LF of text written as <13> and <10>, as the debug window shows them.
 std::string EscapeLineBreaks(std::string_view text);
 
-// The daily journal: one line per event in LogFiles/YYYYMMDD.Log. Every line
-// is on disk when WriteLog returns; failures lose the line silently.
+// The daily journal: one line per event in LogFiles/YYYYMMDD.Log. Outside a
+// batch every line is in the file when WriteLog returns; failures lose the
+// line silently.
 class cDailyLog {
  public:
   cDailyLog(std::string programFolder, const Clock& clock, const cTextCatalogue& texts);
+  // Lines of a batch left open are written.
+  ~cDailyLog();
+  cDailyLog(const cDailyLog&) = delete;
+  cDailyLog& operator=(const cDailyLog&) = delete;
 
   // "HH:NN:SS text" CR LF. CR and LF inside text are written as <13> and <10>
   // so that every event stays one line.
   void WriteLog(std::string_view text) const;
+
+  // Many lines in a row (one arrival of alarm lines): between Begin and End
+  // the lines are collected and End appends them to their day files with
+  // one write per file. Lines keep their own time stamps and days. Calls
+  // may nest; only the outermost End writes.
+  void BeginBatch() const;
+  void EndBatch() const;
 
   // Deletes day files older than KeepForDays days (30-day months, 365-day
   // years) and logs each with text 141.
@@ -34,6 +46,11 @@ class cDailyLog {
   const Clock& m_Clock;
   const cTextCatalogue& m_Texts;
   int16_t m_KeepForDays = 0;
+  // The batch is bookkeeping of the writing, not a state of the journal:
+  // writers hold the log as const.
+  mutable int m_BatchDepth = 0;
+  mutable std::string m_PendingPath;   // the day file of m_Pending
+  mutable std::string m_Pending;       // whole lines, not yet written
 };
 
 }  // namespace orv

@@ -40,9 +40,17 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
                       HandleLine(connection, line);
                     }) {
   m_PopupServices.SetAcknowledgement(&m_Ack);
-  // The alarm files of one arrival reach the disk with one flush.
-  m_Connections.SetArrivalHooks([this] { m_Store.BeginSaveBatch(); },
-                                [this] { m_Store.EndSaveBatch(); });
+  // The alarm files of one arrival reach the disk with one flush and its log
+  // lines the day file with one write, all before the replies leave.
+  m_Connections.SetArrivalHooks(
+      [this] {
+        m_Store.BeginSaveBatch();
+        m_Log.BeginBatch();
+      },
+      [this] {
+        m_Store.EndSaveBatch();
+        m_Log.EndBatch();
+      });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
 }

@@ -98,16 +98,23 @@ void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
   }
 }
 
-bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::string& bytes,
-                                  bool flush) const {
-  const std::string tmpPath = m_Folder + temporary;
-  int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+
+// Opens path with flags, making the folder first when it has gone.
+int OpenMakingFolder(const std::string& folder, const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0 && errno == ENOENT) {
     std::error_code ec;
-    std::filesystem::create_directories(m_Folder, ec);
-    fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::filesystem::create_directories(folder, ec);
+    fd = ::open(path.c_str(), flags, 0644);
   }
-  if (fd < 0) return false;
+  return fd;
+}
+
+// Writes all of bytes, with flush also to the disk, and closes fd. With
+// flush the content is on the disk before a name points at it, so that not
+// even a power loss can leave an empty file.
+bool WriteAndClose(int fd, const std::string& bytes, bool flush) {
   bool ok = true;
   size_t done = 0;
   while (ok && done < bytes.size()) {
@@ -119,12 +126,31 @@ bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::strin
       done += static_cast<size_t>(n);
     }
   }
-  // With flush the content is on the disk before the name points at it, so
-  // that not even a power loss can leave an empty file.
   if (ok && flush && ::fdatasync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (!ok) ::unlink(tmpPath.c_str());
   return ok;
+}
+
+}  // namespace
+
+bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::string& bytes,
+                                  bool flush) const {
+  const std::string tmpPath = m_Folder + temporary;
+  const int fd = OpenMakingFolder(m_Folder, tmpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (WriteAndClose(fd, bytes, flush)) return true;
+  ::unlink(tmpPath.c_str());
+  return false;
+}
+
+cAlarmFolder::CreateResult cAlarmFolder::Create(const std::string& name, const std::string& bytes,
+                                                bool flush) const {
+  const std::string path = m_Folder + name;
+  const int fd = OpenMakingFolder(m_Folder, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+  if (fd < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
+  if (WriteAndClose(fd, bytes, flush)) return CreateResult::kCreated;
+  ::unlink(path.c_str());
+  return CreateResult::kFailed;
 }
 
 void cAlarmFolder::Flush() const {

@@ -50,6 +50,11 @@ class cAlarmFolder {
   // without flushing it, flush the whole file system once (Flush), then
   // rename each temporary over its file (Commit).
   bool WriteTemporary(const std::string& temporary, const std::string& bytes, bool flush) const;
+  // Makes name with bytes, with flush also on the disk, when no file of that
+  // name exists; a file already there is left untouched (kExists). Makes the
+  // folder when it has gone. On a failure no file of that name is left.
+  enum class CreateResult { kCreated, kExists, kFailed };
+  CreateResult Create(const std::string& name, const std::string& bytes, bool flush) const;
   void Flush() const;
   bool Commit(const std::string& temporary, const std::string& name) const;
   bool Remove(const std::string& name) const;

@@ -79,28 +79,48 @@ int32_t cAlarmStore::DrawFileId() {
     const int32_t id = draw(m_Random);
     // An id held by a stored alarm stays taken even when its file could not
     // be written: acknowledging that alarm would overwrite the other file.
-    if (m_IdsInUse.count(id) != 0) continue;
-    if (m_Folder.Exists(FileName(id))) continue;
-    return id;
+    if (m_IdsInUse.count(id) == 0) return id;
   }
   return 0;
 }
 
-bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
-  if (alarm.m_FileId == 0) {
+cAlarmFolder::CreateResult cAlarmStore::CreateAlarmFile(cOrvaneRecieverAlarm& alarm) {
+  // A new alarm's file gets a name no file has: making it fails when one
+  // exists, and another id is drawn. There is no old content to keep, so no
+  // temporary is needed; a save cut off before its first byte leaves an
+  // empty file, which loading removes.
+  for (int attempt = 0; attempt < kFileIdAttempts; ++attempt) {
     const int32_t id = DrawFileId();
-    if (id == 0) return false;
+    if (id == 0) break;
     alarm.m_FileId = id;
+    ByteWriter out;
+    alarm.WriteToDisk(out);
+    const auto result =
+        m_Folder.Create(FileName(id), out.Bytes(), m_FlushToDisk && m_SaveBatchDepth == 0);
+    if (result != cAlarmFolder::CreateResult::kExists) return result;
   }
-  ByteWriter out;
-  alarm.WriteToDisk(out);
+  alarm.m_FileId = 0;
+  return cAlarmFolder::CreateResult::kFailed;
+}
+
+bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
   bool ok = false;
-  if (m_SaveBatchDepth > 0) {
-    ok = m_Folder.WriteTemporary(TemporaryName(alarm.m_FileId), out.Bytes(), false);
-    if (ok) m_BatchedIds.push_back(alarm.m_FileId);
+  if (alarm.m_FileId == 0) {
+    // The drawn id stays with the alarm also when its file could not be
+    // made: the next try rewrites it.
+    ok = CreateAlarmFile(alarm) == cAlarmFolder::CreateResult::kCreated;
+    if (alarm.m_FileId == 0) return false;
+    if (ok && m_SaveBatchDepth > 0) m_BatchCreated = true;
   } else {
-    ok = m_Folder.Replace(FileName(alarm.m_FileId), TemporaryName(alarm.m_FileId), out.Bytes(),
-                          m_FlushToDisk);
+    ByteWriter out;
+    alarm.WriteToDisk(out);
+    if (m_SaveBatchDepth > 0) {
+      ok = m_Folder.WriteTemporary(TemporaryName(alarm.m_FileId), out.Bytes(), false);
+      if (ok) m_BatchedIds.push_back(alarm.m_FileId);
+    } else {
+      ok = m_Folder.Replace(FileName(alarm.m_FileId), TemporaryName(alarm.m_FileId), out.Bytes(),
+                            m_FlushToDisk);
+    }
   }
   if (ok) {
     m_Unsaved.erase(alarm.m_FileId);
@@ -129,10 +149,12 @@ void cAlarmStore::BeginSaveBatch() { ++m_SaveBatchDepth; }
 
 void cAlarmStore::EndSaveBatch() {
   if (m_SaveBatchDepth == 0 || --m_SaveBatchDepth > 0) return;
-  if (m_BatchedIds.empty()) return;
-  // One flush for all: a crash or a power loss before the renames leaves
-  // every alarm file with its old content, and the temporaries are removed
-  // at the next start.
+  const bool created = m_BatchCreated;
+  m_BatchCreated = false;
+  if (m_BatchedIds.empty() && !created) return;
+  // One flush for all, new files and rewrites: a crash or a power loss
+  // before the renames leaves every alarm file with its old content, and
+  // the temporaries are removed at the next start.
   if (m_FlushToDisk) m_Folder.Flush();
   for (int32_t id : m_BatchedIds) m_Folder.Commit(TemporaryName(id), FileName(id));
   m_BatchedIds.clear();
@@ -232,6 +254,11 @@ void cAlarmStore::LoadAlarmFiles() {
   const DateTime created = m_Clock.Now();
   m_Folder.ReadMany(toRead, [&](size_t i, bool ok, std::string_view bytes) {
     if (!ok) return;  // left on disk for another day
+    if (bytes.empty()) {
+      // A save cut off before its first byte: it holds no alarm.
+      m_Folder.Remove(toRead[i]);
+      return;
+    }
     auto alarm = std::make_shared<cOrvaneRecieverAlarm>(created);
     ByteReader in(bytes);
     alarm->ReadFromDisk(in);

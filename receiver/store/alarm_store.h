@@ -21,11 +21,12 @@ class cTextCatalogue;
 // time, oldest first; equal times in order of insertion) and on disk (one
 // file "A" + seven digits + ".alm" per alarm in the alarm folder).
 //
-// A file is always replaced whole: the new content goes to a temporary file
-// in the same folder ("A" + seven digits + ".tmp", never matching the alarm
-// file pattern) that is then renamed over the old one, so a crash or a full
-// disk leaves either the old or the new content. Stale temporaries are
-// removed at loading.
+// A new alarm's file is made under a name that no file has yet. A file is
+// always replaced whole: the new content goes to a temporary file in the
+// same folder ("A" + seven digits + ".tmp", never matching the alarm file
+// pattern) that is then renamed over the old one, so a crash or a full disk
+// leaves either the old or the new content. Stale temporaries and the empty
+// files of saves cut off at their start are removed at loading.
 class cAlarmStore {
  public:
   // alarmFolder ends in "/" (ProgramFolder + "Alarms/").
@@ -58,9 +59,10 @@ class cAlarmStore {
   void RetryUnsavedFiles();
   size_t UnsavedCount() const { return m_Unsaved.size(); }
   // Many saves in a row (one arrival of alarms, acknowledge all): between
-  // Begin and End the files are written to their temporaries only; End
-  // flushes the file system to the disk once when SetFlushToDisk is on, and
-  // then renames each temporary over its alarm file. Calls may nest.
+  // Begin and End new files are made without a flush and rewrites go to
+  // their temporaries only; End flushes the file system to the disk once
+  // when SetFlushToDisk is on, and then renames each temporary over its
+  // alarm file. Calls may nest.
   void BeginSaveBatch();
   void EndSaveBatch();
   // Deletes the alarm's file; a missing file is no error.
@@ -93,7 +95,9 @@ class cAlarmStore {
 
  private:
   bool IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) const;
+  // An id no stored alarm holds; 0 when none is found.
   int32_t DrawFileId();
+  cAlarmFolder::CreateResult CreateAlarmFile(cOrvaneRecieverAlarm& alarm);
   void Drop(size_t index);
 
   cAlarmFolder m_Folder;
@@ -111,6 +115,7 @@ class cAlarmStore {
   std::unordered_set<int32_t> m_Unsaved;  // ids of alarms whose file is not written
   int m_SaveBatchDepth = 0;
   std::vector<int32_t> m_BatchedIds;  // temporaries written, waiting for End
+  bool m_BatchCreated = false;        // a new file was made since Begin
 };
 
 }  // namespace orv

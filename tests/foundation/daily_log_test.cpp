@@ -45,6 +45,38 @@ TEST_F(DailyLogTest, LineBreaksInsideATextCannotForgeLines) {
             "08:05:09 Active - Pump<13><10>08:00:00 Forged line<13>x<10>y\r\n");
 }
 
+TEST_F(DailyLogTest, BatchWritesItsLinesAtTheOutermostEndInTheirDayFiles) {
+  log.WriteLog("before");
+  log.BeginBatch();
+  log.BeginBatch();
+  log.WriteLog("first");
+  clock.AdvanceSeconds(1);
+  log.WriteLog("second");
+  log.EndBatch();
+  EXPECT_EQ(dir.Read("LogFiles/20190321.Log"), "08:05:09 before\r\n");
+  clock.Set({2019, 3, 22, 0, 0, 1});
+  log.WriteLog("next day");
+  log.EndBatch();
+  EXPECT_EQ(dir.Read("LogFiles/20190321.Log"),
+            "08:05:09 before\r\n08:05:09 first\r\n08:05:10 second\r\n");
+  EXPECT_EQ(dir.Read("LogFiles/20190322.Log"), "00:00:01 next day\r\n");
+  log.EndBatch();  // one End too many changes nothing
+  log.WriteLog("after");
+  EXPECT_EQ(dir.Read("LogFiles/20190322.Log"), "00:00:01 next day\r\n00:00:01 after\r\n");
+}
+
+TEST_F(DailyLogTest, LongBatchWritesAsItGoes) {
+  log.BeginBatch();
+  const std::string text(1000, 'x');
+  for (int i = 0; i < 1000; ++i) log.WriteLog(text);
+  const std::string partial = dir.Read("LogFiles/20190321.Log");
+  EXPECT_GT(partial.size(), 0u);
+  EXPECT_LT(partial.size(), 1000u * 1011u);
+  EXPECT_EQ(partial.size() % 1011u, 0u) << "only whole lines";
+  log.EndBatch();
+  EXPECT_EQ(dir.Read("LogFiles/20190321.Log").size(), 1000u * 1011u);
+}
+
 TEST_F(DailyLogTest, MissingFolderLosesTheLineQuietly) {
   test::TempFolder other;
   cDailyLog lost(other.Path(), clock, texts);

@@ -62,6 +62,56 @@ TEST_F(AlarmStoreTest, AnExistingFileMakesANewAlarmDrawAgain) {
   EXPECT_TRUE(AlarmFileExists(second->m_FileId));
 }
 
+TEST_F(AlarmStoreTest, ANewAlarmNeverTakesOverAFileOfItsDrawnName) {
+  Start();
+  AlarmPtr probe = NewAlarm(1);
+  store->SaveAlarmFile(*probe);
+  const int32_t drawn = probe->m_FileId;
+  store->DeleteAlarmFile(*probe);
+  // Something else holds the first name of the sequence: a file of another
+  // program, and once a folder.
+  for (const bool asFolder : {false, true}) {
+    SCOPED_TRACE(asFolder ? "folder" : "file");
+    const std::string name = "Alarms/" + cAlarmStore::FileName(drawn);
+    std::filesystem::remove_all(folder.File(name));
+    if (asFolder) {
+      folder.MakeFolder(name);
+    } else {
+      folder.Write(name, "not ours");
+    }
+    store->SeedFileIds(12345);
+    AlarmPtr alarm = NewAlarm(1);
+    ASSERT_TRUE(store->SaveAlarmFile(*alarm));
+    EXPECT_NE(alarm->m_FileId, drawn);
+    if (!asFolder) {
+      EXPECT_EQ(folder.Read(name), "not ours");
+    }
+    store->DeleteAlarmFile(*alarm);
+  }
+}
+
+TEST_F(AlarmStoreTest, NewFilesWithFlushAndInBatches) {
+  Start();
+  for (const bool flush : {false, true}) {
+    SCOPED_TRACE(flush ? "flush" : "no flush");
+    store->SetFlushToDisk(flush);
+    AlarmPtr single = NewAlarm(1, "FIRE", "single");
+    ASSERT_TRUE(store->SaveAlarmFile(*single));
+    store->BeginSaveBatch();
+    AlarmPtr batched = NewAlarm(1, "FIRE", "batched");
+    ASSERT_TRUE(store->SaveAlarmFile(*batched));
+    // A new file is complete at once; only rewrites wait for the end.
+    EXPECT_TRUE(AlarmFileExists(batched->m_FileId));
+    store->EndSaveBatch();
+    for (const AlarmPtr& alarm : {single, batched}) {
+      ByteWriter expected;
+      alarm->WriteToDisk(expected);
+      EXPECT_EQ(folder.Read("Alarms/" + cAlarmStore::FileName(alarm->m_FileId)), expected.Bytes());
+    }
+  }
+  EXPECT_TRUE(ListFiles(folder.Path() + "Alarms/", "*.tmp").empty());
+}
+
 TEST_F(AlarmStoreTest, AnIdHeldByAStoredAlarmIsNotDrawnEvenWithoutItsFile) {
   Start();
   AlarmPtr first = Receive(1);
@@ -111,15 +161,16 @@ TEST_F(AlarmStoreTest, BatchedSavesAppearAtTheEnd) {
 
 TEST_F(AlarmStoreTest, AFileThatCouldNotBeWrittenIsWrittenAtALaterTick) {
   Start({"[General]", "MaxEvents=2"});
-  // The first draw of this seed; its temporary cannot be made, as on a full
-  // disk.
+  // The first draw of this seed; no file can be made in the alarm folder (a
+  // plain file has taken its place), as on a full disk.
   AlarmPtr probe = NewAlarm(1);
   store->SaveAlarmFile(*probe);
   const int32_t id = probe->m_FileId;
   store->DeleteAlarmFile(*probe);
   store->SeedFileIds(12345);
+  std::filesystem::remove(folder.File("Alarms"));
+  folder.Write("Alarms", "in the way");
   const std::string tmp = "Alarms/" + cAlarmStore::FileName(id).substr(0, 8) + ".tmp";
-  folder.MakeFolder(tmp);
 
   AlarmPtr alarm = Receive(1);
   ASSERT_EQ(alarm->m_FileId, id);
@@ -127,7 +178,8 @@ TEST_F(AlarmStoreTest, AFileThatCouldNotBeWrittenIsWrittenAtALaterTick) {
   EXPECT_EQ(store->UnsavedCount(), 1u);
   store->DailyAgeing();  // still full
   EXPECT_EQ(store->UnsavedCount(), 1u);
-  std::filesystem::remove(folder.File(tmp));  // space again
+  std::filesystem::remove(folder.File("Alarms"));  // space again
+  folder.MakeFolder("Alarms");
   store->DailyAgeing();
   EXPECT_TRUE(AlarmFileExists(id));
   EXPECT_EQ(store->UnsavedCount(), 0u);
@@ -291,16 +343,18 @@ TEST_F(AlarmStoreTest, LoadingRestoresStateAndShowsTheRows) {
   EXPECT_TRUE(list.ListChanged());
 }
 
-TEST_F(AlarmStoreTest, LoadingSkipsForeignNamesAndCleansTemporaries) {
+TEST_F(AlarmStoreTest, LoadingSkipsForeignNamesAndCleansLeftovers) {
   Start();
   WriteAlarmFile(42, At(9));
   folder.Write("Alarms/AB12345C.alm", "x");
   folder.Write("Alarms/A12.4567.alm", "x");
   folder.Write("Alarms/A0000000.alm", "x");
   folder.Write("Alarms/A0000042.tmp", "half written");
+  folder.Write("Alarms/A0000043.alm", "");  // a save cut off at its start
   folder.Write("Alarms/notes.txt", "x");
   store->LoadAlarmFiles();
   EXPECT_EQ(store->Count(), 1u);
+  EXPECT_FALSE(folder.Exists("Alarms/A0000043.alm"));
   EXPECT_TRUE(folder.Exists("Alarms/AB12345C.alm"));
   EXPECT_TRUE(folder.Exists("Alarms/A12.4567.alm"));
   EXPECT_TRUE(folder.Exists("Alarms/A0000000.alm"));

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
@@ -313,14 +314,28 @@ void cMainWindow::SetNormalState() { SetWindowState(cWindowState::kNormal); }
 
 bool cMainWindow::SetFocus() {
   if (!isVisible()) return false;
-  activateWindow();
+  BringForwardLater(kActivate);
   return true;
 }
 
 void cMainWindow::Show() {
   show();
   // The offscreen platform has no stacking and says so at every call.
-  if (!Unattended()) raise();
+  if (!Unattended()) BringForwardLater(kRaise);
+}
+
+void cMainWindow::BringForwardLater(int what) {
+  // Every alarm of a flood asks for this; the window system hears it once,
+  // when the arrival has been handled.
+  const bool scheduled = m_BringForward != 0;
+  m_BringForward |= what;
+  if (scheduled) return;
+  QTimer::singleShot(0, this, [this] {
+    const int pending = m_BringForward;
+    m_BringForward = 0;
+    if ((pending & kRaise) != 0) raise();
+    if ((pending & kActivate) != 0 && isVisible()) activateWindow();
+  });
 }
 
 void cMainWindow::SetPanelText(int panel, const std::string& text) {

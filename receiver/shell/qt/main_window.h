@@ -94,6 +94,9 @@ class cMainWindow final : public QMainWindow,
 
  private:
   void BuildMenu();
+  enum : int { kRaise = 1, kActivate = 2 };
+  // Raises and/or activates the window once the event loop runs again.
+  void BringForwardLater(int what);
   double TwipsPerPixelX() const;
   double TwipsPerPixelY() const;
 
@@ -130,6 +133,7 @@ class cMainWindow final : public QMainWindow,
   QAction* m_MenuSimAlarm = nullptr;
 
   bool m_Loaded = false;
+  int m_BringForward = 0;  // what BringForwardLater has pending
   bool m_ShutdownClose = false;
   bool m_Closed = false;
 };
