@@ -338,16 +338,25 @@ bool cAlarmList::IsRowSelected(int row) const {
 }
 
 void cAlarmList::SetRowSelected(int row, bool selected) {
-  if (cAlarmListRecord* record = RecordAt(row)) record->m_Selected = selected;
+  cAlarmListRecord* record = RecordAt(row);
+  if (record == nullptr) return;
+  record->m_Selected = selected;
+  if (selected) m_AnySelected = true;
 }
 
 void cAlarmList::SelectAll() {
   for (auto& record : m_Records) record->m_Selected = true;
+  m_AnySelected = true;
   if (m_View != nullptr) m_View->SelectionChanged();
 }
 
 void cAlarmList::ClearSelection() {
-  for (auto& record : m_Records) record->m_Selected = false;
+  // Runs for every new alarm: with nothing selected there is nothing to
+  // walk through.
+  if (m_AnySelected) {
+    for (auto& record : m_Records) record->m_Selected = false;
+    m_AnySelected = false;
+  }
   if (m_View != nullptr) m_View->SelectionChanged();
 }
 

@@ -208,6 +208,7 @@ class cAlarmList {
   uint64_t m_NextSequence = 0;
   int m_BatchDepth = 0;
   bool m_ListChanged = false;
+  bool m_AnySelected = false;  // a record may have m_Selected set
 };
 
 // The row height in pixels for a font of fontSizePoints at twipsPerPixelY.
