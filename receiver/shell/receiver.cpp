@@ -50,6 +50,7 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       [this] {
         m_Store.EndSaveBatch();
         m_Log.EndBatch();
+        m_ArrivedSinceTidy = true;
       });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
@@ -60,6 +61,7 @@ Receiver::~Receiver() = default;
 void Receiver::ApplySettings() {
   m_Log.SetKeepForDays(m_Settings.KeepForDays);
   m_Store.SetLimits(m_Settings.MaxEvents, m_Settings.MaxDays);
+  m_Store.SetDeferRemovals(true);
   m_TextEnvironment.DateFormat = m_Settings.DateFormat;
   m_TextEnvironment.TimeFormat = m_Settings.TimeFormat;
   m_TextEnvironment.Named = m_Named;
@@ -184,6 +186,17 @@ void Receiver::ConnectTick() { m_Connections.ConnectTick(); }
 void Receiver::KeepAliveTick() { m_Senders.KeepAliveTick(); }
 
 void Receiver::PlayTick() { PlayTimerTick(m_Sound, m_Tray, m_TraySource); }
+
+void Receiver::TidyTick() {
+  // A slice is about 10 ms of deletions, so an alarm that arrives meanwhile
+  // waits no longer than that.
+  constexpr size_t kSlice = 400;
+  if (m_ArrivedSinceTidy) {
+    m_ArrivedSinceTidy = false;
+    return;
+  }
+  m_Store.RemovePushedOutFiles(kSlice);
+}
 
 void Receiver::OnActivated() {
   cMainWindowPort& window = m_Ports.window;

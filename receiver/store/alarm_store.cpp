@@ -20,6 +20,9 @@ constexpr int kFileIdAttempts = 100000;
 constexpr const char* kAlarmFilePattern = "A???????.Alm";
 constexpr const char* kTemporaryPattern = "A???????.tmp";
 constexpr const char* kAlarmOrTemporaryPattern = "A???????.???";
+// Files waiting for their deletion beyond this many are deleted at once: a
+// flood that never ends must not fill the disk.
+constexpr size_t kMaxPushedOut = 50000;
 
 DateTime SortKey(DateTime t) { return std::isfinite(t) ? t : 0.0; }
 
@@ -64,6 +67,18 @@ cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, const cDai
     // Without a system random source the clock alone seeds.
   }
   m_Random.seed(seed);
+}
+
+cAlarmStore::~cAlarmStore() { RemovePushedOutFiles(m_PushedOut.size()); }
+
+size_t cAlarmStore::RemovePushedOutFiles(size_t max) {
+  for (; max > 0 && !m_PushedOut.empty(); --max) {
+    const int32_t id = m_PushedOut.front();
+    m_PushedOut.pop_front();
+    m_Folder.Remove(FileName(id));
+    m_IdsInUse.erase(id);
+  }
+  return m_PushedOut.size();
 }
 
 void cAlarmStore::SetLimits(int32_t maxEvents, int32_t maxDays) {
@@ -175,11 +190,19 @@ bool cAlarmStore::IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) cons
   return m_MaxDays > 0 && SortKey(alarm.m_CreatedTime) + m_MaxDays < now;
 }
 
-void cAlarmStore::Drop(size_t index) {
+void cAlarmStore::Drop(size_t index, bool deferred) {
   AlarmPtr alarm = m_Alarms[index];
-  DeleteAlarmFile(*alarm);
+  const int32_t id = alarm->m_FileId;
+  // A rewrite waiting for the end of its batch is settled at once.
+  if (deferred && id != 0 &&
+      std::find(m_BatchedIds.begin(), m_BatchedIds.end(), id) == m_BatchedIds.end()) {
+    m_PushedOut.push_back(id);  // the id stays in use until the file is gone
+    if (m_PushedOut.size() > kMaxPushedOut) RemovePushedOutFiles(1);
+  } else {
+    DeleteAlarmFile(*alarm);
+    m_IdsInUse.erase(id);
+  }
   m_Alarms.erase(m_Alarms.begin() + static_cast<std::ptrdiff_t>(index));
-  m_IdsInUse.erase(alarm->m_FileId);
   m_Unsaved.erase(alarm->m_FileId);
   if (alarm->m_Record != nullptr) m_List.RemoveRecord(alarm->m_Record);
 }
@@ -201,13 +224,14 @@ bool cAlarmStore::InsertAlarm(const AlarmPtr& alarm, int32_t maxEvents) {
   if (alarm->m_FileId != 0) m_IdsInUse.insert(alarm->m_FileId);
   m_List.SetListChanged();
   if (maxEvents > 0 && m_Alarms.size() > static_cast<size_t>(maxEvents)) {
-    Drop(0);
+    Drop(0, m_DeferRemovals);
     return false;
   }
   return true;
 }
 
 void cAlarmStore::LoadAlarmFiles() {
+  RemovePushedOutFiles(m_PushedOut.size());
   m_List.SetListVisible(false);
   m_List.BeginBatch();
   m_List.RemoveAllRecords();
@@ -317,7 +341,7 @@ void cAlarmStore::DailyAgeing() {
     m_Log.PurgeOldLogFiles("????????.log");
     int32_t removed = 0;
     while (!m_Alarms.empty() && IsTooOld(*m_Alarms.front(), now)) {
-      Drop(0);
+      Drop(0, false);
       ++removed;
     }
     m_List.Populate();

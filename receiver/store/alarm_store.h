@@ -32,6 +32,10 @@ class cAlarmStore {
   // alarmFolder ends in "/" (ProgramFolder + "Alarms/").
   cAlarmStore(std::string alarmFolder, const Clock& clock, const cDailyLog& log,
               const cTextCatalogue& texts, cAlarmList& list);
+  // Deletes the files still waiting.
+  ~cAlarmStore();
+  cAlarmStore(const cAlarmStore&) = delete;
+  cAlarmStore& operator=(const cAlarmStore&) = delete;
 
   // MaxEvents and MaxDays; 0 or less switches a limit off.
   void SetLimits(int32_t maxEvents, int32_t maxDays);
@@ -48,6 +52,17 @@ class cAlarmStore {
   // sender's reply leaves, so a crash or a kill of the receiver loses no
   // answered alarm, and a full disk never leaves a half-written file.
   void SetFlushToDisk(bool on) { m_FlushToDisk = on; }
+
+  // Whether the files of alarms that the count limit pushes out of the store
+  // wait for RemovePushedOutFiles instead of being deleted at once (the
+  // receiver's choice: in a flood at MaxEvents every alarm pushes one out,
+  // and the deletions would halve the pace of the replies). Their ids stay
+  // taken while they wait. Off by default.
+  void SetDeferRemovals(bool on) { m_DeferRemovals = on; }
+  // Deletes up to max waiting files, the oldest first; returns how many
+  // still wait.
+  size_t RemovePushedOutFiles(size_t max);
+  size_t PushedOutFiles() const { return m_PushedOut.size(); }
 
   // Writes the alarm to its file, drawing a file id first when it has none.
   // Returns whether the file was written. A file that could not be written
@@ -98,7 +113,9 @@ class cAlarmStore {
   // An id no stored alarm holds; 0 when none is found.
   int32_t DrawFileId();
   cAlarmFolder::CreateResult CreateAlarmFile(cOrvaneRecieverAlarm& alarm);
-  void Drop(size_t index);
+  // Takes the alarm at index out of store and list and deletes its file, or
+  // with deferred leaves the file to RemovePushedOutFiles.
+  void Drop(size_t index, bool deferred);
 
   cAlarmFolder m_Folder;
   const Clock& m_Clock;
@@ -116,6 +133,8 @@ class cAlarmStore {
   int m_SaveBatchDepth = 0;
   std::vector<int32_t> m_BatchedIds;  // temporaries written, waiting for End
   bool m_BatchCreated = false;        // a new file was made since Begin
+  bool m_DeferRemovals = false;
+  std::deque<int32_t> m_PushedOut;    // ids whose files wait for deletion
 };
 
 }  // namespace orv

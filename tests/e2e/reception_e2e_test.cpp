@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -140,6 +142,53 @@ TEST_F(ServerMode, LinesInPiecesAndSeveralLinesInOneSend) {
   EXPECT_EQ(sender.Reply(), kNegative);
   EXPECT_EQ(sender.Reply(), kPositive);
   EXPECT_EQ(folder->AlarmFiles().size(), 3u);
+}
+
+// The files of alarms pushed out by MaxEvents go when the line falls quiet,
+// or at the latest when the receiver closes; either way the newest stay.
+TEST_F(ServerMode, CountLimitLeavesTheNewestFilesOnDisk) {
+  const auto newestTexts = [&] {
+    std::vector<std::string> texts;
+    for (const std::string& name : folder->AlarmFiles()) {
+      const std::string bytes = folder->Dir().Read("Alarms/" + name);
+      for (int i = 35; i < 40; ++i) {
+        if (bytes.find("Pump " + std::to_string(i)) != std::string::npos)
+          texts.push_back(std::to_string(i));
+      }
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  const std::vector<std::string> expected = {"35", "36", "37", "38", "39"};
+  for (const bool closeAtOnce : {false, true}) {
+    SCOPED_TRACE(closeAtOnce ? "closed at once" : "quiet line");
+    Start("MaxEvents=5\r\n");
+    Sender sender(port);
+    std::string lines;
+    for (int i = 0; i < 40; ++i) {
+      lines += AlarmLine("AS1", 1, "2024-05-06|12:34:56|Pump " + std::to_string(i) +
+                                       "|Hall|Fire|x|Smoke|y") + "\r\n";
+    }
+    ASSERT_TRUE(sender.Send(lines));
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(sender.Reply(), kPositive) << i;
+    if (closeAtOnce) {
+      receiver->Terminate();
+      ASSERT_EQ(receiver->WaitExit(), 0) << receiver->Stderr();
+      receiver.reset();
+    } else {
+      const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+      while (folder->AlarmFiles().size() > 5u && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    EXPECT_EQ(folder->AlarmFiles().size(), 5u);
+    EXPECT_EQ(newestTexts(), expected);
+    if (receiver) {
+      receiver->Terminate();
+      ASSERT_EQ(receiver->WaitExit(), 0) << receiver->Stderr();
+      receiver.reset();
+    }
+  }
 }
 
 TEST_F(ServerMode, SecondSenderReplacesTheFirst) {

@@ -248,6 +248,58 @@ TEST_F(AlarmStoreTest, CountLimitDropsTheOldest) {
   EXPECT_EQ(store->Count(), 4u);
 }
 
+TEST_F(AlarmStoreTest, DeferredRemovalsWaitHoldTheirIdsAndGoInOrder) {
+  Start({"[General]", "MaxEvents=2"});
+  store->SetDeferRemovals(true);
+  std::vector<AlarmPtr> alarms;
+  for (int i = 0; i < 5; ++i) {
+    alarms.push_back(Receive(1, "FIRE", std::to_string(i)));
+    clock.AdvanceSeconds(1);
+  }
+  EXPECT_EQ(StoreTexts(), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(store->PushedOutFiles(), 3u);
+  for (const AlarmPtr& alarm : alarms) EXPECT_TRUE(AlarmFileExists(alarm->m_FileId));
+
+  // The ids of waiting files are not drawn again.
+  store->SeedFileIds(12345);  // the sequence that gave alarms[0] its id
+  AlarmPtr next = NewAlarm(1, "FIRE", "5");
+  ASSERT_TRUE(store->SaveAlarmFile(*next));
+  for (const AlarmPtr& alarm : alarms) EXPECT_NE(next->m_FileId, alarm->m_FileId);
+  store->DeleteAlarmFile(*next);
+
+  EXPECT_EQ(store->RemovePushedOutFiles(2), 1u);
+  EXPECT_FALSE(AlarmFileExists(alarms[0]->m_FileId));
+  EXPECT_FALSE(AlarmFileExists(alarms[1]->m_FileId));
+  EXPECT_TRUE(AlarmFileExists(alarms[2]->m_FileId));
+  EXPECT_EQ(store->RemovePushedOutFiles(100), 0u);
+  EXPECT_FALSE(AlarmFileExists(alarms[2]->m_FileId));
+  EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 2u);
+}
+
+TEST_F(AlarmStoreTest, DeferredRemovalsAreDoneWhenTheStoreGoesOrLoadsAgain) {
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "reload" : "destroyed");
+    std::filesystem::remove_all(folder.File("Alarms"));
+    folder.MakeFolder("Alarms");
+    Start({"[General]", "MaxEvents=3"});
+    store->SetDeferRemovals(true);
+    for (int i = 0; i < 10; ++i) {
+      Receive(1, "FIRE", std::to_string(i));
+      clock.AdvanceSeconds(1);
+    }
+    EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 10u);
+    if (reload) {
+      store->LoadAlarmFiles();
+      EXPECT_EQ(StoreTexts(), (std::vector<std::string>{"7", "8", "9"}));
+    } else {
+      ack.reset();
+      events.reset();
+      store.reset();
+    }
+    EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 3u);
+  }
+}
+
 TEST_F(AlarmStoreTest, AnAlarmTooOldIsNotAdded) {
   Start({"[General]", "MaxDays=30", "Columns=t0"});
   clock.AdvanceDays(-31);

@@ -77,9 +77,11 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
   m_TimerConnect.setInterval(cConnections::kConnectInterval);
   m_TimerKeepAlive.setInterval(10000);
   m_TimerPlay.setInterval(500);
+  m_TimerTidy.setInterval(Receiver::kTidyInterval);
   connect(&m_TimerConnect, &QTimer::timeout, this, [this] { m_Receiver->ConnectTick(); });
   connect(&m_TimerKeepAlive, &QTimer::timeout, this, [this] { m_Receiver->KeepAliveTick(); });
   connect(&m_TimerPlay, &QTimer::timeout, this, [this] { m_Receiver->PlayTick(); });
+  connect(&m_TimerTidy, &QTimer::timeout, this, [this] { m_Receiver->TidyTick(); });
 }
 
 cMainWindow::~cMainWindow() {
@@ -147,6 +149,7 @@ Receiver::cLoadResult cMainWindow::Load() {
   m_TimerConnect.start();
   m_TimerKeepAlive.start();
   m_TimerPlay.start();
+  m_TimerTidy.start();
   return result;
 }
 
@@ -169,6 +172,7 @@ void cMainWindow::closeEvent(QCloseEvent* event) {
   m_TimerConnect.stop();
   m_TimerKeepAlive.stop();
   m_TimerPlay.stop();
+  m_TimerTidy.stop();
   m_Receiver->ClosingSteps();
   event->accept();
   QApplication::quit();

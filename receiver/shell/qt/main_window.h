@@ -121,6 +121,7 @@ class cMainWindow final : public QMainWindow,
   QTimer m_TimerConnect;
   QTimer m_TimerKeepAlive;
   QTimer m_TimerPlay;
+  QTimer m_TimerTidy;
   QLabel* m_Panel[2] = {nullptr, nullptr};
 
   QMenu* m_MenuFile = nullptr;
