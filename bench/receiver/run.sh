@@ -121,7 +121,15 @@ done
 rss100=$(rss_kb "$RPID")
 files=$(ls "$WORK/memory/Alarms" | grep -c '\.alm$')
 growth=$(awk -v a="$rss10" -v b="$rss100" 'BEGIN {printf "%.3f", b / a}')
-echo "memory: RSS after 10,000 alarms $rss10 kB, after 100,000 $rss100 kB, ratio $growth (goal <= 1.10): $(verdict "$growth <= 1.10"); alarm files kept $files"
+echo "memory: RSS after 10,000 alarms $rss10 kB, after 100,000 $rss100 kB, ratio $growth (goal <= 1.10): $(verdict "$growth <= 1.10"); alarm files right after the floods $files"
+# The files of the alarms pushed out wait for a calm line; then they go.
+start=$(date +%s.%N)
+for _ in $(seq 1 600); do
+  files=$(ls "$WORK/memory/Alarms" | grep -c '\.alm$')
+  [ "$files" -le 1000 ] && break
+  sleep 0.1
+done
+echo "pushed-out files deleted once the line was calm: $files left after $(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN {printf "%.1f", e - s}') s (goal 1000): $(verdict "$files == 1000")"
 stop_receiver "$RPID"
 
 echo "== SIGKILL during floods ($KILL_ROUNDS rounds)"

@@ -50,7 +50,6 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       [this] {
         m_Store.EndSaveBatch();
         m_Log.EndBatch();
-        m_ArrivedSinceTidy = true;
       });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
@@ -188,14 +187,13 @@ void Receiver::KeepAliveTick() { m_Senders.KeepAliveTick(); }
 void Receiver::PlayTick() { PlayTimerTick(m_Sound, m_Tray, m_TraySource); }
 
 void Receiver::TidyTick() {
-  // A slice is about 10 ms of deletions, so an alarm that arrives meanwhile
-  // waits no longer than that.
-  constexpr size_t kSlice = 400;
-  if (m_ArrivedSinceTidy) {
-    m_ArrivedSinceTidy = false;
-    return;
-  }
-  m_Store.RemovePushedOutFiles(kSlice);
+  // Up to 20 alarms a tick (200 a second) leave room for a slice of about
+  // 5 ms of deletions; a flood leaves the files waiting until it is over.
+  constexpr int kCalmAlarms = 20;
+  constexpr size_t kSlice = 200;
+  const bool calm = m_AlarmsSinceTidy <= kCalmAlarms;
+  m_AlarmsSinceTidy = 0;
+  if (calm) m_Store.RemovePushedOutFiles(kSlice);
 }
 
 void Receiver::OnActivated() {
@@ -265,6 +263,9 @@ void Receiver::HandleLine(cTcpConnection& connection, const std::string& line) {
   HandleMessage(m_Handling, connection, line);
 }
 
-void Receiver::ProcessNewAlarm(AlarmPtr alarm) { m_Dispatcher.ProcessNewAlarm(std::move(alarm)); }
+void Receiver::ProcessNewAlarm(AlarmPtr alarm) {
+  ++m_AlarmsSinceTidy;
+  m_Dispatcher.ProcessNewAlarm(std::move(alarm));
+}
 
 }  // namespace orv

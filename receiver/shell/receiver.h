@@ -83,9 +83,9 @@ class Receiver {
   void ConnectTick();
   void KeepAliveTick();
   void PlayTick();
-  // Housekeeping at quiet moments: when no line has arrived since the last
-  // tick, deletes a slice of the files of alarms pushed out by the count
-  // limit. Meant to tick every kTidyInterval ms.
+  // Housekeeping at calm moments: unless a flood of alarms is arriving,
+  // deletes a slice of the files of alarms pushed out by the count limit.
+  // Meant to tick every kTidyInterval ms.
   void TidyTick();
   static constexpr int kTidyInterval = 100;
 
@@ -164,7 +164,7 @@ class Receiver {
   bool m_StartUp = false;
   bool m_AboutSplash = false;
   bool m_Running = false;
-  bool m_ArrivedSinceTidy = false;
+  int m_AlarmsSinceTidy = 0;
   cWindowState m_RememberedState = cWindowState::kNormal;
 };
 

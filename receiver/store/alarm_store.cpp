@@ -20,9 +20,10 @@ constexpr int kFileIdAttempts = 100000;
 constexpr const char* kAlarmFilePattern = "A???????.Alm";
 constexpr const char* kTemporaryPattern = "A???????.tmp";
 constexpr const char* kAlarmOrTemporaryPattern = "A???????.???";
-// Files waiting for their deletion beyond this many are deleted at once: a
-// flood that never ends must not fill the disk.
-constexpr size_t kMaxPushedOut = 50000;
+// Files waiting for their deletion beyond this many (some 80 MB of disk
+// blocks) are deleted at once: a flood that never ends must not fill the
+// disk.
+constexpr size_t kMaxPushedOut = 20000;
 
 DateTime SortKey(DateTime t) { return std::isfinite(t) ? t : 0.0; }
 
