@@ -36,6 +36,7 @@ using Seconds = std::chrono::duration<double>;
 class StillClock final : public Clock {
  public:
   DateTime Now() const override { return m_Now; }
+  double SteadySeconds() const override { return 0.0; }
   DateTime m_Now = DateTimeFromCivil({2024, 5, 6, 12, 0, 0});
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/clock.h"
 
+#include <chrono>
 #include <ctime>
 #include <sys/time.h>
 
@@ -13,6 +14,10 @@ DateTime SystemClock::Now() const {
   CivilTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
               local.tm_hour, local.tm_min, local.tm_sec};
   return DateTimeFromCivil(t) + static_cast<double>(tv.tv_usec) / 1e6 / 86400.0;
+}
+
+double SystemClock::SteadySeconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace orv

@@ -11,12 +11,17 @@ class Clock {
   virtual ~Clock() = default;
   // The present local date and time.
   virtual DateTime Now() const = 0;
+  // Seconds from an arbitrary start that only ever move forward at the pace
+  // of time: setting the system clock or a daylight-saving change leaves
+  // them alone. For measuring how long something lasted.
+  virtual double SteadySeconds() const = 0;
 };
 
 // The machine's local clock.
 class SystemClock final : public Clock {
  public:
   DateTime Now() const override;
+  double SteadySeconds() const override;
 };
 
 }  // namespace orv

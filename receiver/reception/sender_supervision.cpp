@@ -21,7 +21,6 @@ constexpr int32_t kTextSupervisedAfter = 10014;
 constexpr int32_t kTextTooManySenders = 10025;
 constexpr int32_t kTextLastHeard = 10031;
 constexpr int32_t kTextNeverHeard = 10032;
-constexpr double kMinutesPerDay = 1440.0;
 
 const std::string kNul(1, '\0');
 
@@ -57,6 +56,7 @@ void cSenderSupervision::LoadSenders(const std::string& iniPath,
     if ((trimmed.empty() || trimmed[0] != ';') && line.find('=') != std::string::npos) {
       cSenderEntry entry;
       entry.LastHeard = m_Clock.Now();
+      entry.LastHeardSteady = m_Clock.SteadySeconds();
       entry.LostReported = false;
       entry.Name = GetField(line, 0, "=");
       entry.TimeoutMinutes = ToInt16(GetField(line, 1, "="));
@@ -114,8 +114,10 @@ AlarmPtr cSenderSupervision::MakeSystemAlarm(const cSenderEntry& entry, int16_t 
 void cSenderSupervision::KeepAliveTick() {
   for (cSenderEntry& entry : m_Senders) {
     if (entry.TimeoutMinutes <= 0) continue;
-    const DateTime now = m_Clock.Now();
-    if (!(now > entry.LastHeard + entry.TimeoutMinutes / kMinutesPerDay)) continue;
+    // Measured in steady seconds: setting the clock or a daylight-saving
+    // change neither hides a silent sender nor reports a live one.
+    const double silent = m_Clock.SteadySeconds() - entry.LastHeardSteady;
+    if (!(silent > entry.TimeoutMinutes * 60.0)) continue;
     if (m_Settings.AutoResetKeepAliveTimer || !entry.LostReported) {
       // The text describes the silence before this detection.
       AlarmPtr alarm = MakeSystemAlarm(entry, 1);
@@ -123,6 +125,7 @@ void cSenderSupervision::KeepAliveTick() {
       if (m_ProcessNewAlarm) m_ProcessNewAlarm(std::move(alarm));
     }
     entry.LastHeard = m_Clock.Now();
+    entry.LastHeardSteady = m_Clock.SteadySeconds();
   }
   if (m_DailyAgeing) m_DailyAgeing();
 }
@@ -145,6 +148,7 @@ bool cSenderSupervision::SenderHeard(const std::string& sender) {
   cSenderEntry* entry = Find(sender);
   if (!entry) return false;
   entry->LastHeard = m_Clock.Now();
+  entry->LastHeardSteady = m_Clock.SteadySeconds();
   bool back = false;
   if (entry->LostReported) {
     AlarmPtr alarm = MakeSystemAlarm(*entry, 0);

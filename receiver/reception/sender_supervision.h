@@ -20,6 +20,7 @@ using AlarmPtr = std::shared_ptr<cOrvaneRecieverAlarm>;
 struct cSenderEntry {
   std::string Name;            // the text before the first "=", untrimmed
   DateTime LastHeard = 0;      // last line, loading, or last silence detection
+  double LastHeardSteady = 0;  // the same moment on the clock's steady seconds
   int16_t TimeoutMinutes = 0;  // 0 or less: not supervised
   bool NeverHeard = true;
   bool LostReported = false;

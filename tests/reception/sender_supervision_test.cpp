@@ -168,6 +168,28 @@ TEST_F(SenderSupervisionTest, AutoResetRepeatsEveryPeriodFromTheLastDetection) {
   EXPECT_EQ(second, "AS1 - " + texts.GetText(10031) + " 2024-05-06 12:06:10");
 }
 
+TEST_F(SenderSupervisionTest, SettingTheClockNeitherHidesNorInventsASilence) {
+  // Summer time ends: the clock goes back an hour. The silent sender is
+  // still reported after its five minutes, not an hour later.
+  Load("AS1=5\r\n");
+  clock.Set({2024, 10, 27, 2, 0, 0});
+  RunFor(120);
+  clock.Set({2024, 10, 27, 1, 2, 0});
+  const auto at = RunFor(240);
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_GT(at[0], 300);
+  EXPECT_LE(at[0], 310);
+
+  // Summer time begins: the clock jumps an hour ahead. A sender heard a
+  // minute ago is not lost.
+  EXPECT_TRUE(supervision.SenderHeard("AS1"));  // back
+  const std::size_t before = alarms.size();
+  RunFor(60);
+  clock.Set({2024, 3, 31, 3, 0, 0});
+  RunFor(120);
+  EXPECT_EQ(alarms.size(), before);
+}
+
 TEST_F(SenderSupervisionTest, WithoutAutoResetOnlyOneAlarmUntilHeardAgain) {
   SetAutoReset(false);
   Load("AS1=5\r\n");
