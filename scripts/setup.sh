@@ -11,7 +11,7 @@ PACKAGES=(
   libxcb1-dev
   xvfb xauth x11-utils x11-apps imagemagick trayer
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base
-  fonts-dejavu-core
+  fonts-dejavu-core locales
   sox python3
 )
 

@@ -1,8 +1,14 @@
 #include "foundation/numbers.h"
 
+#include <stdlib.h>
+
 #include <clocale>
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {
@@ -50,14 +56,33 @@ TEST(Numbers, SwitchIsOnOnlyForOne) {
   for (const Case& c : cases) EXPECT_EQ(IsSwitchOn(c.text), c.on) << c.text;
 }
 
+// Makes LC_NUMERIC Swedish ("," as decimal point): the machine's own locale
+// when it has one, or one compiled into folder from the system's locale
+// sources.
+bool SetSwedishNumbers(const test::TempFolder& folder) {
+  if (std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") != nullptr) return true;
+  const std::string command = "localedef -i sv_SE -f UTF-8 '" + folder.File("sv_SE.UTF-8") +
+                              "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  ::setenv("LOCPATH", folder.Path().c_str(), 1);
+  const bool set = std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") != nullptr;
+  ::unsetenv("LOCPATH");
+  return set;
+}
+
 TEST(Numbers, DecimalPointIgnoresTheProcessLocale) {
   // The GUI sets the user's locale for the whole process; a Swedish
   // LC_NUMERIC uses "," and must not change how settings read.
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old != nullptr ? old : "C";
-  if (std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") == nullptr) GTEST_SKIP() << "no Swedish locale";
+  struct Restore {
+    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ~Restore() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+  } restore;
+  test::TempFolder folder;
+  if (!SetSwedishNumbers(folder)) GTEST_SKIP() << "no Swedish locale and none can be made";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_DOUBLE_EQ(LeadingNumber("1.5"), 1.5);
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_DOUBLE_EQ(LeadingNumber("1,5"), 1.0);
+  EXPECT_EQ(ToInt32("2.5"), 2);
 }
 
 }  // namespace
