@@ -97,6 +97,10 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
     if (result == cReceiveBuffer::Result::NoLine) break;
     if (result == cReceiveBuffer::Result::Overflow) {
       // A peer that never ends its line is cut off; what it sent is dropped.
+      // The lines before it are settled first, so that their replies can
+      // still leave with the close.
+      if (begun && m_EndArrival) m_EndArrival();
+      begun = false;
       m_Log.WriteLog(connection.RemoteHost() + ":" + std::to_string(connection.RemotePort()) +
                      " " + m_Texts.GetText(kTextLineTooLong));
       connection.Close();

@@ -42,7 +42,7 @@ class cConnections {
 
   // Called before and after the lines of one arrival are handled, so that
   // their alarm files reach the disk together, before any of their replies
-  // leaves (replies go out when the event loop runs again).
+  // leaves (replies go out once the arrival has been handled).
   void SetArrivalHooks(std::function<void()> begin, std::function<void()> end) {
     m_BeginArrival = std::move(begin);
     m_EndArrival = std::move(end);

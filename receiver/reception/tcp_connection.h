@@ -18,8 +18,9 @@ class cTcpConnection {
   // not connected; the bytes are then dropped.
   virtual bool Send(std::string_view bytes) = 0;
 
-  // Closes the connection (if open) at once; unsent bytes are dropped.
-  // Closing a closed connection does nothing.
+  // Closes the connection (if open) at once, after handing the bytes queued
+  // so far to the system as far as it takes them without waiting. Closing a
+  // closed connection does nothing.
   virtual void Close() = 0;
 
   // Starts connecting to the remote host and port set by SetRemote; the

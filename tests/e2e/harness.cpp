@@ -201,6 +201,10 @@ Sender::~Sender() {
   if (m_Fd >= 0) close(m_Fd);
 }
 
+void Sender::FinishSending() {
+  if (m_Fd >= 0) shutdown(m_Fd, SHUT_WR);
+}
+
 bool Sender::Send(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {

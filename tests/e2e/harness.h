@@ -74,6 +74,8 @@ class Sender {
   ~Sender();
   bool Connected() const { return m_Fd >= 0; }
   bool Send(const std::string& bytes);
+  // Says that nothing more will be sent (half-closes), still reading.
+  void FinishSending();
   // The next reply (5 bytes), or the empty text when none came in time or
   // the connection ended.
   std::string Reply(Seconds deadline = kDeadline);

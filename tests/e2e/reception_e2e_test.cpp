@@ -144,6 +144,32 @@ TEST_F(ServerMode, LinesInPiecesAndSeveralLinesInOneSend) {
   EXPECT_EQ(folder->AlarmFiles().size(), 3u);
 }
 
+// A sender that says it has finished (half-closes) right after its lines
+// still gets every reply.
+TEST_F(ServerMode, RepliesLeaveBeforeTheSendersEndIsTaken) {
+  Start();
+  for (int round = 0; round < 3; ++round) {
+    Sender sender(port);
+    const std::string line = AlarmLine("AS1", 1, kBody) + "\r\n";
+    ASSERT_TRUE(sender.Send(line + line));
+    sender.FinishSending();
+    EXPECT_EQ(sender.Reply(), kPositive) << round;
+    EXPECT_EQ(sender.Reply(), kPositive) << round;
+  }
+  EXPECT_EQ(folder->AlarmFiles().size(), 6u);
+}
+
+// An alarm in the same send as an endless line is stored and answered
+// before the connection is cut.
+TEST_F(ServerMode, AnAlarmBeforeAnEndlessLineKeepsItsReply) {
+  Start();
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(AlarmLine("AS1", 1, kBody) + "\r\n" + std::string(70 * 1024, 'x')));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  EXPECT_TRUE(sender.WaitClosed());
+  EXPECT_EQ(folder->AlarmFiles().size(), 1u);
+}
+
 // The files of alarms pushed out by MaxEvents go when the line falls quiet,
 // or at the latest when the receiver closes; either way the newest stay.
 TEST_F(ServerMode, CountLimitLeavesTheNewestFilesOnDisk) {

@@ -185,5 +185,16 @@ TEST_F(ConnectionsTest, OneArrivalIsOneBatchAroundItsLines) {
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "end 2", "begin", "end 3"}));
 }
 
+TEST_F(ConnectionsTest, LinesBeforeAnEndlessLineAreSettledBeforeTheClose) {
+  std::vector<std::string> events;
+  connections.SetArrivalHooks([&] { events.push_back("begin"); },
+                              [&] { events.push_back("end, closes " + std::to_string(data.closes)); });
+  connections.Open(cConnections::kServerMode, "", 1);
+  connections.OnDataArrival(2, "a\n" + std::string(70 * 1024, 'x'));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"a"});
+  EXPECT_EQ(events, (std::vector<std::string>{"begin", "end, closes 0"}));
+  EXPECT_EQ(data.closes, 1);
+}
+
 }  // namespace
 }  // namespace orv

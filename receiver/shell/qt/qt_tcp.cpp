@@ -44,6 +44,8 @@ void cQtTcpConnection::Close() {
   QTcpSocket* socket = m_Socket;
   m_Socket = nullptr;
   socket->disconnect(this);
+  // Replies to lines already handled still leave: their alarms are stored.
+  if (socket->state() == QAbstractSocket::ConnectedState) socket->flush();
   socket->abort();
   socket->deleteLater();
 }
@@ -81,6 +83,9 @@ void cQtTcpConnection::OnReadyRead() {
   if (bytes.isEmpty()) return;
   m_Connections->OnDataArrival(m_Buffer, std::string_view(bytes.constData(),
                                                           static_cast<std::size_t>(bytes.size())));
+  // The arrival's files and log lines are written: its replies leave now,
+  // before the event loop can take a close of the peer and drop them.
+  if (m_Socket) m_Socket->flush();
 }
 
 void cQtTcpConnection::OnConnected() {
