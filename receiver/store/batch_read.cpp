@@ -84,6 +84,29 @@ class Ring {
     return ::syscall(__NR_io_uring_register, m_Fd, IORING_REGISTER_FILES, files, kSlots) >= 0;
   }
 
+  // Whether this kernel opens into a registered slot as asked. A kernel from
+  // before that feature ignores the slot number, hands back an ordinary
+  // descriptor that would never be closed, and its slot close would close
+  // descriptor 0: then the ring is not used at all.
+  bool OpensIntoSlots(int dirFd) {
+    io_uring_sqe* open = Next();
+    open->opcode = IORING_OP_OPENAT;
+    open->fd = dirFd;
+    open->addr = reinterpret_cast<uint64_t>(".");
+    open->open_flags = O_RDONLY | O_DIRECTORY;
+    open->file_index = 1;
+    int result = -1;
+    if (!SubmitAndWait(1) || !Reap([&](const io_uring_cqe& cqe) { result = cqe.res; })) return false;
+    if (result > 0) ::close(result);
+    if (result != 0) return false;
+    io_uring_sqe* close = Next();
+    close->opcode = IORING_OP_CLOSE;
+    close->file_index = 1;
+    result = -1;
+    return SubmitAndWait(1) && Reap([&](const io_uring_cqe& cqe) { result = cqe.res; }) &&
+           result == 0;
+  }
+
   io_uring_sqe* Next() {
     const unsigned tail = m_Tail++;
     const unsigned index = tail & m_SqMask;
@@ -158,7 +181,7 @@ bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
   // when it goes.
   std::vector<char> buffers(static_cast<size_t>(kSlots) * kSlotBytes);
   Ring ring;
-  if (!ring.Init()) return false;
+  if (!ring.Init() || !ring.OpensIntoSlots(dirFd)) return false;
   std::vector<int> readResult(kSlots);
   std::string bytes;
   for (size_t base = 0; base < names.size(); base += kSlots) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -298,6 +302,34 @@ TEST_F(AlarmStoreTest, DeferredRemovalsAreDoneWhenTheStoreGoesOrLoadsAgain) {
     }
     EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 3u);
   }
+}
+
+// Loading reads many files at once where the system allows it; whatever
+// way it takes, it leaves no descriptor open and every other one alone.
+TEST_F(AlarmStoreTest, LoadingLeavesNoDescriptorsOpenAndTheOthersAlone) {
+  Start({"[General]", "MaxEvents=0", "MaxDays=0"});
+  for (int i = 1; i <= 600; ++i) WriteAlarmFile(i, clock.Now());
+  const auto openDescriptors = [] {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      (void)entry;
+      ++n;
+    }
+    return n;
+  };
+  // Descriptor 0 is what a slot close without its slot would close.
+  int zero = 0;
+  if (::fcntl(0, F_GETFD) < 0) zero = ::open(folder.File("OrvReceiver.INI").c_str(), O_RDONLY);
+  ASSERT_EQ(zero, 0);
+  struct stat before {};
+  ASSERT_EQ(::fstat(0, &before), 0);
+  const size_t openBefore = openDescriptors();
+  store->LoadAlarmFiles();
+  EXPECT_EQ(store->Count(), 600u);
+  EXPECT_EQ(openDescriptors(), openBefore);
+  struct stat after {};
+  ASSERT_EQ(::fstat(0, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(AlarmStoreTest, AnAlarmTooOldIsNotAdded) {
