@@ -35,9 +35,9 @@ bool cStorePopupServices::PopupColours(const cOrvaneRecieverAlarm& alarm, int32_
 }
 
 void cStorePopupServices::AcknowledgeAlarm(const AlarmPtr& alarm) {
-  // An alarm that has left the store has lost its file and row; writing
-  // them again would bring it back after the next restart.
-  if (!m_Ack || !alarm || !m_Store.Contains(*alarm)) return;
+  // Also an alarm that has left the store is acknowledged (the log keeps
+  // the operator's act); the acknowledgement writes no file for it.
+  if (!m_Ack || !alarm) return;
   m_Ack->AcknowledgeAlarm(nullptr, alarm.get());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "alarm/received_alarm.h"
 #include "foundation/catalogue.h"
 #include "foundation/daily_log.h"
@@ -328,8 +330,12 @@ TEST_F(DispatcherTest, PopupOfAnAlarmPushedOutOfTheStoreClosesSafely) {
   ASSERT_EQ(store.Count(), 1u);
   EXPECT_FALSE(folder.Exists(firstFile));
   factory.windows[0]->RequestClose(kPopupClosedByUser);
+  // Acknowledged and logged, but its file does not come back.
   EXPECT_FALSE(folder.Exists(firstFile));
-  EXPECT_EQ(first->m_Observed, 0);
+  EXPECT_NE(first->m_Observed, 0);
+  const auto logged = test::LogTexts(folder);
+  EXPECT_NE(std::find(logged.begin(), logged.end(), texts.GetText(10039) + " " + first->SysLogText()),
+            logged.end());
   // The alarm still stored is acknowledged by its popup.
   factory.windows[0]->RequestClose(kPopupClosedByUser);
   EXPECT_NE(store.At(0).m_Observed, 0);
