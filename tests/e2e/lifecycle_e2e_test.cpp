@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <thread>
 
@@ -103,6 +105,19 @@ TEST(StartUp, MissingSharedStateLibraryEndsStartUp) {
   const auto log = folder.LogTexts();
   EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10040)), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+}
+
+// A library that loads but cannot attach its shared memory (here: a name
+// prefix no shared-memory object can have) registers nothing; start-up
+// ends as without the library.
+TEST(StartUp, SharedStateLibraryWithoutSharedMemoryEndsStartUp) {
+  ProgramFolder folder(ServerSettings(FreePort()));
+  const std::string own = std::getenv("ORVANE3_PREFIX") != nullptr ? std::getenv("ORVANE3_PREFIX") : "";
+  setenv("ORVANE3_PREFIX", "no/such/prefix", 1);
+  ReceiverProcess receiver(folder);
+  setenv("ORVANE3_PREFIX", own.c_str(), 1);
+  EXPECT_EQ(receiver.WaitExit(), 4);
+  EXPECT_NE(receiver.Stderr().find(folder.Text(208)), std::string::npos) << receiver.Stderr();
 }
 
 TEST(StartUp, MissingCatalogueEndsSilently) {

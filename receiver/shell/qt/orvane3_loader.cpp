@@ -8,7 +8,17 @@ namespace {
 using GetRunningAppsFn = int32_t (*)(int32_t);
 using SetRunningAppsFn = void (*)(int32_t, int32_t);
 using SendPRNFn = int16_t (*)(const char*, uint16_t);
+using GetShareViewNameFn = int32_t (*)(char*, uint16_t);
 constexpr const char* kLibraryName = "liborvane3.so";
+
+// The library loads also when it could not attach its shared memory (none
+// could be created or opened); its name exports then answer 0. Such a
+// library registers nothing, so it counts as missing.
+bool Attached(void* handle) {
+  auto fn = reinterpret_cast<GetShareViewNameFn>(dlsym(handle, "GetShareViewName"));
+  char name[256];
+  return fn != nullptr && fn(name, sizeof name) != 0;
+}
 }  // namespace
 
 cOrvane3Library::cOrvane3Library(std::string programFolder)
@@ -29,6 +39,11 @@ void* cOrvane3Library::Symbol(const char* name) {
       m_Handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
       const char* error = dlerror();
       m_Description = m_Handle != nullptr ? kLibraryName : (error != nullptr ? error : "");
+    }
+    if (m_Handle != nullptr && !Attached(m_Handle)) {
+      dlclose(m_Handle);
+      m_Handle = nullptr;
+      m_Description = std::string(kLibraryName) + ": no shared memory could be attached";
     }
   }
   if (m_Handle == nullptr) return nullptr;
