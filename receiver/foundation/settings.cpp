@@ -135,4 +135,9 @@ void CopySettingsTemplates(const std::string& programFolder) {
   CopyTemplates(programFolder + "Templates/", programFolder, "*", "oni", "INI");
 }
 
+std::string SettingsFilePath(const std::string& programFolder) {
+  const std::string existing = ExistingSpelling(programFolder, kSettingsFileName);
+  return programFolder + (existing.empty() ? std::string(kSettingsFileName) : existing);
+}
+
 }  // namespace orv

@@ -94,4 +94,10 @@ void CopyTemplates(const std::string& templatesFolder, const std::string& target
 // system that tells letter case apart.
 void CopySettingsTemplates(const std::string& programFolder);
 
+// The path of the settings file in programFolder: kSettingsFileName, or the
+// existing file whose name differs from it in letter case only (the name a
+// case-blind platform may have left), so that the file that keeps the
+// template from being copied is also the one read.
+std::string SettingsFilePath(const std::string& programFolder);
+
 }  // namespace orv

@@ -13,7 +13,7 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
     : m_ProgramFolder(std::move(programFolder)),
       m_Ports(ports),
       m_CommandLine(cCommandLine::Parse(commandLine)),
-      m_Ini(m_ProgramFolder + kSettingsFileName),
+      m_Ini(SettingsFilePath(m_ProgramFolder)),
       m_Log(m_ProgramFolder, ports.clock, m_Texts),
       m_List(m_Categories, m_Texts),
       m_Store(m_ProgramFolder + "Alarms/", ports.clock, m_Log, m_Texts, m_List),

@@ -124,6 +124,19 @@ TEST_F(SettingsTest, TemplatesNeverOverwriteSettings) {
   EXPECT_EQ(dir.Read(kSettingsFileName), "edited");
 }
 
+TEST_F(SettingsTest, ASettingsFileInAnotherLetterCaseIsTheOneRead) {
+  dir.Write("Templates/OrvReceiver.oni", "[TCPIP]\r\nPort=12411\r\n");
+  EXPECT_EQ(SettingsFilePath(dir.Path()), dir.File(kSettingsFileName));  // none yet
+  dir.Write("orvreceiver.ini", "[TCPIP]\r\nSocketMode=1\r\nPort=5000\r\n");
+  CopySettingsTemplates(dir.Path());
+  EXPECT_FALSE(dir.Exists(kSettingsFileName));
+  ASSERT_EQ(SettingsFilePath(dir.Path()), dir.File("orvreceiver.ini"));
+  const cIniFile ini(SettingsFilePath(dir.Path()));
+  const cReceiverSettings s = ReadReceiverSettings(ini);
+  EXPECT_EQ(s.SocketMode, 1);
+  EXPECT_EQ(s.Port, 5000);
+}
+
 TEST_F(SettingsTest, CopyTemplatesWithThePlainArguments) {
   dir.Write("Templates/A.oni", "a");
   CopyTemplates(dir.File("Templates/"), dir.Path(), "*", "oni", "ini");

@@ -214,10 +214,10 @@ bool cMainWindow::AskYesNo(const std::string& text) {
 bool cMainWindow::ShowLanguageDialog() {
   if (Unattended()) {
     std::fprintf(stderr, "%s: no language chosen in %s\n", kProgramTitle,
-                 (m_ProgramFolder + kSettingsFileName).c_str());
+                 SettingsFilePath(m_ProgramFolder).c_str());
     return false;
   }
-  RunLanguageDialog(m_ProgramFolder, m_ProgramFolder + kSettingsFileName,
+  RunLanguageDialog(m_ProgramFolder, SettingsFilePath(m_ProgramFolder),
                     LocaleNames::FromEnvironment());
   return true;
 }
