@@ -1,5 +1,7 @@
 #include "foundation/inifile.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 #include <vector>
 
@@ -137,7 +139,12 @@ void WriteIniString(const std::string& section, const std::string& key, const st
                     const std::string& filePath) {
   if (section.empty() || key.empty()) return;
   std::string content;
-  ReadWholeFile(filePath, content);  // a missing file is created
+  if (!ReadWholeFile(filePath, content)) {
+    // A missing file is created; one that is there but cannot be read is
+    // left alone rather than replaced by this one key.
+    struct stat st {};
+    if (::lstat(filePath.c_str(), &st) == 0) return;
+  }
   ReplaceFileContent(filePath, WriteIniStringToContent(content, section, key, value));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_folder.h"
 
 namespace orv {
@@ -134,6 +136,15 @@ TEST_F(IniFileTest, AWrittenValueCannotAddLines) {
 TEST_F(IniFileTest, WriteToAnUnwritablePlaceIsIgnored) {
   WriteIniString("General", "A", "1", dir.File("no/such/folder/x.ini"));
   EXPECT_FALSE(dir.Exists("no"));
+}
+
+TEST_F(IniFileTest, ASettingsFileThatCannotBeReadIsNotReplaced) {
+  // The name leads to something that is there but reads as no file.
+  dir.MakeFolder("elsewhere");
+  std::filesystem::create_symlink(dir.File("elsewhere"), Path());
+  WriteIniString("General", "Language", "044", Path());
+  EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  EXPECT_TRUE(std::filesystem::is_directory(Path()));
 }
 
 class IniSectionTest : public IniFileTest {
