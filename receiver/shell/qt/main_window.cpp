@@ -117,18 +117,36 @@ void cMainWindow::BuildMenu() {
                           m_MenuAckAllAndClosePopups}) {
     action->setShortcutContext(Qt::ApplicationShortcut);
   }
+  // The open menu shows which entries apply now. A disabled entry's
+  // shortcut is dead, so once the menu closes the entries are enabled again
+  // and each command checks for itself whether it applies: F1 must silence
+  // a sound that started after the menu was last looked at.
   connect(m_MenuFile, &QMenu::aboutToShow, this, [this] {
     m_MenuStopSound->setEnabled(m_Receiver->SoundActive());
     m_MenuStopLight->setVisible(m_Receiver->StopLightVisible());
     m_MenuStopLight->setEnabled(m_Receiver->StopLightEnabled());
     m_MenuAckAllAndClosePopups->setEnabled(m_Receiver->OpenPopupCount() > 0);
   });
-  connect(m_MenuStopSound, &QAction::triggered, this, [this] { m_Receiver->StopSound(); });
-  connect(m_MenuStopLight, &QAction::triggered, this, [this] { m_Receiver->StopLight(); });
+  connect(m_MenuFile, &QMenu::aboutToHide, this, [this] { ArmShortcuts(); });
+  connect(m_MenuStopSound, &QAction::triggered, this, [this] {
+    if (m_Receiver->SoundActive()) m_Receiver->StopSound();
+  });
+  connect(m_MenuStopLight, &QAction::triggered, this, [this] {
+    if (m_Receiver->StopLightEnabled()) m_Receiver->StopLight();
+  });
   connect(m_MenuAckAll, &QAction::triggered, this, [this] { m_Receiver->AckAll(); });
-  connect(m_MenuAckAllAndClosePopups, &QAction::triggered, this,
-          [this] { m_Receiver->AckAllAndClosePopups(); });
+  connect(m_MenuAckAllAndClosePopups, &QAction::triggered, this, [this] {
+    if (m_Receiver->OpenPopupCount() > 0) m_Receiver->AckAllAndClosePopups();
+  });
   connect(m_MenuExit, &QAction::triggered, this, [this] { close(); });
+}
+
+void cMainWindow::ArmShortcuts() {
+  for (QAction* action : {m_MenuStopSound, m_MenuStopLight, m_MenuAckAllAndClosePopups}) {
+    action->setEnabled(true);
+  }
+  // Without a light there is no light to stop, and no entry.
+  m_MenuStopLight->setVisible(m_Receiver->StopLightVisible());
 }
 
 Receiver::cLoadResult cMainWindow::Load() {
@@ -150,6 +168,7 @@ Receiver::cLoadResult cMainWindow::Load() {
   m_TimerKeepAlive.start();
   m_TimerPlay.start();
   m_TimerTidy.start();
+  ArmShortcuts();
   return result;
 }
 
@@ -323,6 +342,9 @@ bool cMainWindow::SetFocus() {
 }
 
 void cMainWindow::Show() {
+  // A window hidden in the notification area is still minimised; it comes
+  // back in its normal state.
+  if (isMinimized()) SetWindowState(cWindowState::kNormal);
   show();
   // The offscreen platform has no stacking and says so at every call.
   if (!Unattended()) BringForwardLater(kRaise);

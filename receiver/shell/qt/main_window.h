@@ -94,6 +94,9 @@ class cMainWindow final : public QMainWindow,
 
  private:
   void BuildMenu();
+  // Enables the File menu's shortcut entries (after loading and whenever
+  // the menu closes); the stop-light entry only exists with a light.
+  void ArmShortcuts();
   enum : int { kRaise = 1, kActivate = 2 };
   // Raises and/or activates the window once the event loop runs again.
   void BringForwardLater(int what);
