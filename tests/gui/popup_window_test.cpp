@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -117,6 +120,22 @@ TEST_F(PopupWindowTest, LandsAtTheMovingPlacementSequenceWithTheConfiguredSize) 
   Widget(0)->resize(500, 120);
   EXPECT_EQ(Widget(0)->Label()->geometry().right(), 499);
   EXPECT_EQ(Widget(0)->Label()->geometry().bottom(), 119);
+}
+
+TEST_F(PopupWindowTest, DefaultPlacementCascadesNewWindowsOnTheScreen) {
+  Start();
+  for (int i = 0; i < 3; ++i) manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
+  test::ProcessEvents();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QPoint previous(-1, -1);
+  for (size_t i = 0; i < 3; ++i) {
+    const QPoint at = Widget(i)->frameGeometry().topLeft();
+    EXPECT_NE(at, QPoint(0, 0)) << i;
+    EXPECT_GT(at.x(), previous.x()) << i;
+    EXPECT_GT(at.y(), previous.y()) << i;
+    EXPECT_TRUE(screen.contains(Widget(i)->frameGeometry())) << i;
+    previous = at;
+  }
 }
 
 TEST_F(PopupWindowTest, OnePopupModeShowsTheOldestAndThenTheNext) {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QApplication>
 
+#include <algorithm>
+
 #include "foundation/text.h"
 #include "shell/qt/artwork.h"
 #include "shell/qt/twips.h"
@@ -221,7 +223,16 @@ void cQtPopupWindow::StackBeneath(PopupWindow& other) {
 
 std::unique_ptr<PopupWindow> cQtPopupFactory::CreatePopup(int32_t formId,
                                                           PopupWindowListener& listener) {
-  return std::make_unique<cQtPopupWindow>(formId, listener);
+  auto window = std::make_unique<cQtPopupWindow>(formId, listener);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  constexpr int kStep = 26;  // about one caption height
+  const QSize size = window->Widget()->size();
+  const int places = std::max(1, std::min((area.width() - size.width()) / kStep,
+                                          (area.height() - size.height()) / kStep));
+  const int place = m_Cascade++ % places + 1;
+  window->Widget()->move(area.topLeft() + QPoint(place * kStep, place * kStep));
+  return window;
 }
 
 }  // namespace orv

@@ -79,9 +79,17 @@ class cQtPopupWindow final : public PopupWindow {
   QPointer<cPopupWidget> m_Widget;
 };
 
+// Makes the popup windows. A new window starts where a window system puts
+// a new top-level window of its own accord: cascading down and right from
+// the top left of the screen, one caption height per window, and back to
+// the start before it would leave the screen. (Qt leaves a window it has
+// never shown at 0,0, and a window moved there stays there.)
 class cQtPopupFactory final : public PopupWindowFactory {
  public:
   std::unique_ptr<PopupWindow> CreatePopup(int32_t formId, PopupWindowListener& listener) override;
+
+ private:
+  int m_Cascade = 0;  // the place of the next new window in the cascade
 };
 
 }  // namespace orv
