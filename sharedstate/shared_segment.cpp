@@ -103,6 +103,19 @@ bool AcceptableExisting(int fd, bool machineWide) {
   return true;
 }
 
+// Gives the object's first `size` bytes their memory now. Sizing alone
+// reserves nothing on a memory file system: the first write to a page that
+// no longer fits would end the process with SIGBUS, inside whichever
+// program of the family happened to touch it. Reserved up front, a full
+// file system fails the attach instead.
+bool Reserve(int fd, std::size_t size) {
+  int result;
+  do {
+    result = posix_fallocate(fd, 0, static_cast<off_t>(size));
+  } while (result == EINTR);
+  return result == 0;
+}
+
 // Opens (creating when allowed) one object with at least `size` bytes.
 // Created objects get mode 0660 machine-wide and 0600 per-user, set with
 // fchmod because the creation mode passes through the umask.
@@ -111,7 +124,8 @@ int OpenObject(const char* name, std::size_t size, bool machineWide, bool mayCre
   if (mayCreate) {
     int fd = shm_open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
-      if (fchmod(fd, mode) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
+      if (fchmod(fd, mode) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+          !Reserve(fd, size)) {
         close(fd);
         shm_unlink(name);
         return -1;
@@ -134,7 +148,8 @@ int OpenObject(const char* name, std::size_t size, bool machineWide, bool mayCre
     close(fd);
     return -1;
   }
-  if (static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+  if ((static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0) ||
+      !Reserve(fd, size)) {
     close(fd);
     return -1;
   }
@@ -207,8 +222,8 @@ bool JoinNamespace(Namespace& ns, bool mayCreate, bool requireLive) {
   } else if (alone) {
     // Whatever the segment holds was left by processes that are gone.
     ok = ftruncate(ns.segmentFd, 0) == 0 &&
-         ftruncate(ns.segmentFd, static_cast<off_t>(kSegmentSize)) == 0 && MapNamespace(ns) &&
-         InitMutexBlock(ns.block);
+         ftruncate(ns.segmentFd, static_cast<off_t>(kSegmentSize)) == 0 &&
+         Reserve(ns.segmentFd, kSegmentSize) && MapNamespace(ns) && InitMutexBlock(ns.block);
   } else {
     ok = MapNamespace(ns) && __atomic_load_n(&ns.block->magic, __ATOMIC_ACQUIRE) == kMutexMagic;
   }

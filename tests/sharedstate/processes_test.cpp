@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,24 @@ TEST_F(Processes, TwoProcessesSeeEachOthersBitsWatchdogAndQueues) {
   EXPECT_EQ(c, (Lines{"1", "1", "entry:from a", "entry:from b", "end"}));
   a.CloseStdin();
   EXPECT_EQ(a.Wait(), 0);
+}
+
+// A shared-memory folder that is full, or nearly full, fails the attach or
+// holds the whole segment: no program of the family dies of SIGBUS at a
+// write to a page the memory file system could not give it.
+TEST_F(Processes, AFullSharedMemoryFolderNeverKillsTheProgram) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespaces";
+  for (const int freeKiB : {0, 12}) {
+    SCOPED_TRACE(std::to_string(freeKiB) + " KiB free");
+    const std::string script =
+        "mount -t tmpfs -o size=64k tmpfs /dev/shm && dd if=/dev/zero of=/dev/shm/fill bs=1k count=" +
+        std::to_string(64 - freeKiB) + " 2>/dev/null; exec '" + ORV3_HELPER_PATH +
+        "' set-bits 8 1 command 1 x command 3 y view-name";
+    Helper helper({"-rm", "sh", "-c", script}, Env(), "/usr/bin/unshare");
+    const int status = helper.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 TEST_F(Processes, ConcurrentUpdatesOfTheSharedWordsLoseNothing) {
