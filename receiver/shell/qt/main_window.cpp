@@ -85,6 +85,9 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
 }
 
 cMainWindow::~cMainWindow() {
+  // The window itself closes only after this body, when the receiver is
+  // gone: the list must not report its lost focus to it any more.
+  if (m_List != nullptr) m_List->SetEvents(nullptr);
   m_Receiver->List().SetView(nullptr);
   delete m_DebugWindow;
   delete m_AboutWindow;
