@@ -17,18 +17,6 @@ namespace orv {
 
 namespace {
 
-// Writes all of data; false when the file refuses part of it.
-bool WriteFully(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // One write of whole lines to a file opened for appending: lines of several
 // writers never interleave, and a line is either whole or absent apart from
 // a full disk.

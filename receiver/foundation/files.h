@@ -18,6 +18,10 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
 
 bool FileExists(const std::string& path);
 
+// Writes all of data to the open file fd, going on after interruptions and
+// partial writes; false when the file refuses part of it.
+bool WriteFully(int fd, std::string_view data);
+
 // The whole file, or false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content);
 

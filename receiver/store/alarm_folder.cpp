@@ -67,25 +67,7 @@ std::vector<cAlarmFolder::Entry> cAlarmFolder::ListEntries(std::string_view patt
 }
 
 bool cAlarmFolder::Read(const std::string& name, std::string& bytes) const {
-  bytes.clear();
-  const int fd = m_Fd >= 0 ? ::openat(m_Fd, name.c_str(), O_RDONLY | O_CLOEXEC)
-                           : ::open((m_Folder + name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // Alarm files are a few hundred bytes: one read normally takes all of it.
-  char buffer[16384];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (static_cast<size_t>(n) < sizeof buffer) break;  // the end of a regular file
-  }
-  ::close(fd);
-  return ok;
+  return m_Fd >= 0 ? ReadFileAt(m_Fd, name, bytes) : ReadFileAt(AT_FDCWD, m_Folder + name, bytes);
 }
 
 void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
@@ -115,17 +97,7 @@ int OpenMakingFolder(const std::string& folder, const std::string& path, int fla
 // flush the content is on the disk before a name points at it, so that not
 // even a power loss can leave an empty file.
 bool WriteAndClose(int fd, const std::string& bytes, bool flush) {
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-    } else {
-      done += static_cast<size_t>(n);
-    }
-  }
+  bool ok = WriteFully(fd, bytes);
   if (ok && flush && ::fdatasync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   return ok;

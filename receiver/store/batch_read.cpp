@@ -17,13 +17,11 @@
 
 namespace orv {
 
-namespace {
-
-// The plain way: open, read to the end, close.
-bool ReadPlain(int dirFd, const std::string& name, std::string& bytes) {
+bool ReadFileAt(int dirFd, const std::string& name, std::string& bytes) {
   bytes.clear();
   const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Alarm files are a few hundred bytes: one read normally takes all of it.
   char buffer[16384];
   bool ok = true;
   for (;;) {
@@ -33,12 +31,14 @@ bool ReadPlain(int dirFd, const std::string& name, std::string& bytes) {
       ok = false;
       break;
     }
-    if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buffer) break;  // the end of a regular file
   }
   ::close(fd);
   return ok;
 }
+
+namespace {
 
 #ifdef ORV_HAVE_IO_URING
 
@@ -216,7 +216,7 @@ bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
       // The ring stopped working part way: the files of this and every later
       // batch are read the plain way.
       for (size_t i = base; i < names.size(); ++i) {
-        const bool ok = ReadPlain(dirFd, names[i], bytes);
+        const bool ok = ReadFileAt(dirFd, names[i], bytes);
         done(i, ok, bytes);
       }
       return true;
@@ -237,13 +237,13 @@ bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
                               static_cast<size_t>(n)));
       } else {
         // Larger than a slot, or something failed: the plain way decides.
-        const bool ok = ReadPlain(dirFd, names[base + slot], bytes);
+        const bool ok = ReadFileAt(dirFd, names[base + slot], bytes);
         done(base + slot, ok, bytes);
       }
     }
     if (completed < count * kOpsPerFile) {
       for (size_t i = base + count; i < names.size(); ++i) {
-        const bool ok = ReadPlain(dirFd, names[i], bytes);
+        const bool ok = ReadFileAt(dirFd, names[i], bytes);
         done(i, ok, bytes);
       }
       return true;

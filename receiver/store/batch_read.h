@@ -8,6 +8,10 @@
 
 namespace orv {
 
+// The whole file name of the open folder dirFd (or, with AT_FDCWD, at the
+// path name), or false when it cannot be read.
+bool ReadFileAt(int dirFd, const std::string& name, std::string& bytes);
+
 // Reads many small files of one open folder (dirFd). Where the system offers
 // it (Linux io_uring) a batch of files is opened, read and closed with one
 // system call instead of three per file; every file the batch cannot take

@@ -213,28 +213,27 @@ int Flood(const Options& o, const std::string& sender, long count, double rate, 
     else ++other;
     return true;
   };
+  // Line i at its time (with a rate), its send moment noted for the latency.
+  const auto sendLine = [&](long i) {
+    if (rate > 0) {
+      const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(1e9 * static_cast<double>(i) / rate));
+      std::this_thread::sleep_until(due);
+    }
+    sentAt[static_cast<std::size_t>(i)].store(nanos());
+    return SendAll(fd, lines[static_cast<std::size_t>(i)]);
+  };
   long received = 0;
   if (pipelined) {
     std::thread writer([&] {
       for (long i = 0; i < count; ++i) {
-        if (rate > 0) {
-          const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(1e9 * static_cast<double>(i) / rate));
-          std::this_thread::sleep_until(due);
-        }
-        sentAt[static_cast<std::size_t>(i)].store(nanos());
-        if (!SendAll(fd, lines[static_cast<std::size_t>(i)])) break;
+        if (!sendLine(i)) break;
       }
     });
     while (received < count && take(received)) ++received;
     writer.join();
   } else {
     for (long i = 0; i < count; ++i) {
-      if (rate > 0) {
-        const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(1e9 * static_cast<double>(i) / rate));
-        std::this_thread::sleep_until(due);
-      }
-      sentAt[static_cast<std::size_t>(i)].store(nanos());
-      if (!SendAll(fd, lines[static_cast<std::size_t>(i)])) break;
+      if (!sendLine(i)) break;
       if (!take(i)) break;
       ++received;
     }
