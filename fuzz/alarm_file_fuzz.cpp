@@ -30,10 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cOrvaneRecieverAlarm copy;
   copy.ReadFromDisk(again);
   if (!again.AtEnd()) std::abort();
-  if (copy.m_Sender != alarm.m_Sender || copy.m_FileId != alarm.m_FileId || copy.m_Observed != alarm.m_Observed ||
-      !SameBits(copy.m_CreatedTime, alarm.m_CreatedTime) ||
+  if (copy.m_Sender != alarm.m_Sender || copy.m_FileId != alarm.m_FileId ||
+      copy.m_Observed != alarm.m_Observed || !SameBits(copy.m_CreatedTime, alarm.m_CreatedTime) ||
       !SameBits(copy.m_Alarm.m_TimeStampFromSCADA, alarm.m_Alarm.m_TimeStampFromSCADA) ||
-      copy.m_Alarm.m_Status != alarm.m_Alarm.m_Status || copy.m_Alarm.m_AlarmType != alarm.m_Alarm.m_AlarmType) {
+      copy.m_Alarm.m_Status != alarm.m_Alarm.m_Status ||
+      copy.m_Alarm.m_AlarmType != alarm.m_Alarm.m_AlarmType) {
     std::abort();
   }
   for (int16_t n = 0; n < 6; ++n) {

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LocaleNames locale;
   locale.englishLanguage = "ENGLISH";
   const LanguageList list = ListLanguages(folder, locale);
-  if (list.choices.size() > 1 || list.preselected >= static_cast<int>(list.choices.size())) std::abort();
+  if (list.choices.size() > 1 || list.preselected >= static_cast<int>(list.choices.size()))
+    std::abort();
   return 0;
 }

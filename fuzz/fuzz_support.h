@@ -1,11 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 // One private folder per fuzzing process for the files the readers open,
 // in memory where the machine allows: rewriting a file on disk costs a
@@ -15,9 +15,12 @@ struct FuzzFolderHolder {
   FuzzFolderHolder() {
     char shm[] = "/dev/shm/orv-fuzz-XXXXXX";
     char tmp[] = "/tmp/orv-fuzz-XXXXXX";
-    if (mkdtemp(shm) != nullptr) path = std::string(shm) + "/";
-    else if (mkdtemp(tmp) != nullptr) path = std::string(tmp) + "/";
-    else std::abort();
+    if (mkdtemp(shm) != nullptr)
+      path = std::string(shm) + "/";
+    else if (mkdtemp(tmp) != nullptr)
+      path = std::string(tmp) + "/";
+    else
+      std::abort();
   }
   ~FuzzFolderHolder() {
     std::error_code ec;

@@ -1,9 +1,9 @@
 // Any bytes as a settings file: reading keys and sections never fails, and a
 // write changes exactly the line of its key (or adds it, or its section)
 // and reads back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,9 +34,11 @@ bool OnlyTheKeysLineChanged(std::string before, std::string after) {
   std::size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   if (b.size() == a.size()) {
-    return i == a.size() || (b[i] == kWritten && std::equal(a.begin() + i + 1, a.end(), b.begin() + i + 1));
+    return i == a.size() ||
+           (b[i] == kWritten && std::equal(a.begin() + i + 1, a.end(), b.begin() + i + 1));
   }
-  if (b.size() == a.size() + 1) return b[i] == kWritten && std::equal(a.begin() + i, a.end(), b.begin() + i + 1);
+  if (b.size() == a.size() + 1)
+    return b[i] == kWritten && std::equal(a.begin() + i, a.end(), b.begin() + i + 1);
   if (b.size() == a.size() + 2) return i == a.size() && b[i] == "[General]" && b[i + 1] == kWritten;
   return false;
 }
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string buffer;
   for (const char* section : {"", "General", "Senders", "CategorySpecificSetting_Fire"}) {
     const int32_t stored = ReadIniSectionFromContent(content, section, buffer, 4096);
-    if (stored < 0 || stored >= 4096 || static_cast<std::size_t>(stored) != buffer.size()) std::abort();
+    if (stored < 0 || stored >= 4096 || static_cast<std::size_t>(stored) != buffer.size())
+      std::abort();
   }
   const std::string after = WriteIniStringToContent(content, "General", "FuzzKey", "written value");
   if (ReadIniStringFromContent(after, "general", "fuzzkey", "") != "written value") std::abort();

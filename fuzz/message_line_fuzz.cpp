@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (m.accepted) {
     const std::string again = ComposeMessage(m.sender, m.field1.substr(0, 2), m.field1.substr(2));
     const DecodedMessage back = DecodeMessage(again);
-    if (!back.accepted || back.sender != m.sender || back.field1 != m.field1 || back.text != m.text) std::abort();
+    if (!back.accepted || back.sender != m.sender || back.field1 != m.field1 || back.text != m.text)
+      std::abort();
   }
   return 0;
 }

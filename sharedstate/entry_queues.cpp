@@ -13,7 +13,6 @@
 
 #include "include/orvane3.h"
 #include "shared_segment.h"
-
 #include "text_output.h"
 
 namespace orv::shm {
@@ -127,7 +126,6 @@ int32_t SetTextEntry(const QueueLayout& q, const char* text) {
   StoreText(Entry(view, q, TakeSlot(view, q)), q, text, false);
   return 1;
 }
-
 
 void AppendToLogFile(const char* path, const char* text, bool separator) {
   if (path == nullptr || *path == '\0') return;

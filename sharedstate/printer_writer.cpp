@@ -19,7 +19,6 @@
 
 #include "file_services.h"
 #include "include/orvane3.h"
-
 #include "text_output.h"
 
 namespace orv::shm {
@@ -46,7 +45,6 @@ void SleepMs(long ms) {
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
-
 
 void* Writer(void* arg) {
   PrintJob* job = static_cast<PrintJob*>(arg);

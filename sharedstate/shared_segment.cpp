@@ -148,7 +148,8 @@ int OpenObject(const char* name, std::size_t size, bool machineWide, bool mayCre
     close(fd);
     return -1;
   }
-  if ((static_cast<std::size_t>(st.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0) ||
+  if ((static_cast<std::size_t>(st.st_size) < size &&
+       ftruncate(fd, static_cast<off_t>(size)) != 0) ||
       !Reserve(fd, size)) {
     close(fd);
     return -1;

@@ -55,7 +55,9 @@ int main(int argc, char* argv[]) {
         std::strftime(stamp, sizeof stamp, "%H:%M:%S ", std::localtime(&t));
         const std::string logLine = stamp + line + "\r\n";
         [[maybe_unused]] const ssize_t w = write(log, logLine.data(), logLine.size());
-        replies += std::string("\x04" "04\n\r");
+        replies += std::string(
+            "\x04"
+            "04\n\r");
       }
       buffer.erase(0, start);
       // One send for every line of this arrival, as an event loop would.

@@ -5,8 +5,8 @@
 // full store (each one drops the oldest), and prints the figures.
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -195,8 +195,7 @@ int main(int argc, char** argv) {
       "in memory, %7.1f us into the full store, %7.1f us with its file, %7.1f us flushed; "
       "%zu bytes/alarm\n",
       n, loadSeconds, loadCpu, reloadSeconds, reloadCpu, memoryMicros, fullMicros, withFileMicros,
-      flushedMicros,
-      (heapAfter - heapBefore) / static_cast<size_t>(n));
+      flushedMicros, (heapAfter - heapBefore) / static_cast<size_t>(n));
 
   std::error_code ec;
   std::filesystem::remove_all(home, ec);

@@ -75,7 +75,8 @@ int16_t cAlarm::GetReceiverState(int16_t offset) const {
 void cAlarm::SetReceiverState(int16_t offset, int16_t state) {
   if (offset < 0) return;
   const auto index = static_cast<std::size_t>(offset);
-  if (m_ReceiverStates.empty() || index >= m_ReceiverStates.size() - 1) m_ReceiverStates.resize(index + 2, 0);
+  if (m_ReceiverStates.empty() || index >= m_ReceiverStates.size() - 1)
+    m_ReceiverStates.resize(index + 2, 0);
   m_ReceiverStates[index] = state;
 }
 

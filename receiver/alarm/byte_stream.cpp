@@ -43,7 +43,8 @@ U ByteReader::GetLittleEndian() {
   }
   U v = 0;
   for (std::size_t i = 0; i < sizeof(U); ++i) {
-    v = static_cast<U>(v | (static_cast<U>(static_cast<unsigned char>(m_Bytes[m_Pos + i])) << (8 * i)));
+    v = static_cast<U>(v |
+                       (static_cast<U>(static_cast<unsigned char>(m_Bytes[m_Pos + i])) << (8 * i)));
   }
   m_Pos += sizeof(U);
   return v;

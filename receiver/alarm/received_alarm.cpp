@@ -9,11 +9,16 @@ constexpr std::size_t kReceiverReservedBytes = 40;
 
 const char* StatusName(int16_t status) {
   switch (status) {
-    case 0: return "Inactive";
-    case 1: return "Active";
-    case 2: return "Acked";
-    case 3: return "Message";
-    default: return "";
+    case 0:
+      return "Inactive";
+    case 1:
+      return "Active";
+    case 2:
+      return "Acked";
+    case 3:
+      return "Message";
+    default:
+      return "";
   }
 }
 
@@ -43,8 +48,8 @@ void cOrvaneRecieverAlarm::ReadFromDisk(ByteReader& in) {
 
 std::string cOrvaneRecieverAlarm::SysLogText() const {
   return std::string(StatusName(m_Alarm.m_Status)) + " - " + m_Alarm.GetCondition(0) + " (" +
-         m_Alarm.GetCondition(1) + "/" + m_Alarm.GetCondition(2) + "/" + m_Alarm.GetCondition(3) + "/" +
-         m_Alarm.GetCondition(4) + ")";
+         m_Alarm.GetCondition(1) + "/" + m_Alarm.GetCondition(2) + "/" + m_Alarm.GetCondition(3) +
+         "/" + m_Alarm.GetCondition(4) + ")";
 }
 
 }  // namespace orv

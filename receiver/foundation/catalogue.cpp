@@ -46,9 +46,9 @@ struct KnownLanguage {
 
 // Used when the system has no identification data for the user's locale.
 constexpr KnownLanguage kLanguages[] = {
-    {"sv", "Swedish", "svenska"}, {"en", "English", "English"}, {"de", "German", "Deutsch"},
-    {"da", "Danish", "dansk"},    {"nb", "Norwegian", "norsk"}, {"no", "Norwegian", "norsk"},
-    {"nn", "Norwegian", "norsk"}, {"fi", "Finnish", "suomi"},   {"fr", "French", "français"},
+    {"sv", "Swedish", "svenska"},  {"en", "English", "English"}, {"de", "German", "Deutsch"},
+    {"da", "Danish", "dansk"},     {"nb", "Norwegian", "norsk"}, {"no", "Norwegian", "norsk"},
+    {"nn", "Norwegian", "norsk"},  {"fi", "Finnish", "suomi"},   {"fr", "French", "français"},
     {"nl", "Dutch", "Nederlands"}, {"es", "Spanish", "español"}, {"it", "Italian", "italiano"},
 };
 
@@ -58,10 +58,10 @@ struct KnownCountry {
 };
 
 constexpr KnownCountry kCountries[] = {
-    {"SE", "Sweden"},  {"GB", "United Kingdom"}, {"US", "United States"}, {"DE", "Germany"},
-    {"DK", "Denmark"}, {"NO", "Norway"},         {"FI", "Finland"},       {"FR", "France"},
-    {"NL", "Netherlands"}, {"ES", "Spain"},      {"IT", "Italy"},         {"AT", "Austria"},
-    {"CH", "Switzerland"}, {"IE", "Ireland"},    {"AU", "Australia"},     {"CA", "Canada"},
+    {"SE", "Sweden"},      {"GB", "United Kingdom"}, {"US", "United States"}, {"DE", "Germany"},
+    {"DK", "Denmark"},     {"NO", "Norway"},         {"FI", "Finland"},       {"FR", "France"},
+    {"NL", "Netherlands"}, {"ES", "Spain"},          {"IT", "Italy"},         {"AT", "Austria"},
+    {"CH", "Switzerland"}, {"IE", "Ireland"},        {"AU", "Australia"},     {"CA", "Canada"},
 };
 
 std::string LocaleEnvName() {
@@ -99,7 +99,8 @@ bool cTextCatalogue::LoadFile(const std::string& path) {
     if (m_Entries.size() == m_Entries.capacity()) m_Entries.reserve(m_Entries.size() + kTableStep);
     const std::string_view text = std::string_view(line).substr(eq + 1);
     m_Entries.push_back({ToInt32(std::string_view(line).substr(0, eq)),
-                         static_cast<int32_t>(m_Store.size() + 1), static_cast<int32_t>(text.size())});
+                         static_cast<int32_t>(m_Store.size() + 1),
+                         static_cast<int32_t>(text.size())});
     m_Store.append(text);
   }
   m_Loaded = true;
@@ -110,7 +111,8 @@ std::string cTextCatalogue::GetText(int32_t number) const {
   for (const Entry& e : m_Entries) {
     if (e.number != number) continue;
     if (e.length == 0) return "*** Missing text (" + std::to_string(number) + ")";
-    return m_Store.substr(static_cast<std::size_t>(e.start - 1), static_cast<std::size_t>(e.length));
+    return m_Store.substr(static_cast<std::size_t>(e.start - 1),
+                          static_cast<std::size_t>(e.length));
   }
   return "*** Invalid Text (" + std::to_string(number) + ")";
 }
@@ -123,7 +125,8 @@ LocaleNames LocaleNames::FromEnvironment() {
   if (const std::size_t us = env.find('_'); us != std::string::npos) {
     territory = env.substr(us + 1, env.find_first_of(".@", us) - us - 1);
   }
-  locale_t loc = newlocale(LC_IDENTIFICATION_MASK | LC_ADDRESS_MASK, "", static_cast<locale_t>(nullptr));
+  locale_t loc =
+      newlocale(LC_IDENTIFICATION_MASK | LC_ADDRESS_MASK, "", static_cast<locale_t>(nullptr));
   if (loc != static_cast<locale_t>(nullptr)) {
     // Identification data of a C locale names no language; ignore it then.
     if (!code.empty() && code != "C" && code != "POSIX") {
@@ -183,7 +186,8 @@ LanguageList ListLanguages(const std::string& programFolder, const LocaleNames& 
   return sorted;
 }
 
-void WriteLanguageChoice(const std::string& settingsPath, int16_t number, const std::string& englishCountry) {
+void WriteLanguageChoice(const std::string& settingsPath, int16_t number,
+                         const std::string& englishCountry) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(number));
   WriteIniString("General", "Language", digits, settingsPath);

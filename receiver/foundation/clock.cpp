@@ -1,8 +1,9 @@
 #include "foundation/clock.h"
 
+#include <sys/time.h>
+
 #include <chrono>
 #include <ctime>
-#include <sys/time.h>
 
 namespace orv {
 
@@ -12,7 +13,7 @@ DateTime SystemClock::Now() const {
   std::tm local{};
   localtime_r(&tv.tv_sec, &local);
   CivilTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-              local.tm_hour, local.tm_min, local.tm_sec};
+              local.tm_hour,        local.tm_min,     local.tm_sec};
   return DateTimeFromCivil(t) + static_cast<double>(tv.tv_usec) / 1e6 / 86400.0;
 }
 

@@ -51,9 +51,12 @@ std::string EscapeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
   for (char c : text) {
-    if (c == '\r') out += "<13>";
-    else if (c == '\n') out += "<10>";
-    else out += c;
+    if (c == '\r')
+      out += "<13>";
+    else if (c == '\n')
+      out += "<10>";
+    else
+      out += c;
   }
   return out;
 }

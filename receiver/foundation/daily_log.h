@@ -49,8 +49,8 @@ class cDailyLog {
   // The batch is bookkeeping of the writing, not a state of the journal:
   // writers hold the log as const.
   mutable int m_BatchDepth = 0;
-  mutable std::string m_PendingPath;   // the day file of m_Pending
-  mutable std::string m_Pending;       // whole lines, not yet written
+  mutable std::string m_PendingPath;  // the day file of m_Pending
+  mutable std::string m_Pending;      // whole lines, not yet written
 };
 
 }  // namespace orv

@@ -1,10 +1,11 @@
 #include "foundation/datetime.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <langinfo.h>
-#include <locale.h>
 
 #include "foundation/text.h"
 
@@ -99,21 +100,46 @@ bool TranslateStrftime(std::string_view in, std::string& out) {
       c = in[++i];
     }
     switch (c) {
-      case 'Y': out += "YYYY"; break;
-      case 'y': out += "YY"; break;
-      case 'm': out += "MM"; break;
+      case 'Y':
+        out += "YYYY";
+        break;
+      case 'y':
+        out += "YY";
+        break;
+      case 'm':
+        out += "MM";
+        break;
       case 'd':
-      case 'e': out += "DD"; break;
+      case 'e':
+        out += "DD";
+        break;
       case 'H':
-      case 'k': out += "HH"; break;
-      case 'M': out += "NN"; break;
-      case 'S': out += "SS"; break;
-      case 'D': out += "MM/DD/YY"; break;
-      case 'F': out += "YYYY-MM-DD"; break;
-      case 'T': out += "HH:NN:SS"; break;
-      case 'R': out += "HH:NN"; break;
-      case '%': out += '%'; break;
-      default: return false;
+      case 'k':
+        out += "HH";
+        break;
+      case 'M':
+        out += "NN";
+        break;
+      case 'S':
+        out += "SS";
+        break;
+      case 'D':
+        out += "MM/DD/YY";
+        break;
+      case 'F':
+        out += "YYYY-MM-DD";
+        break;
+      case 'T':
+        out += "HH:NN:SS";
+        break;
+      case 'R':
+        out += "HH:NN";
+        break;
+      case '%':
+        out += '%';
+        break;
+      default:
+        return false;
     }
   }
   return !out.empty();

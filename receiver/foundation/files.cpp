@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -48,7 +48,7 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (!WildcardMatch(pattern, name)) continue;
-    struct stat st{};
+    struct stat st {};
     if (stat((base + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     names.push_back(name);
   }
@@ -56,7 +56,7 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -75,7 +75,7 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return false;
@@ -156,7 +156,7 @@ bool CopyFile(const std::string& source, const std::string& target) {
 bool ReplaceFileContent(const std::string& path, const std::string& content) {
   const std::string temp = path + ".tmp~";
   if (WriteAll(temp, content)) {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) == 0) chmod(temp.c_str(), st.st_mode & 07777);
     if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
   }

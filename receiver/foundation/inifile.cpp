@@ -28,8 +28,10 @@ std::vector<RawLine> SplitRaw(std::string_view content) {
   while (i < content.size()) {
     const char c = content[i];
     if (c == '\r' || c == '\n') {
-      const std::size_t endLength = (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
-      lines.push_back({std::string(content.substr(start, i - start)), std::string(content.substr(i, endLength))});
+      const std::size_t endLength =
+          (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
+      lines.push_back({std::string(content.substr(start, i - start)),
+                       std::string(content.substr(i, endLength))});
       i += endLength;
       start = i;
     } else {
@@ -53,7 +55,8 @@ bool SectionName(std::string_view line, std::string_view& name) {
   const std::string_view t = TrimView(line);
   if (t.empty() || t.front() != '[') return false;
   const std::size_t close = t.find(']');
-  name = TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+  name =
+      TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
   return true;
 }
 
@@ -69,7 +72,8 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
 }
 
 std::string Unquoted(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
   return std::string(value);
@@ -92,8 +96,8 @@ std::string_view Bom(std::string_view content) {
 
 }  // namespace
 
-std::string ReadIniString(const std::string& section, const std::string& key, const std::string& def,
-                          const std::string& filePath) {
+std::string ReadIniString(const std::string& section, const std::string& key,
+                          const std::string& def, const std::string& filePath) {
   std::string content;
   if (!ReadWholeFile(filePath, content)) {
     std::string result = def;
@@ -103,8 +107,8 @@ std::string ReadIniString(const std::string& section, const std::string& key, co
   return ReadIniStringFromContent(content, section, key, def);
 }
 
-std::string ReadIniStringFromContent(std::string_view content, const std::string& section, const std::string& key,
-                                     const std::string& def) {
+std::string ReadIniStringFromContent(std::string_view content, const std::string& section,
+                                     const std::string& key, const std::string& def) {
   std::string result = def;
   if (!section.empty() && !key.empty()) {
     // Walks the lines in place: settings are read often, and most reads
@@ -115,7 +119,9 @@ std::string ReadIniStringFromContent(std::string_view content, const std::string
       std::size_t end = pos;
       while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
       const std::string_view line = content.substr(pos, end - pos);
-      pos = end + ((end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
+      pos =
+          end +
+          ((end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
       std::string_view name;
       if (SectionName(line, name)) {
         if (inSection) break;  // the first section of that name wins
@@ -148,8 +154,8 @@ void WriteIniString(const std::string& section, const std::string& key, const st
   ReplaceFileContent(filePath, WriteIniStringToContent(content, section, key, value));
 }
 
-std::string WriteIniStringToContent(std::string_view content, const std::string& section, const std::string& key,
-                                    const std::string& value) {
+std::string WriteIniStringToContent(std::string_view content, const std::string& section,
+                                    const std::string& key, const std::string& value) {
   if (section.empty() || key.empty()) return std::string(content);
   const std::string_view bom = Bom(content);
   std::vector<RawLine> lines = SplitRaw(content.substr(bom.size()));
@@ -208,8 +214,8 @@ int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t 
   return ReadIniSectionFromContent(content, section, buffer, capacity);
 }
 
-int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section, std::string& buffer,
-                                  int32_t capacity) {
+int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section,
+                                  std::string& buffer, int32_t capacity) {
   buffer.clear();
   int64_t stored = 0;
   bool full = false;

@@ -18,8 +18,8 @@ std::string ReadIniString(const std::string& section, const std::string& key,
                           const std::string& def, const std::string& filePath);
 
 // Creates the file, the section or the key as needed. Failures are ignored.
-void WriteIniString(const std::string& section, const std::string& key,
-                    const std::string& value, const std::string& filePath);
+void WriteIniString(const std::string& section, const std::string& key, const std::string& value,
+                    const std::string& filePath);
 
 // Reads a whole section (or, for an empty section name, the section names)
 // into buffer as NUL-ended entries, stopping to store once an entry would not

@@ -1,10 +1,10 @@
 #include "foundation/numbers.h"
 
-#include <cmath>
 #include <charconv>
-#include <system_error>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace orv {
 
@@ -101,9 +101,13 @@ double RoundHalfEven(double value) {
   return std::nearbyint(value);  // the default rounding mode is to nearest, ties to even
 }
 
-int32_t ToInt32(std::string_view text) { return Clamped<int32_t>(RoundHalfEven(LeadingNumber(text))); }
+int32_t ToInt32(std::string_view text) {
+  return Clamped<int32_t>(RoundHalfEven(LeadingNumber(text)));
+}
 
-int16_t ToInt16(std::string_view text) { return Clamped<int16_t>(RoundHalfEven(LeadingNumber(text))); }
+int16_t ToInt16(std::string_view text) {
+  return Clamped<int16_t>(RoundHalfEven(LeadingNumber(text)));
+}
 
 bool IsSwitchOn(std::string_view text) { return LeadingNumber(text) == 1.0; }
 

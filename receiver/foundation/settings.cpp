@@ -15,7 +15,9 @@ struct KeyReader {
   const cIniFile& ini;
   std::string section;
 
-  std::string Text(const char* key, const char* def) const { return ini.ReadIniString(section, key, def); }
+  std::string Text(const char* key, const char* def) const {
+    return ini.ReadIniString(section, key, def);
+  }
   bool Switch(const char* key, const char* def) const { return IsSwitchOn(Text(key, def)); }
   int32_t Int32(const char* key, const char* def) const { return ToInt32(Text(key, def)); }
   int16_t Int16(const char* key, const char* def) const { return ToInt16(Text(key, def)); }
@@ -115,8 +117,9 @@ cPopupFormSettings ReadPopupFormSettings(const cIniFile& ini) {
   return p;
 }
 
-void CopyTemplates(const std::string& templatesFolder, const std::string& targetFolder, const std::string& pattern,
-                   const std::string& templateExt, const std::string& targetExt) {
+void CopyTemplates(const std::string& templatesFolder, const std::string& targetFolder,
+                   const std::string& pattern, const std::string& templateExt,
+                   const std::string& targetExt) {
   for (const std::string& name : ListFiles(templatesFolder, pattern + "." + templateExt)) {
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos) continue;

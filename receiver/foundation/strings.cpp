@@ -5,8 +5,10 @@ namespace orv {
 std::string GetField(const std::string& text, int16_t n, const std::string& delimiter) {
   std::string delim = delimiter;
   if (delim.empty()) {
-    if (text.find('\t') != std::string::npos) delim = "\t";
-    else if (text.find(';') != std::string::npos) delim = ";";
+    if (text.find('\t') != std::string::npos)
+      delim = "\t";
+    else if (text.find(';') != std::string::npos)
+      delim = ";";
   }
   // Without any delimiter no field can be told apart: every field is empty.
   if (delim.empty() || n < 0) return std::string();

@@ -13,10 +13,10 @@ namespace {
 constexpr int32_t kTextLineTooLong = 10052;
 }  // namespace
 
-cConnections::cConnections(cTcpConnection& client0, cTcpConnection& client1,
-                           cTcpConnection& data, cTcpListener& listener,
-                           cStatusBar& statusBar, const cTextCatalogue& texts,
-                           const cDailyLog& log, cTrafficTrace& trace, LineHandler handler)
+cConnections::cConnections(cTcpConnection& client0, cTcpConnection& client1, cTcpConnection& data,
+                           cTcpListener& listener, cStatusBar& statusBar,
+                           const cTextCatalogue& texts, const cDailyLog& log, cTrafficTrace& trace,
+                           LineHandler handler)
     : m_Clients{&client0, &client1},
       m_Data(data),
       m_Listener(listener),
@@ -101,8 +101,8 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
       // still leave with the close.
       if (begun && m_EndArrival) m_EndArrival();
       begun = false;
-      m_Log.WriteLog(connection.RemoteHost() + ":" + std::to_string(connection.RemotePort()) +
-                     " " + m_Texts.GetText(kTextLineTooLong));
+      m_Log.WriteLog(connection.RemoteHost() + ":" + std::to_string(connection.RemotePort()) + " " +
+                     m_Texts.GetText(kTextLineTooLong));
       connection.Close();
       if (buffer != kDataBuffer) {
         ShowTCPClientState();

@@ -32,7 +32,8 @@ std::string_view Mid(std::string_view s, std::size_t start, std::size_t count) {
 // 16-bit arguments the sender's date and time are formed from.
 bool SliceNumber(std::string_view slice, int& value) {
   const double v = RoundHalfEven(LeadingNumber(slice));
-  if (!(v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max())) return false;
+  if (!(v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max()))
+    return false;
   value = static_cast<int>(v);
   return true;
 }
@@ -65,10 +66,12 @@ DecodedMessage DecodeMessage(std::string_view line) {
   m.field1 = GetField(whole, 1, kSeparator);
 
   const std::string_view code = std::string_view(m.field1).substr(0, 2);
-  if (code.size() == 2 && code[0] == 'S' && code[1] >= '0' && code[1] <= '3') m.status = static_cast<int16_t>(code[1] - '0');
+  if (code.size() == 2 && code[0] == 'S' && code[1] >= '0' && code[1] <= '3')
+    m.status = static_cast<int16_t>(code[1] - '0');
 
   const std::string field2 = GetField(whole, 2, kSeparator);
-  m.accepted = m.status != -1 && field2.substr(0, 2) == MessageChecksum(m.sender + kSeparator + m.field1);
+  m.accepted =
+      m.status != -1 && field2.substr(0, 2) == MessageChecksum(m.sender + kSeparator + m.field1);
   if (m.accepted) {
     m.text = m.field1.substr(2);
     for (char& c : m.text) {
@@ -82,7 +85,9 @@ bool IsReplyLine(std::string_view line) {
   return line == kPositiveReply.substr(0, 3) || line == kNegativeReply.substr(0, 3);
 }
 
-std::string BodyField(const std::string& text, int16_t n) { return TrimSpaces(GetField(text, n, "|")); }
+std::string BodyField(const std::string& text, int16_t n) {
+  return TrimSpaces(GetField(text, n, "|"));
+}
 
 DateTime MessageDate(std::string_view field, DateTime now) {
   const DateTime today = std::floor(now);
@@ -92,13 +97,16 @@ DateTime MessageDate(std::string_view field, DateTime now) {
   int year = 0;
   int month = 0;
   int day = 0;
-  const bool fits = fourDigitYear ? SliceNumber(Mid(field, 1, 4), year) && SliceNumber(Mid(field, 6, 2), month) &&
-                                        SliceNumber(Mid(field, 9, 2), day)
-                                  : SliceNumber(Mid(field, 1, 2), year) && SliceNumber(Mid(field, 4, 2), month) &&
-                                        SliceNumber(Mid(field, 7, 2), day);
+  const bool fits =
+      fourDigitYear ? SliceNumber(Mid(field, 1, 4), year) && SliceNumber(Mid(field, 6, 2), month) &&
+                          SliceNumber(Mid(field, 9, 2), day)
+                    : SliceNumber(Mid(field, 1, 2), year) && SliceNumber(Mid(field, 4, 2), month) &&
+                          SliceNumber(Mid(field, 7, 2), day);
   if (!fits) return today;
-  if (year >= 0 && year <= 29) year += 2000;
-  else if (year >= 30 && year <= 99) year += 1900;
+  if (year >= 0 && year <= 29)
+    year += 2000;
+  else if (year >= 30 && year <= 99)
+    year += 1900;
   const DateTime date = DateSerial(year, month, day);
   if (date == 0.0 || date < kFirstDate || date > kLastDate) return today;
   return date;
@@ -119,27 +127,33 @@ DateTime MessageTime(std::string_view field, DateTime now) {
 }
 
 bool FillAlarmFromMessage(const DecodedMessage& message, DateTime now, cAlarm& alarm) {
-  if (!message.framed || !message.accepted || message.status < 0 || message.status > 2 || message.text.empty()) {
+  if (!message.framed || !message.accepted || message.status < 0 || message.status > 2 ||
+      message.text.empty()) {
     return false;
   }
   const std::string& text = message.text;
-  alarm.m_TimeStampFromSCADA = MessageDate(BodyField(text, 0), now) + MessageTime(BodyField(text, 1), now);
-  for (int16_t n = 0; n < 6; ++n) alarm.SetCondition(n, BodyField(text, static_cast<int16_t>(n + 2)));
+  alarm.m_TimeStampFromSCADA =
+      MessageDate(BodyField(text, 0), now) + MessageTime(BodyField(text, 1), now);
+  for (int16_t n = 0; n < 6; ++n)
+    alarm.SetCondition(n, BodyField(text, static_cast<int16_t>(n + 2)));
   alarm.m_System = 63;
   alarm.m_Status = message.status;
   return true;
 }
 
-bool FillReceivedAlarmFromMessage(const DecodedMessage& message, DateTime now, cOrvaneRecieverAlarm& alarm) {
+bool FillReceivedAlarmFromMessage(const DecodedMessage& message, DateTime now,
+                                  cOrvaneRecieverAlarm& alarm) {
   if (!FillAlarmFromMessage(message, now, alarm.m_Alarm)) return false;
   alarm.m_Sender = message.sender;
   return true;
 }
 
-std::string ComposeMessage(std::string_view sender, std::string_view statusCode, std::string_view body) {
+std::string ComposeMessage(std::string_view sender, std::string_view statusCode,
+                           std::string_view body) {
   const std::string field1 = std::string(statusCode) + std::string(body);
   const std::string name(sender);
-  return kSTX + name + kSeparator + field1 + kSeparator + MessageChecksum(name + kSeparator + field1) + kETX;
+  return kSTX + name + kSeparator + field1 + kSeparator +
+         MessageChecksum(name + kSeparator + field1) + kETX;
 }
 
 }  // namespace orv

@@ -22,20 +22,24 @@ inline constexpr char kDLE = '\x10';
 inline constexpr char kFieldSeparator = '\xFF';
 
 // The five bytes of each reply; LF comes before CR.
-inline constexpr std::string_view kPositiveReply = "\x04" "04\n\r";
-inline constexpr std::string_view kNegativeReply = "\x05" "05\n\r";
+inline constexpr std::string_view kPositiveReply =
+    "\x04"
+    "04\n\r";
+inline constexpr std::string_view kNegativeReply =
+    "\x05"
+    "05\n\r";
 
 // Byte sum modulo 256 as two upper-case hexadecimal digits.
 std::string MessageChecksum(std::string_view text);
 
 // One line, decoded. When framed is false no other member is set.
 struct DecodedMessage {
-  bool framed = false;     // begins with STX and ends with ETX
-  std::string sender;      // as sent; compared without regard to case by the caller
-  std::string field1;      // status code and body, before any DLE replacement
-  int16_t status = -1;     // 0..3 by "S0".."S3"; -1 without a status code
-  bool accepted = false;   // status code known and check digits right
-  std::string text;        // accepted only: the body with DLE turned into LF
+  bool framed = false;    // begins with STX and ends with ETX
+  std::string sender;     // as sent; compared without regard to case by the caller
+  std::string field1;     // status code and body, before any DLE replacement
+  int16_t status = -1;    // 0..3 by "S0".."S3"; -1 without a status code
+  bool accepted = false;  // status code known and check digits right
+  std::string text;       // accepted only: the body with DLE turned into LF
 };
 
 DecodedMessage DecodeMessage(std::string_view line);

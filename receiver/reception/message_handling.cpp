@@ -39,12 +39,12 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
           auto alarm = std::make_shared<cOrvaneRecieverAlarm>(now);
           alarm->m_Sender = sender;
           FillAlarmFromMessage(message, now, alarm->m_Alarm);
-          const std::string logText = sender + " " + texts.GetText(10030) + " " + alarm->SysLogText();
+          const std::string logText =
+              sender + " " + texts.GetText(10030) + " " + alarm->SysLogText();
           context.processNewAlarm(std::move(alarm));
           context.log.WriteLog(logText);
         } else if (message.status == 3) {
-          context.log.WriteLog(sender + " " + texts.GetText(10042) + " -> " +
-                               BodyField(text, 2));
+          context.log.WriteLog(sender + " " + texts.GetText(10042) + " -> " + BodyField(text, 2));
         }
       }
       positive = !refused;

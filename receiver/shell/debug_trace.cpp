@@ -15,13 +15,20 @@ namespace orv {
 
 cDebugDirection DebugDirection(int16_t code) {
   switch (code) {
-    case 1: return {"O<-S", 2};
-    case 2: return {"O->S", 1};
-    case 3: return {"O<-R", 2};
-    case 4: return {"O->R", 1};
-    case 5: return {"O<-C", 2};
-    case 6: return {"O->C", 1};
-    default: return {"O<>?", 2};
+    case 1:
+      return {"O<-S", 2};
+    case 2:
+      return {"O->S", 1};
+    case 3:
+      return {"O<-R", 2};
+    case 4:
+      return {"O->R", 1};
+    case 5:
+      return {"O<-C", 2};
+    case 6:
+      return {"O->C", 1};
+    default:
+      return {"O<>?", 2};
   }
 }
 
@@ -103,8 +110,8 @@ cDebugColumnWidths ReadDebugColumnWidths(const std::string& userSettingsPath) {
   if (userSettingsPath.empty()) return widths;
   for (int i = 0; i < 3; ++i) {
     const std::string key = std::to_string(i + 1) + "DebugViewColWidth";
-    const std::string value = ReadIniString("Parameters", key, std::to_string(widths.m_Width[i]),
-                                            userSettingsPath);
+    const std::string value =
+        ReadIniString("Parameters", key, std::to_string(widths.m_Width[i]), userSettingsPath);
     widths.m_Width[i] = std::max<int32_t>(ToInt32(value), 100);
   }
   return widths;

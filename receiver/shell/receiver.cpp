@@ -30,10 +30,12 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
                                     ports.printer, m_Light, m_Log, m_Texts, m_TextEnvironment,
                                     m_Settings}),
       m_Senders(
-          ports.clock, m_Log, m_Texts, [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
+          ports.clock, m_Log, m_Texts,
+          [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
           [this] { m_Store.DailyAgeing(); }),
-      m_Handling{ports.clock, m_Texts, m_Log, m_Senders, ports.trace,
-                 [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); }},
+      m_Handling{ports.clock, m_Texts,
+                 m_Log,       m_Senders,
+                 ports.trace, [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); }},
       m_Connections(ports.client0, ports.client1, ports.data, ports.listener, ports.statusBar,
                     m_Texts, m_Log, ports.trace,
                     [this](cTcpConnection& connection, const std::string& line) {
@@ -135,8 +137,9 @@ Receiver::cLoadResult Receiver::Load() {
     return cLoadResult::kNoOrvane3;
   }
 
-  window.SetCaption(m_Texts.GetText(10000) + " (" + m_Ini.ReadIniString("General", "Object", "none") +
-                    ")" + " - Version " + kVersion);
+  window.SetCaption(m_Texts.GetText(10000) + " (" +
+                    m_Ini.ReadIniString("General", "Object", "none") + ")" + " - Version " +
+                    kVersion);
 
   m_Settings = ReadReceiverSettings(m_Ini);
   ApplySettings();
@@ -211,9 +214,8 @@ void Receiver::OnWindowStateChanged() {
   cMainWindowPort& window = m_Ports.window;
   if (m_Settings.PreventMinimize) {
     if (window.WindowState() == cWindowState::kMinimized) {
-      window.SetWindowState(m_RememberedState == cWindowState::kMaximized
-                                ? cWindowState::kMaximized
-                                : cWindowState::kNormal);
+      window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
+                                                                          : cWindowState::kNormal);
     } else {
       m_RememberedState = window.WindowState();
     }

@@ -19,8 +19,7 @@ void SaveWindowPlacement(cMainWindowPort& window, const std::string& name, const
 // back onto a screen of the given size: a window larger than the screen
 // keeps its size and goes to the top-left corner.
 cWindowPlacement ReadWindowPlacement(const std::string& name, const cIniFile& ini);
-cWindowPlacement FitOnScreen(cWindowPlacement placement, double screenWidth,
-                             double screenHeight);
+cWindowPlacement FitOnScreen(cWindowPlacement placement, double screenWidth, double screenHeight);
 
 void RestoreWindowPlacement(cMainWindowPort& window, const std::string& name, const cIniFile& ini);
 

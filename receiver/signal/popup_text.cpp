@@ -221,14 +221,16 @@ void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
     if (!value) {
       if (auto code = PlainNumber(part)) {
         const long long c = Whole(*code);
-        if (c > 0 && c < 256) value = std::string(1, static_cast<char>(static_cast<unsigned char>(c)));
+        if (c > 0 && c < 256)
+          value = std::string(1, static_cast<char>(static_cast<unsigned char>(c)));
       }
     }
     if (!value && !part.empty() && (part[0] == 'T' || part[0] == 't')) {
       const double n = LeadingNumber(std::string_view(field0).substr(1));
       if (n < 6) {
         const long long k = Whole(n);
-        value = k >= 0 && k <= 5 ? alarm.m_Alarm.GetCondition(static_cast<int16_t>(k)) : std::string();
+        value =
+            k >= 0 && k <= 5 ? alarm.m_Alarm.GetCondition(static_cast<int16_t>(k)) : std::string();
       }
     }
     if (!value) {

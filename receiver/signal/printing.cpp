@@ -5,13 +5,26 @@ namespace orv {
 std::string ConvertToPrinterCharset(std::string text) {
   for (char& c : text) {
     switch (static_cast<unsigned char>(c)) {
-      case 0xC4: c = '\x8E'; break;  // Ä
-      case 0xC5: c = '\x8F'; break;  // Å
-      case 0xD6: c = '\x99'; break;  // Ö
-      case 0xE4: c = '\x84'; break;  // ä
-      case 0xE5: c = '\x86'; break;  // å
-      case 0xF6: c = '\x94'; break;  // ö
-      default: break;
+      case 0xC4:
+        c = '\x8E';
+        break;  // Ä
+      case 0xC5:
+        c = '\x8F';
+        break;  // Å
+      case 0xD6:
+        c = '\x99';
+        break;  // Ö
+      case 0xE4:
+        c = '\x84';
+        break;  // ä
+      case 0xE5:
+        c = '\x86';
+        break;  // å
+      case 0xF6:
+        c = '\x94';
+        break;  // ö
+      default:
+        break;
     }
   }
   return text;

@@ -35,6 +35,7 @@ std::string ConvertToPrinterCharset(std::string text);
 // Port - 1. True when the last line was written or nothing was to be sent
 // (Port 0, empty text); false when the last line failed. Earlier lines that
 // fail are lost; the rest is still sent.
-bool PrintAlarmText(const std::string& text, const cPrinterSettings& settings, PrinterPort& printer);
+bool PrintAlarmText(const std::string& text, const cPrinterSettings& settings,
+                    PrinterPort& printer);
 
 }  // namespace orv

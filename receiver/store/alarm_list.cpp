@@ -14,9 +14,10 @@ namespace orv {
 namespace {
 
 constexpr std::array<const char*, 16> kKindNames = {
-    "StateIcon", "StateText", "AlarmDate", "AlarmTime", "AlarmDateTime", "Date",
-    "Time",      "DateTime",  "t0",        "t1",        "t2",            "t3",
-    "t4",        "t5",        "ExtraText", "Observed"};
+    "StateIcon", "StateText", "AlarmDate", "AlarmTime", "AlarmDateTime",
+    "Date",      "Time",      "DateTime",  "t0",        "t1",
+    "t2",        "t3",        "t4",        "t5",        "ExtraText",
+    "Observed"};
 
 constexpr int32_t kTranslationsCapacity = 65536;
 
@@ -90,8 +91,8 @@ void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
   // settings file for every row.
   m_Translations.clear();
   std::string entries;
-  const int32_t stored = ReadIniSection("CategoryTranslations", entries, kTranslationsCapacity,
-                                        ini.Path());
+  const int32_t stored =
+      ReadIniSection("CategoryTranslations", entries, kTranslationsCapacity, ini.Path());
   if (stored > 0) {
     entries.resize(std::min(entries.size(), static_cast<size_t>(stored)));
     size_t start = 0;
@@ -216,12 +217,13 @@ void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
   FillRecord(*record);
 
   // Usually the newest record: the search ends at the back.
-  auto pos = std::upper_bound(
-      m_Records.begin(), m_Records.end(), record->m_CreatedTimeStamp,
-      [](DateTime t, const std::unique_ptr<cAlarmListRecord>& r) { return t < r->m_CreatedTimeStamp; });
+  auto pos = std::upper_bound(m_Records.begin(), m_Records.end(), record->m_CreatedTimeStamp,
+                              [](DateTime t, const std::unique_ptr<cAlarmListRecord>& r) {
+                                return t < r->m_CreatedTimeStamp;
+                              });
   const size_t index = static_cast<size_t>(pos - m_Records.begin());
-  const int row = m_SortDescending ? static_cast<int>(m_Records.size() - index)
-                                   : static_cast<int>(index);
+  const int row =
+      m_SortDescending ? static_cast<int>(m_Records.size() - index) : static_cast<int>(index);
   const bool tell = !Batching() && m_View != nullptr;
   if (tell) m_View->BeginInsertRows(row, row);
   alarm->m_Record = record.get();
@@ -233,9 +235,10 @@ void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
 std::optional<size_t> cAlarmList::IndexOf(const cAlarmListRecord* record) const {
   if (record == nullptr) return std::nullopt;
   const DateTime t = record->m_CreatedTimeStamp;
-  auto lo = std::lower_bound(
-      m_Records.begin(), m_Records.end(), t,
-      [](const std::unique_ptr<cAlarmListRecord>& r, DateTime v) { return r->m_CreatedTimeStamp < v; });
+  auto lo = std::lower_bound(m_Records.begin(), m_Records.end(), t,
+                             [](const std::unique_ptr<cAlarmListRecord>& r, DateTime v) {
+                               return r->m_CreatedTimeStamp < v;
+                             });
   for (auto it = lo; it != m_Records.end() && (*it)->m_CreatedTimeStamp == t; ++it) {
     if (it->get() == record) return static_cast<size_t>(it - m_Records.begin());
   }

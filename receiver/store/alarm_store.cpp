@@ -219,8 +219,9 @@ bool cAlarmStore::InsertAlarm(const AlarmPtr& alarm, int32_t maxEvents) {
   // After every alarm of the same time; a new alarm is normally the newest,
   // so the search ends at the back and the insertion costs O(1).
   const DateTime t = SortKey(alarm->m_CreatedTime);
-  auto pos = std::upper_bound(m_Alarms.begin(), m_Alarms.end(), t,
-                              [](DateTime v, const AlarmPtr& a) { return v < SortKey(a->m_CreatedTime); });
+  auto pos =
+      std::upper_bound(m_Alarms.begin(), m_Alarms.end(), t,
+                       [](DateTime v, const AlarmPtr& a) { return v < SortKey(a->m_CreatedTime); });
   m_Alarms.insert(pos, alarm);
   if (alarm->m_FileId != 0) m_IdsInUse.insert(alarm->m_FileId);
   m_List.SetListChanged();
@@ -364,8 +365,9 @@ int32_t cAlarmStore::CountUnobserved() const {
 
 bool cAlarmStore::Contains(const cOrvaneRecieverAlarm& alarm) const {
   const DateTime t = SortKey(alarm.m_CreatedTime);
-  auto it = std::lower_bound(m_Alarms.begin(), m_Alarms.end(), t,
-                             [](const AlarmPtr& a, DateTime v) { return SortKey(a->m_CreatedTime) < v; });
+  auto it =
+      std::lower_bound(m_Alarms.begin(), m_Alarms.end(), t,
+                       [](const AlarmPtr& a, DateTime v) { return SortKey(a->m_CreatedTime) < v; });
   for (; it != m_Alarms.end() && SortKey((*it)->m_CreatedTime) == t; ++it) {
     if (it->get() == &alarm) return true;
   }

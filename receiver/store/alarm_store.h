@@ -134,7 +134,7 @@ class cAlarmStore {
   std::vector<int32_t> m_BatchedIds;  // temporaries written, waiting for End
   bool m_BatchCreated = false;        // a new file was made since Begin
   bool m_DeferRemovals = false;
-  std::deque<int32_t> m_PushedOut;    // ids whose files wait for deletion
+  std::deque<int32_t> m_PushedOut;  // ids whose files wait for deletion
 };
 
 }  // namespace orv

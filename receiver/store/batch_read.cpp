@@ -42,9 +42,9 @@ namespace {
 
 #ifdef ORV_HAVE_IO_URING
 
-constexpr unsigned kSlots = 256;         // files in flight per batch
-constexpr unsigned kSlotBytes = 8192;    // a larger file is read the plain way
-constexpr unsigned kOpsPerFile = 3;      // open, read, close
+constexpr unsigned kSlots = 256;       // files in flight per batch
+constexpr unsigned kSlotBytes = 8192;  // a larger file is read the plain way
+constexpr unsigned kOpsPerFile = 3;    // open, read, close
 
 // A submission and completion ring with kSlots registered file slots.
 class Ring {
@@ -96,7 +96,8 @@ class Ring {
     open->open_flags = O_RDONLY | O_DIRECTORY;
     open->file_index = 1;
     int result = -1;
-    if (!SubmitAndWait(1) || !Reap([&](const io_uring_cqe& cqe) { result = cqe.res; })) return false;
+    if (!SubmitAndWait(1) || !Reap([&](const io_uring_cqe& cqe) { result = cqe.res; }))
+      return false;
     if (result > 0) ::close(result);
     if (result != 0) return false;
     io_uring_sqe* close = Next();
@@ -145,7 +146,8 @@ class Ring {
 
  private:
   void* Map(size_t size, off_t offset) const {
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_Fd, offset);
+    void* p =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_Fd, offset);
     return p == MAP_FAILED ? nullptr : p;
   }
   template <typename T>
@@ -185,8 +187,7 @@ bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
   std::vector<int> readResult(kSlots);
   std::string bytes;
   for (size_t base = 0; base < names.size(); base += kSlots) {
-    const unsigned count =
-        static_cast<unsigned>(std::min<size_t>(kSlots, names.size() - base));
+    const unsigned count = static_cast<unsigned>(std::min<size_t>(kSlots, names.size() - base));
     for (unsigned slot = 0; slot < count; ++slot) {
       readResult[slot] = -ECANCELED;
       // open -> read -> close in one chain. An open that fails cancels the
@@ -202,7 +203,8 @@ bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
       io_uring_sqe* read = ring.Next();
       read->opcode = IORING_OP_READ;
       read->fd = static_cast<int>(slot);
-      read->addr = reinterpret_cast<uint64_t>(buffers.data() + static_cast<size_t>(slot) * kSlotBytes);
+      read->addr =
+          reinterpret_cast<uint64_t>(buffers.data() + static_cast<size_t>(slot) * kSlotBytes);
       read->len = kSlotBytes;
       read->off = 0;
       read->flags = IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;

@@ -48,8 +48,7 @@ Colour ColorFromText(const std::string& text) {
 
 void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
                                            const cCategorySpecificSetting* defaultSetting,
-                                           const cIniFile& ini,
-                                           const std::string& programFolder) {
+                                           const cIniFile& ini, const std::string& programFolder) {
   const cCategorySpecificSetting fresh;
   const cCategorySpecificSetting& def = defaultSetting != nullptr ? *defaultSetting : fresh;
   auto read = [&](const std::string& key, const std::string& fallback) {

@@ -25,8 +25,9 @@ TEST(cAlarm, ConstructionSetsOnlyThePcTimeStamp) {
 TEST(cAlarm, NewRecordWritesThe104ByteBlock) {
   ByteWriter w;
   cAlarm(kNoon).WriteToDisk(w);
-  const std::string expected = std::string(8, '\0') + "\x00\x00\x00\x00\x50\x2D\xE6\x40"s + std::string(6, '\0') +
-                               std::string(21 * 2, '\0') + std::string(40, '\0');
+  const std::string expected = std::string(8, '\0') + "\x00\x00\x00\x00\x50\x2D\xE6\x40"s +
+                               std::string(6, '\0') + std::string(21 * 2, '\0') +
+                               std::string(40, '\0');
   EXPECT_EQ(w.Bytes().size(), 104u);
   EXPECT_EQ(w.Bytes(), expected);
 }
@@ -51,10 +52,13 @@ TEST(cAlarm, FilledRecordWritesEveryFieldInPlace) {
   const std::string stamp = "\x00\x00\x00\x00\x50\x2D\xE6\x40"s;
   const std::string expected = stamp + stamp + "\x04\x03\x02\x01"s + "\x01\x00"s +  // id, status
                                "\x01\x00P"s + "\x00\x00"s + "\x00\x00"s + "\x00\x00"s +
-                               "\x06\x00Smoke!"s + "\x00\x00"s +                    // conditions
-                               "\x02\x00SR"s + "\x01\x00" "C"s + "\x06\x05"s +       // sequence
-                               "\x02\x00PR"s + "\xFF\xFF"s +                         // parallel
-                               std::string(20, '\0') +                               // reserved texts
+                               "\x06\x00Smoke!"s + "\x00\x00"s +  // conditions
+                               "\x02\x00SR"s +
+                               "\x01\x00"
+                               "C"s +
+                               "\x06\x05"s +                  // sequence
+                               "\x02\x00PR"s + "\xFF\xFF"s +  // parallel
+                               std::string(20, '\0') +        // reserved texts
                                "\x0D\x0C\x0B\x0A"s + std::string(36, '\0');
   EXPECT_EQ(w.Bytes(), expected);
 }
@@ -148,7 +152,8 @@ TEST(cAlarm, ViewEventIdAsHex) {
     int32_t id;
     const char* hex;
   };
-  const Case cases[] = {{0, "0000"}, {255, "00FF"}, {74565, "2345"}, {-1, "FFFF"}, {0xABCDE, "BCDE"}};
+  const Case cases[] = {
+      {0, "0000"}, {255, "00FF"}, {74565, "2345"}, {-1, "FFFF"}, {0xABCDE, "BCDE"}};
   for (const Case& c : cases) {
     cAlarm a;
     a.m_EventId = c.id;

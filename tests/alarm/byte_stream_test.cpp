@@ -15,7 +15,9 @@ TEST(ByteStream, FieldsAreLittleEndian) {
   w.PutText("ab");
   w.PutText("");
   w.PutZeros(3);
-  EXPECT_EQ(w.Bytes(), "\xFE\xFF\x78\x56\x34\x12\x00\x00\x00\x00\x50\x2D\xE6\x40\x02\x00" "ab\x00\x00\x00\x00\x00"s);
+  EXPECT_EQ(w.Bytes(),
+            "\xFE\xFF\x78\x56\x34\x12\x00\x00\x00\x00\x50\x2D\xE6\x40\x02\x00"
+            "ab\x00\x00\x00\x00\x00"s);
 
   ByteReader r(w.Bytes());
   EXPECT_EQ(r.GetInt16(), -2);
@@ -45,7 +47,9 @@ TEST(ByteStream, ReadingPastTheEndGivesZerosAndEmptyTexts) {
   EXPECT_TRUE(shortNumber.AtEnd());
   EXPECT_EQ(shortNumber.GetInt16(), 0);
 
-  const std::string garbage = "\xFF\xFF" "abc"s;
+  const std::string garbage =
+      "\xFF\xFF"
+      "abc"s;
   ByteReader garbageCount(garbage);
   EXPECT_EQ(garbageCount.GetText(), "");
   EXPECT_TRUE(garbageCount.AtEnd());

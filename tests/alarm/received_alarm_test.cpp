@@ -1,8 +1,8 @@
 #include "alarm/received_alarm.h"
 
-#include <array>
-
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "foundation/datetime.h"
 
@@ -34,8 +34,11 @@ TEST(cOrvaneRecieverAlarm, FileIsTheAlarmBlockThenTheReceiverBlock) {
 
   ByteWriter alarmBlock;
   a.m_Alarm.WriteToDisk(alarmBlock);
-  const std::string receiverBlock = "\x03\x00" "AS1"s + "\xFF\xFF"s + "\x00\x00\x00\x00\x50\x2D\xE6\x40"s +
-                                    "\x04\x03\x02\x01"s + std::string(20, '\0') + std::string(40, '\0');
+  const std::string receiverBlock =
+      "\x03\x00"
+      "AS1"s +
+      "\xFF\xFF"s + "\x00\x00\x00\x00\x50\x2D\xE6\x40"s + "\x04\x03\x02\x01"s +
+      std::string(20, '\0') + std::string(40, '\0');
   EXPECT_EQ(w.Bytes(), alarmBlock.Bytes() + receiverBlock);
 }
 
@@ -125,7 +128,8 @@ TEST(cOrvaneRecieverAlarm, SysLogText) {
   for (const Case& c : cases) {
     cOrvaneRecieverAlarm a;
     a.m_Alarm.m_Status = c.status;
-    for (int16_t n = 0; n < 6; ++n) a.m_Alarm.SetCondition(n, c.conditions[static_cast<std::size_t>(n)]);
+    for (int16_t n = 0; n < 6; ++n)
+      a.m_Alarm.SetCondition(n, c.conditions[static_cast<std::size_t>(n)]);
     EXPECT_EQ(a.SysLogText(), c.expected);
   }
 }

@@ -31,7 +31,8 @@ std::string SegmentPrefix() { return "orve2e" + std::to_string(getpid()); }
 void RemoveOwnSegment() {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator("/dev/shm", ec)) {
-    if (entry.path().filename().string().rfind(SegmentPrefix(), 0) == 0) fs::remove(entry.path(), ec);
+    if (entry.path().filename().string().rfind(SegmentPrefix(), 0) == 0)
+      fs::remove(entry.path(), ec);
   }
 }
 
@@ -57,7 +58,8 @@ int FreePort() {
 ProgramFolder::ProgramFolder(const std::string& settings, bool withLibrary) {
   const fs::path dist = ORV_E2E_DIST;
   std::error_code ec;
-  fs::copy(dist, m_Dir.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  fs::copy(dist, m_Dir.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+           ec);
   if (withLibrary) fs::copy_file(ORV_E2E_ORVANE3, m_Dir.File("liborvane3.so"), ec);
   m_Dir.Write("OrvReceiver.INI", settings);
   m_Texts.LoadFile(m_Dir.File("Orvane_Texts.044"));
@@ -283,7 +285,8 @@ std::string RunCommand(const std::vector<std::string>& args, int* exitStatus) {
   std::string out;
   char chunk[4096];
   ssize_t n;
-  while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(n));
+  while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0)
+    out.append(chunk, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);

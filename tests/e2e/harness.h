@@ -45,7 +45,8 @@ std::string ServerSettings(int port, const std::string& extra = "");
 
 class ReceiverProcess {
  public:
-  ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args = {"/AllowMultipleInstances"});
+  ReceiverProcess(const ProgramFolder& folder,
+                  std::vector<std::string> args = {"/AllowMultipleInstances"});
   ~ReceiverProcess();
   // Waits for the log line that ends start-up; false when the program ended
   // or the deadline passed.
@@ -88,8 +89,12 @@ class Sender {
   bool m_Closed = false;
 };
 
-inline const std::string kPositive = std::string("\x04" "04\n\r");
-inline const std::string kNegative = std::string("\x05" "05\n\r");
+inline const std::string kPositive = std::string(
+    "\x04"
+    "04\n\r");
+inline const std::string kNegative = std::string(
+    "\x05"
+    "05\n\r");
 
 // Line building, independent of the receiver's code.
 std::string CheckDigits(const std::string& text);

@@ -1,6 +1,7 @@
 // Start-up, its ends, the registry bit and client mode of the running
 // receiver.
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,11 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "harness.h"
@@ -112,7 +110,8 @@ TEST(StartUp, MissingSharedStateLibraryEndsStartUp) {
 // ends as without the library.
 TEST(StartUp, SharedStateLibraryWithoutSharedMemoryEndsStartUp) {
   ProgramFolder folder(ServerSettings(FreePort()));
-  const std::string own = std::getenv("ORVANE3_PREFIX") != nullptr ? std::getenv("ORVANE3_PREFIX") : "";
+  const std::string own =
+      std::getenv("ORVANE3_PREFIX") != nullptr ? std::getenv("ORVANE3_PREFIX") : "";
   setenv("ORVANE3_PREFIX", "no/such/prefix", 1);
   ReceiverProcess receiver(folder);
   setenv("ORVANE3_PREFIX", own.c_str(), 1);
@@ -140,8 +139,9 @@ class AlarmServer {
       dup2(fds[1], 1);
       close(fds[0]);
       std::string tool = ToolPath("orvsend");
-      std::vector<std::string> args = {tool, "--port", std::to_string(port), "listen", "--count",
-                                       std::to_string(count), "--sender", "SRV"};
+      std::vector<std::string> args = {tool,       "--port",  std::to_string(port),
+                                       "listen",   "--count", std::to_string(count),
+                                       "--sender", "SRV"};
       std::vector<char*> argv;
       for (std::string& s : args) argv.push_back(s.data());
       argv.push_back(nullptr);
@@ -191,9 +191,10 @@ class AlarmServer {
 
 TEST(ClientMode, ConnectsReceivesAndReconnectsAfterTheServerWentAway) {
   const int serverPort = FreePort();
-  const std::string settings = "[General]\r\nLanguage=044\r\nEventRestore=0\r\n"
-                               "[TCPIP]\r\nSocketMode=1\r\nServerAddress=127.0.0.1:" +
-                               std::to_string(serverPort) + "\r\n";
+  const std::string settings =
+      "[General]\r\nLanguage=044\r\nEventRestore=0\r\n"
+      "[TCPIP]\r\nSocketMode=1\r\nServerAddress=127.0.0.1:" +
+      std::to_string(serverPort) + "\r\n";
   ProgramFolder folder(settings);
   auto server = std::make_unique<AlarmServer>(serverPort, 2);
   ASSERT_TRUE(server->WaitFor("listening"));

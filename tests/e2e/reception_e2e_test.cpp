@@ -102,8 +102,14 @@ TEST_F(ServerMode, EmptyLinesAndRepliesGetNoReply) {
   Sender sender(port);
   // Lines without a reply, then one that has one: the first reply is that
   // line's, so none came for the others.
-  ASSERT_TRUE(sender.Send("\n\r\n" "\x04" "04\n\r" "\x05" "05\n\r" "\n" +
-                          AlarmLine("AS1", 1, kBody) + "\n"));
+  ASSERT_TRUE(
+      sender.Send("\n\r\n"
+                  "\x04"
+                  "04\n\r"
+                  "\x05"
+                  "05\n\r"
+                  "\n" +
+                  AlarmLine("AS1", 1, kBody) + "\n"));
   EXPECT_EQ(sender.Reply(), kPositive);
   ASSERT_TRUE(sender.Send(Framed("AS1", "S9") + "\n"));
   EXPECT_EQ(sender.Reply(), kNegative);
@@ -192,8 +198,9 @@ TEST_F(ServerMode, CountLimitLeavesTheNewestFilesOnDisk) {
     Sender sender(port);
     std::string lines;
     for (int i = 0; i < 40; ++i) {
-      lines += AlarmLine("AS1", 1, "2024-05-06|12:34:56|Pump " + std::to_string(i) +
-                                       "|Hall|Fire|x|Smoke|y") + "\r\n";
+      lines += AlarmLine("AS1", 1,
+                         "2024-05-06|12:34:56|Pump " + std::to_string(i) + "|Hall|Fire|x|Smoke|y") +
+               "\r\n";
     }
     ASSERT_TRUE(sender.Send(lines));
     for (int i = 0; i < 40; ++i) ASSERT_EQ(sender.Reply(), kPositive) << i;
@@ -268,15 +275,15 @@ TEST_F(ServerMode, OrvsendSpeaksTheLineFormat) {
   Start();
   const std::string port_ = std::to_string(port);
   int status = -1;
-  std::string out = RunCommand({ToolPath("orvsend"), "--port", port_, "alarm", "AS1", "Pump 3",
-                                "Hall", "Fire"},
-                               &status);
+  std::string out = RunCommand(
+      {ToolPath("orvsend"), "--port", port_, "alarm", "AS1", "Pump 3", "Hall", "Fire"}, &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("reply positive"), std::string::npos) << out;
   out = RunCommand({ToolPath("orvsend"), "--port", port_, "alarm", "AS1", "--check", "lower", "x"},
                    &status);
   EXPECT_NE(out.find("reply "), std::string::npos) << out;
-  out = RunCommand({ToolPath("orvsend"), "--port", port_, "flood", "AS1", "--count", "200"}, &status);
+  out =
+      RunCommand({ToolPath("orvsend"), "--port", port_, "flood", "AS1", "--count", "200"}, &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("positive=200"), std::string::npos) << out;
   EXPECT_EQ(folder->AlarmFiles().size(), 201u);

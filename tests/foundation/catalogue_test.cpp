@@ -1,9 +1,8 @@
 #include "foundation/catalogue.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "foundation/inifile.h"
 #include "support/temp_folder.h"

@@ -1,6 +1,6 @@
-#include "support/fake_clock.h"
-
 #include <gtest/gtest.h>
+
+#include "support/fake_clock.h"
 
 namespace orv {
 namespace {

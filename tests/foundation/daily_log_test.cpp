@@ -1,10 +1,9 @@
 #include "foundation/daily_log.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-
-#include <gtest/gtest.h>
 
 #include "foundation/catalogue.h"
 #include "foundation/files.h"
@@ -87,8 +86,8 @@ TEST_F(DailyLogTest, MissingFolderLosesTheLineQuietly) {
 TEST_F(DailyLogTest, PurgeKeepsFilesByThirtyDayMonths) {
   clock.Set({2019, 3, 1, 12, 0, 0});
   log.SetKeepForDays(30);
-  for (const char* name : {"20190131.Log", "20190130.log", "20190301.Log", "20190401.Log", "2019ABCD.log",
-                           "190101.log", "20180101.txt", "20170101.LOG.bak"}) {
+  for (const char* name : {"20190131.Log", "20190130.log", "20190301.Log", "20190401.Log",
+                           "2019ABCD.log", "190101.log", "20180101.txt", "20170101.LOG.bak"}) {
     dir.Write(std::string("LogFiles/") + name, "x");
   }
   log.PurgeOldLogFiles("????????.log");

@@ -1,9 +1,9 @@
 #include "foundation/datetime.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace orv {
 namespace {
@@ -18,7 +18,7 @@ TEST(DateTime, EpochAndKnownValues) {
 
 TEST(DateTime, CivilRoundTripAcrossCenturiesAndLeapDays) {
   const CivilTime cases[] = {
-      {1600, 2, 29, 0, 0, 0}, {1899, 12, 30, 0, 0, 0}, {1900, 2, 28, 23, 59, 59},
+      {1600, 2, 29, 0, 0, 0},  {1899, 12, 30, 0, 0, 0},    {1900, 2, 28, 23, 59, 59},
       {2000, 2, 29, 12, 0, 1}, {2024, 12, 31, 23, 59, 59}, {9999, 12, 31, 23, 59, 59},
   };
   for (const CivilTime& c : cases) {
@@ -107,13 +107,13 @@ TEST(FormatDateTime, LocalePatternsBecomeOurCodes) {
     const char* longTime;
   };
   const Case cases[] = {
-      {"%Y-%m-%d", "%H:%M:%S", "YYYY-MM-DD", "HH:NN:SS"},    // sv_SE
-      {"%d.%m.%Y", "%T", "DD.MM.YYYY", "HH:NN:SS"},          // de_DE
-      {"%d/%m/%y", "%T", "DD/MM/YY", "HH:NN:SS"},            // en_GB
-      {"%m/%d/%Y", "%r", "MM/DD/YYYY", "HH:NN:SS"},          // en_US: 12-hour clock falls back
+      {"%Y-%m-%d", "%H:%M:%S", "YYYY-MM-DD", "HH:NN:SS"},  // sv_SE
+      {"%d.%m.%Y", "%T", "DD.MM.YYYY", "HH:NN:SS"},        // de_DE
+      {"%d/%m/%y", "%T", "DD/MM/YY", "HH:NN:SS"},          // en_GB
+      {"%m/%d/%Y", "%r", "MM/DD/YYYY", "HH:NN:SS"},        // en_US: 12-hour clock falls back
       {"%e.%-m.%Y", "%I:%M:%S %p", "DD.MM.YYYY", "HH:NN:SS"},
-      {"%Ex", "", "YYYY-MM-DD", "HH:NN:SS"},                 // no code for %x, nothing at all
-      {"%", "%H%", "YYYY-MM-DD", "HH:NN:SS"},                // cut-off conversions
+      {"%Ex", "", "YYYY-MM-DD", "HH:NN:SS"},   // no code for %x, nothing at all
+      {"%", "%H%", "YYYY-MM-DD", "HH:NN:SS"},  // cut-off conversions
   };
   for (const Case& c : cases) {
     const NamedFormats f = NamedFormats::FromStrftime(c.dateFormat, c.timeFormat);

@@ -1,7 +1,7 @@
 // The catalogues and the first settings file delivered beside the program.
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "foundation/catalogue.h"
 #include "foundation/files.h"
@@ -15,10 +15,11 @@ const std::string kDist = std::string(ORV_SOURCE_DIR) + "/dist/";
 
 // Every number the receiver asks the catalogue for.
 const int32_t kUsedNumbers[] = {
-    0,     13,    14,    141,   208,   272,   273,   274,   400,   401,   837,   838,   839,   10000, 10004,
-    10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014, 10015, 10016, 10017, 10018, 10019, 10020,
-    10021, 10022, 10025, 10027, 10028, 10029, 10030, 10031, 10032, 10034, 10035, 10036, 10037, 10038, 10039,
-    10040, 10041, 10042, 10043, 10044, 10046, 10047, 10048, 10049, 10050, 10051, 10052};
+    0,     13,    14,    141,   208,   272,   273,   274,   400,   401,   837,   838,
+    839,   10000, 10004, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014,
+    10015, 10016, 10017, 10018, 10019, 10020, 10021, 10022, 10025, 10027, 10028, 10029,
+    10030, 10031, 10032, 10034, 10035, 10036, 10037, 10038, 10039, 10040, 10041, 10042,
+    10043, 10044, 10046, 10047, 10048, 10049, 10050, 10051, 10052};
 
 TEST(DistFiles, CataloguesHoldEveryTextOnceInWindows1252WithCrLf) {
   for (const char* language : {"044", "046"}) {
@@ -94,7 +95,8 @@ TEST(DistFiles, TemplateGivesAWorkingFirstSettingsFile) {
   EXPECT_EQ(s.SystemErrorCategory, "Orvane");
   EXPECT_EQ(s.PrinterPort, 0);  // no parallel port out of the box
   EXPECT_FALSE(s.Columns.empty());
-  EXPECT_EQ(ini.ReadIniString("CategorySpecificSetting_Orvane", "BackColor_Active", ""), "128,0,128");
+  EXPECT_EQ(ini.ReadIniString("CategorySpecificSetting_Orvane", "BackColor_Active", ""),
+            "128,0,128");
   std::string sections;
   const int32_t stored = ReadIniSection("", sections, 8192, ini.Path());
   EXPECT_GT(stored, 0);

@@ -1,8 +1,8 @@
 #include "foundation/files.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support/temp_folder.h"
 
@@ -16,14 +16,20 @@ TEST(WildcardMatch, Table) {
     bool match;
   };
   const Case cases[] = {
-      {"????????.log", "20190101.Log", true},  {"????????.log", "2019010.log", false},
-      {"????????.log", "201901011.log", false}, {"*.oni", "OrvReceiver.oni", true},
-      {"*.oni", "OrvReceiver.oni.bak", false},  {"*", "", true},
-      {"Orvane_Texts.???", "orvane_texts.046", true}, {"Orvane_Texts.???", "Orvane_Texts.46", false},
-      {"a*b*c", "aXXbYYc", true},               {"a*b*c", "aXXbYY", false},
+      {"????????.log", "20190101.Log", true},
+      {"????????.log", "2019010.log", false},
+      {"????????.log", "201901011.log", false},
+      {"*.oni", "OrvReceiver.oni", true},
+      {"*.oni", "OrvReceiver.oni.bak", false},
+      {"*", "", true},
+      {"Orvane_Texts.???", "orvane_texts.046", true},
+      {"Orvane_Texts.???", "Orvane_Texts.46", false},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
       {"*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 TEST(Files, ListFilesGivesMatchingRegularFilesOnly) {

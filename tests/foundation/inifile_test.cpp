@@ -15,7 +15,8 @@ class IniFileTest : public ::testing::Test {
  protected:
   test::TempFolder dir;
   std::string Path() const { return dir.File("OrvReceiver.INI"); }
-  std::string Read(const std::string& section, const std::string& key, const std::string& def = "DEF") {
+  std::string Read(const std::string& section, const std::string& key,
+                   const std::string& def = "DEF") {
     return ReadIniString(section, key, def, Path());
   }
 };
@@ -61,7 +62,8 @@ TEST_F(IniFileTest, ReadsWithThePlatformsRules) {
       {"General", "Late", "DEF"},  // only the first section of a name counts
       {"Nowhere", "Key", "DEF"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Read(c.section, c.key), c.expected) << c.section << "/" << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(Read(c.section, c.key), c.expected) << c.section << "/" << c.key;
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefault) {
@@ -165,7 +167,8 @@ TEST_F(IniSectionTest, ReadsEntriesUntrimmedAndSkipsCommentsAndEmptyLines) {
 }
 
 TEST_F(IniSectionTest, ListsSectionNames) {
-  dir.Write("OrvReceiver.INI", "[General]\r\nA=1\r\n[CategorySpecificSetting_Fire]\r\n [NotHeader]\r\n[x\r\n");
+  dir.Write("OrvReceiver.INI",
+            "[General]\r\nA=1\r\n[CategorySpecificSetting_Fire]\r\n [NotHeader]\r\n[x\r\n");
   const std::string expected = "General\0CategorySpecificSetting_Fire\0"s;
   EXPECT_EQ(ReadSection("", 8192), static_cast<int32_t>(expected.size()));
   EXPECT_EQ(buffer, expected);

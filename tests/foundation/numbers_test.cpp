@@ -1,12 +1,11 @@
 #include "foundation/numbers.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
 
@@ -19,11 +18,30 @@ TEST(Numbers, LeadingNumberTable) {
     double expected;
   };
   const Case cases[] = {
-      {"12", 12},        {" 12 ", 12},      {"1 000", 1000},   {"12abc", 12},   {"abc", 0},
-      {"", 0},           {"-7", -7},        {"+7", 7},         {"- 7", -7},     {"1000.5", 1000.5},
-      {".5", 0.5},       {"5.", 5},         {"1.2.3", 1.2},    {"1e3", 1000},   {"1E-2", 0.01},
-      {"2e", 2},         {"1D2", 100},      {"yes", 0},        {"-", 0},        {".", 0},
-      {"\t3", 3},        {"0x10", 0},       {"1e999", 1.7976931348623157e308}, {"1e-999", 0},
+      {"12", 12},
+      {" 12 ", 12},
+      {"1 000", 1000},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-7", -7},
+      {"+7", 7},
+      {"- 7", -7},
+      {"1000.5", 1000.5},
+      {".5", 0.5},
+      {"5.", 5},
+      {"1.2.3", 1.2},
+      {"1e3", 1000},
+      {"1E-2", 0.01},
+      {"2e", 2},
+      {"1D2", 100},
+      {"yes", 0},
+      {"-", 0},
+      {".", 0},
+      {"\t3", 3},
+      {"0x10", 0},
+      {"1e999", 1.7976931348623157e308},
+      {"1e-999", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << c.text;
 }
@@ -50,9 +68,9 @@ TEST(Numbers, SwitchIsOnOnlyForOne) {
     const char* text;
     bool on;
   };
-  const Case cases[] = {{"1", true},   {" 1", true},   {"1.0", true}, {"1abc", true},
-                        {"2", false},  {"-1", false},  {"yes", false}, {"", false},
-                        {"0", false},  {"1.5", false}, {"true", false}};
+  const Case cases[] = {{"1", true},  {" 1", true},   {"1.0", true},  {"1abc", true},
+                        {"2", false}, {"-1", false},  {"yes", false}, {"", false},
+                        {"0", false}, {"1.5", false}, {"true", false}};
   for (const Case& c : cases) EXPECT_EQ(IsSwitchOn(c.text), c.on) << c.text;
 }
 
@@ -61,8 +79,8 @@ TEST(Numbers, SwitchIsOnOnlyForOne) {
 // sources.
 bool SetSwedishNumbers(const test::TempFolder& folder) {
   if (std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") != nullptr) return true;
-  const std::string command = "localedef -i sv_SE -f UTF-8 '" + folder.File("sv_SE.UTF-8") +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -i sv_SE -f UTF-8 '" + folder.File("sv_SE.UTF-8") + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return false;
   ::setenv("LOCPATH", folder.Path().c_str(), 1);
   const bool set = std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") != nullptr;

@@ -90,10 +90,11 @@ TEST_F(SettingsTest, ConversionsOfEachKind) {
 TEST_F(SettingsTest, PopupForm) {
   EXPECT_EQ(ReadPopupFormSettings(ini).FontName, "MS Sans Serif");
   EXPECT_EQ(ReadPopupFormSettings(ini).X_Size, -1);
-  dir.Write(kSettingsFileName,
-            "[PopupForm]\r\nX_Size=300.5\r\nY_Size=x\r\nWindowPosition=moving\r\nX_Start=10\r\n"
-            "X_Step=12.5\r\nX_Stop=400.25\r\nFontName=  Courier  \r\nFontSize=9.5\r\nFontBold=0.4\r\n"
-            "FontItalic=0\r\n");
+  dir.Write(
+      kSettingsFileName,
+      "[PopupForm]\r\nX_Size=300.5\r\nY_Size=x\r\nWindowPosition=moving\r\nX_Start=10\r\n"
+      "X_Step=12.5\r\nX_Stop=400.25\r\nFontName=  Courier  \r\nFontSize=9.5\r\nFontBold=0.4\r\n"
+      "FontItalic=0\r\n");
   const cPopupFormSettings p = ReadPopupFormSettings(ini);
   EXPECT_EQ(p.X_Size, 300);
   EXPECT_EQ(p.Y_Size, 0);

@@ -45,10 +45,8 @@ TEST(ReplaceAll, Table) {
   };
   const Case cases[] = {
       {"aaa", "a", "aa", "aaaaaa"},  // a replacement is never searched again
-      {"a-b-c", "-", "", "abc"},
-      {"abab", "ab", "b", "bb"},
-      {"xyz", "q", "r", "xyz"},
-      {"<10>x<10>", "<10>", "\n", "\nx\n"},
+      {"a-b-c", "-", "", "abc"},    {"abab", "ab", "b", "bb"},
+      {"xyz", "q", "r", "xyz"},     {"<10>x<10>", "<10>", "\n", "\nx\n"},
       {"", "a", "b", ""},
   };
   for (const Case& c : cases) {

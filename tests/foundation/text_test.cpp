@@ -23,14 +23,14 @@ TEST(Text, FromUtf8ReplacesWhatTheCodePageCannotHold) {
     const char* expected;
   };
   const Case cases[] = {
-      {"\xE2\x98\x83", "?"},           // snowman: no such character
-      {"a\xF0\x9F\x98\x80z", "a?z"},   // emoji outside the BMP
-      {"\xC3", "?"},                   // sequence cut short at the end
-      {"\xC3(", "?("},                 // missing continuation byte
-      {"\x80x", "?x"},                 // lone continuation byte
-      {"\xC0\x80", "??"},              // overlong NUL
-      {"\xED\xA0\x80", "???"},         // surrogate half
-      {"\xC2\x80", "?"},               // C1 control the code page uses for the euro
+      {"\xE2\x98\x83", "?"},          // snowman: no such character
+      {"a\xF0\x9F\x98\x80z", "a?z"},  // emoji outside the BMP
+      {"\xC3", "?"},                  // sequence cut short at the end
+      {"\xC3(", "?("},                // missing continuation byte
+      {"\x80x", "?x"},                // lone continuation byte
+      {"\xC0\x80", "??"},             // overlong NUL
+      {"\xED\xA0\x80", "???"},        // surrogate half
+      {"\xC2\x80", "?"},              // C1 control the code page uses for the euro
   };
   for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.expected) << c.utf8;
 }

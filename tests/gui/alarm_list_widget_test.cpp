@@ -1,9 +1,6 @@
 // The store's objects first: one of their headers names a parameter after a
 // Qt keyword.
-#include "store/acknowledgement.h"
-#include "store/alarm_list.h"
-#include "store/alarm_store.h"
-#include "store/category_setting.h"
+#include "shell/qt/alarm_list_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +19,10 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "qt_environment.h"
-#include "shell/qt/alarm_list_widget.h"
+#include "store/acknowledgement.h"
+#include "store/alarm_list.h"
+#include "store/alarm_store.h"
+#include "store/category_setting.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
 
@@ -118,9 +118,10 @@ const char* const kCategories =
     "[CategoryTranslations]\r\nFIRE=Brand\r\n[ColumnText]\r\nt0=Alarm text\r\n";
 
 TEST_F(AlarmListWidgetTest, ShowsCellTextsColoursPicturesAndFonts) {
-  Start("Columns=StateIcon,StateText,t0,t2,Observed\r\nIcon_Inactive=3,4\r\n"
-        "BackColor_Inactive=0,128,0\r\n",
-        kCategories);
+  Start(
+      "Columns=StateIcon,StateText,t0,t2,Observed\r\nIcon_Inactive=3,4\r\n"
+      "BackColor_Inactive=0,128,0\r\n",
+      kCategories);
   EXPECT_EQ(widget->Model()->columnCount(), 5);  // the time stamp column stays hidden
   EXPECT_EQ(widget->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
             "Alarm text");

@@ -1,3 +1,5 @@
+#include "shell/qt/artwork.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,7 +9,6 @@
 
 #include "qt_environment.h"
 #include "shell/qt/about_window.h"
-#include "shell/qt/artwork.h"
 #include "shell/qt/language_dialog.h"
 
 namespace orv {
@@ -52,13 +53,15 @@ TEST(Artwork, WritesAPictureSheet) {
   QPainter p(&sheet);
   for (int n = 0; n < art::kListPictureCount; ++n)
     p.drawPixmap((n % 14) * cell + 4, (n / 14) * cell + 4, art::ListPicture(n, 32));
-  for (int s = 0; s < 4; ++s) p.drawPixmap(s * cell + 4, 2 * cell + 4, art::PopupStatusPicture(s, 32));
+  for (int s = 0; s < 4; ++s)
+    p.drawPixmap(s * cell + 4, 2 * cell + 4, art::PopupStatusPicture(s, 32));
   p.drawPixmap(5 * cell + 4, 2 * cell + 4, art::TrayPicture(1).pixmap(32));
   p.drawPixmap(6 * cell + 4, 2 * cell + 4, art::TrayPicture(2).pixmap(32));
   p.drawPixmap(7 * cell + 4, 2 * cell + 4, art::ProgramIcon().pixmap(32));
   p.drawPixmap(9 * cell + 4, 2 * cell + 4, art::DirectionPicture(1, 32));
   p.drawPixmap(10 * cell + 4, 2 * cell + 4, art::DirectionPicture(2, 32));
-  for (int n = 1; n <= 8; ++n) p.drawPixmap((n - 1) * 20 + 4, 3 * cell + 4, art::ListPicture(n, 16));
+  for (int n = 1; n <= 8; ++n)
+    p.drawPixmap((n - 1) * 20 + 4, 3 * cell + 4, art::ListPicture(n, 16));
   p.end();
   const QString folder = QString::fromLocal8Bit(build) + "/screenshots";
   QDir().mkpath(folder);

@@ -4,12 +4,11 @@
 #include "shell/qt/main_window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

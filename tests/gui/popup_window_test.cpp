@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QScreen>
-
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -32,7 +31,7 @@ class FakeServices final : public PopupAlarmServices {
     return "Alarm " + alarm.m_Alarm.GetCondition(0) + "\r\nsecond line";
   }
   bool PopupColours(const cOrvaneRecieverAlarm&, int32_t& fore, int32_t& back) override {
-    fore = 255;             // red
+    fore = 255;                      // red
     back = 65536 * 255 + 255 * 256;  // cyan
     return true;
   }

@@ -1,11 +1,11 @@
 #include "qt_environment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orv::test {
 namespace {

@@ -187,8 +187,9 @@ TEST_F(ConnectionsTest, OneArrivalIsOneBatchAroundItsLines) {
 
 TEST_F(ConnectionsTest, LinesBeforeAnEndlessLineAreSettledBeforeTheClose) {
   std::vector<std::string> events;
-  connections.SetArrivalHooks([&] { events.push_back("begin"); },
-                              [&] { events.push_back("end, closes " + std::to_string(data.closes)); });
+  connections.SetArrivalHooks(
+      [&] { events.push_back("begin"); },
+      [&] { events.push_back("end, closes " + std::to_string(data.closes)); });
   connections.Open(cConnections::kServerMode, "", 1);
   connections.OnDataArrival(2, "a\n" + std::string(70 * 1024, 'x'));
   EXPECT_EQ(Lines(), std::vector<std::string>{"a"});

@@ -1,8 +1,8 @@
 #include "reception/message_format.h"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "foundation/datetime.h"
 
@@ -13,7 +13,10 @@ using namespace std::string_literals;
 
 // The example alarm line of the sender documentation, byte by byte.
 const std::string kExampleLine =
-    "\x02" "AS1\xFF" "S12024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y\xFF" "2E\x03"s;
+    "\x02"
+    "AS1\xFF"
+    "S12024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y\xFF"
+    "2E\x03"s;
 
 const DateTime kNow = DateTimeFromCivil({2024, 7, 1, 9, 30, 15});
 
@@ -25,7 +28,8 @@ TEST(MessageChecksum, SumsBytesModulo256InUpperCaseHex) {
 }
 
 TEST(DecodeMessage, ExampleLineIsAcceptedAndFillsTheRecord) {
-  EXPECT_EQ(ComposeMessage("AS1", "S1", "2024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y"), kExampleLine);
+  EXPECT_EQ(ComposeMessage("AS1", "S1", "2024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y"),
+            kExampleLine);
   const DecodedMessage m = DecodeMessage(kExampleLine);
   EXPECT_TRUE(m.framed);
   EXPECT_TRUE(m.accepted);
@@ -39,7 +43,8 @@ TEST(DecodeMessage, ExampleLineIsAcceptedAndFillsTheRecord) {
   EXPECT_EQ(alarm.m_Sender, "AS1");
   EXPECT_EQ(alarm.m_Alarm.m_Status, 1);
   EXPECT_EQ(alarm.m_Alarm.m_System, 63);
-  EXPECT_EQ(FormatDateTime(alarm.m_Alarm.m_TimeStampFromSCADA, "YYYY-MM-DD HH:NN:SS"), "2024-05-06 12:34:56");
+  EXPECT_EQ(FormatDateTime(alarm.m_Alarm.m_TimeStampFromSCADA, "YYYY-MM-DD HH:NN:SS"),
+            "2024-05-06 12:34:56");
   const char* expected[] = {"Pump 3", "Hall", "Fire", "x", "Smoke", "y"};
   for (int16_t n = 0; n < 6; ++n) EXPECT_EQ(alarm.m_Alarm.GetCondition(n), expected[n]);
   EXPECT_EQ(alarm.SysLogText(), "Active - Pump 3 (Hall/Fire/x/Smoke)");
@@ -67,12 +72,24 @@ TEST(DecodeMessage, FramingStatusAndCheckDigits) {
       {"empty", "", false, -1, false},
       {"S9", ComposeMessage("AS1", "S9", "x"), true, -1, false},
       {"lower-case status", ComposeMessage("AS1", "s1", "x"), true, -1, false},
-      {"empty field 1", "\x02" "AS1\xFF\xFF" "00\x03"s, true, -1, false},
-      {"no separator", "\x02" "AS1\x03"s, true, -1, false},
-      {"one separator", "\x02" "AS1\xFF" "S1\x03"s, true, 1, false},
+      {"empty field 1",
+       "\x02"
+       "AS1\xFF\xFF"
+       "00\x03"s,
+       true, -1, false},
+      {"no separator",
+       "\x02"
+       "AS1\x03"s,
+       true, -1, false},
+      {"one separator",
+       "\x02"
+       "AS1\xFF"
+       "S1\x03"s,
+       true, 1, false},
       {"keep-alive with status", ComposeMessage("AS1", "S0", ""), true, 0, true},
       {"message", ComposeMessage("AS1", "S3", "a|b|text"), true, 3, true},
-      {"third separator ends field 2", ComposeMessage("AS1", "S2", "x").insert(9, "\xFF"), true, 2, false},
+      {"third separator ends field 2", ComposeMessage("AS1", "S2", "x").insert(9, "\xFF"), true, 2,
+       false},
   };
   for (const Case& c : cases) {
     const DecodedMessage m = DecodeMessage(c.line);
@@ -86,16 +103,24 @@ TEST(DecodeMessage, FramingStatusAndCheckDigits) {
 }
 
 TEST(DecodeMessage, SenderAndField1OfOddLines) {
-  EXPECT_EQ(DecodeMessage("\x02" "AS1\x03"s).sender, "AS1");  // the ETX frames, it is no part of a name
+  EXPECT_EQ(DecodeMessage("\x02"
+                          "AS1\x03"s)
+                .sender,
+            "AS1");  // the ETX frames, it is no part of a name
   EXPECT_EQ(DecodeMessage("\x02\xFF\xFF\x03"s).sender, "");
-  const DecodedMessage keepAlive = DecodeMessage("\x02" "as1\xFF\xFF" "xx\x03"s);
+  const DecodedMessage keepAlive = DecodeMessage(
+      "\x02"
+      "as1\xFF\xFF"
+      "xx\x03"s);
   EXPECT_EQ(keepAlive.sender, "as1");
   EXPECT_EQ(keepAlive.field1, "");
   EXPECT_FALSE(DecodeMessage("\x02"s).framed);
 }
 
 TEST(DecodeMessage, DleBecomesALineBreakAfterTheCheck) {
-  const std::string line = ComposeMessage("AS1", "S1", "24-05-06|12:00:00|Pump\x10" "3|b");
+  const std::string line = ComposeMessage("AS1", "S1",
+                                          "24-05-06|12:00:00|Pump\x10"
+                                          "3|b");
   const DecodedMessage m = DecodeMessage(line);
   ASSERT_TRUE(m.accepted);
   EXPECT_EQ(m.field1.find('\n'), std::string::npos);
@@ -105,10 +130,18 @@ TEST(DecodeMessage, DleBecomesALineBreakAfterTheCheck) {
 }
 
 TEST(IsReplyLine, OnlyTheTwoRepliesWithoutTheirLineEnd) {
-  EXPECT_TRUE(IsReplyLine("\x04" "04"));
-  EXPECT_TRUE(IsReplyLine("\x05" "05"));
-  EXPECT_FALSE(IsReplyLine("\x04" "05"));
-  EXPECT_FALSE(IsReplyLine("\x04" "04\n"));
+  EXPECT_TRUE(
+      IsReplyLine("\x04"
+                  "04"));
+  EXPECT_TRUE(
+      IsReplyLine("\x05"
+                  "05"));
+  EXPECT_FALSE(
+      IsReplyLine("\x04"
+                  "05"));
+  EXPECT_FALSE(
+      IsReplyLine("\x04"
+                  "04\n"));
   EXPECT_FALSE(IsReplyLine(""));
   EXPECT_EQ(kPositiveReply, "\x04\x30\x34\x0A\x0D"s);
   EXPECT_EQ(kNegativeReply, "\x05\x30\x35\x0A\x0D"s);
@@ -123,7 +156,7 @@ TEST(MessageDate, TwoAndFourDigitYearsRollOverAndFallBack) {
   const Case cases[] = {
       {"2024-05-06", DateSerial(2024, 5, 6)},
       {"24-05-06", DateSerial(2024, 5, 6)},
-      {"2024-5-6", DateSerial(2024, 4, 30)},   // month "5-", day missing: 0
+      {"2024-5-6", DateSerial(2024, 4, 30)},  // month "5-", day missing: 0
       {"29-01-01", DateSerial(2029, 1, 1)},
       {"30-01-01", DateSerial(1930, 1, 1)},
       {"99-12-31", DateSerial(1999, 12, 31)},
@@ -132,15 +165,15 @@ TEST(MessageDate, TwoAndFourDigitYearsRollOverAndFallBack) {
       {"2024-03-00", DateSerial(2024, 2, 29)},
       {" 2024-05-06", DateSerial(2002, 24, 5)},  // five characters before "-": read as YY-MM-DD
       {"", today},
-      {"1899-12-30", today},                    // date-time 0
+      {"1899-12-30", today},  // date-time 0
       {"00-00-00", DateSerial(1999, 11, 30)},
-      {"abcd-ef-gh", DateSerial(2000, 0, 0)},   // no digits read as 0, and year 0 is 2000
+      {"abcd-ef-gh", DateSerial(2000, 0, 0)},  // no digits read as 0, and year 0 is 2000
       {"garbage", DateSerial(2000, 0, 0)},
       {"99999-01-01", DateSerial(1999, 99, 1)},  // five characters before "-": read as YY-MM-DD
       {"9999-12-31", DateSerial(9999, 12, 31)},
-      {"9999-12-32", today},                    // beyond the last date
+      {"9999-12-32", today},  // beyond the last date
       {"2024-99-99", DateSerial(2024, 99, 99)},
-      {"1e99-01-01", today},                    // a year that does not fit
+      {"1e99-01-01", today},  // a year that does not fit
   };
   for (const Case& c : cases) EXPECT_EQ(MessageDate(c.field, kNow), c.expected) << c.field;
 }
@@ -166,7 +199,8 @@ TEST(MessageTime, RollsOverAndFallsBackToThePresentTime) {
 
 TEST(FillAlarmFromMessage, EmptyDateAndZeroTimeUseNow) {
   cAlarm alarm;
-  ASSERT_TRUE(FillAlarmFromMessage(DecodeMessage(ComposeMessage("A", "S0", "|00:00:00|p")), kNow, alarm));
+  ASSERT_TRUE(
+      FillAlarmFromMessage(DecodeMessage(ComposeMessage("A", "S0", "|00:00:00|p")), kNow, alarm));
   EXPECT_NEAR(alarm.m_TimeStampFromSCADA, kNow, 1e-9);
   EXPECT_EQ(alarm.m_Status, 0);
   EXPECT_EQ(alarm.GetCondition(0), "p");
@@ -176,20 +210,25 @@ TEST(FillAlarmFromMessage, EmptyDateAndZeroTimeUseNow) {
 TEST(FillAlarmFromMessage, BodyFieldsAreTrimmedAndExtraFieldsIgnored) {
   cAlarm alarm;
   ASSERT_TRUE(FillAlarmFromMessage(
-      DecodeMessage(ComposeMessage("A", "S2", " 2024-05-06 | 12:34:56 |  a  |b\t| c|d |e|f|g|h")), kNow, alarm));
+      DecodeMessage(ComposeMessage("A", "S2", " 2024-05-06 | 12:34:56 |  a  |b\t| c|d |e|f|g|h")),
+      kNow, alarm));
   EXPECT_EQ(alarm.GetCondition(0), "a");
   EXPECT_EQ(alarm.GetCondition(1), "b\t");
   EXPECT_EQ(alarm.GetCondition(5), "f");
-  EXPECT_EQ(FormatDateTime(alarm.m_TimeStampFromSCADA, "YYYY-MM-DD HH:NN:SS"), "2024-05-06 12:34:56");
+  EXPECT_EQ(FormatDateTime(alarm.m_TimeStampFromSCADA, "YYYY-MM-DD HH:NN:SS"),
+            "2024-05-06 12:34:56");
 }
 
 TEST(FillAlarmFromMessage, OnlyAcceptedAlarmLinesWithTextFill) {
   const std::string lines[] = {
-      ComposeMessage("A", "S3", "a|b|c"),          // message: log only
-      ComposeMessage("A", "S1", ""),               // keep-alive
-      ComposeMessage("A", "S9", "x|y|z"),          // unknown status
-      kExampleLine.substr(1),                      // not framed
-      "\x02" "A\xFF" "S1x|y|z\xFF" "00\x03"s,      // wrong check digits
+      ComposeMessage("A", "S3", "a|b|c"),  // message: log only
+      ComposeMessage("A", "S1", ""),       // keep-alive
+      ComposeMessage("A", "S9", "x|y|z"),  // unknown status
+      kExampleLine.substr(1),              // not framed
+      "\x02"
+      "A\xFF"
+      "S1x|y|z\xFF"
+      "00\x03"s,  // wrong check digits
   };
   for (const std::string& line : lines) {
     cAlarm alarm(1.0);

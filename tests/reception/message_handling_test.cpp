@@ -27,10 +27,11 @@ class MessageHandlingTest : public ::testing::Test {
  protected:
   explicit MessageHandlingTest(const std::string& senders = "")
       : env({10012, 10013, 10014, 10028, 10029, 10030, 10031, 10032, 10042}),
-        supervision(env.clock, env.log, env.texts,
-                    [this](AlarmPtr a) { alarms.push_back(std::move(a)); }, nullptr),
-        context{env.clock, env.texts, env.log, supervision, trace,
-                [this](AlarmPtr a) { alarms.push_back(std::move(a)); }} {
+        supervision(
+            env.clock, env.log, env.texts, [this](AlarmPtr a) { alarms.push_back(std::move(a)); },
+            nullptr),
+        context{env.clock,   env.texts, env.log,
+                supervision, trace,     [this](AlarmPtr a) { alarms.push_back(std::move(a)); }} {
     env.folder.Write("OrvReceiver.INI", "[Senders]\r\n" + senders);
     supervision.LoadSenders(env.folder.File("OrvReceiver.INI"), [](const std::string&) {});
   }
@@ -69,7 +70,8 @@ TEST_F(MessageHandlingTest, AcceptedAlarmIsDispatchedLoggedAndAnswered) {
   EXPECT_EQ(a.m_Observed, 0);
   EXPECT_EQ(a.m_FileId, 0);
   // With no [Senders] entries every sender is taken, and marked as unlisted.
-  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"AS1 [10030] " + a.SysLogText(), "AS1[10029]"}));
+  EXPECT_EQ(env.LogLines(),
+            (std::vector<std::string>{"AS1 [10030] " + a.SysLogText(), "AS1[10029]"}));
 }
 
 TEST_F(MessageHandlingTest, RefusedLinesGetTheNegativeReplyAndNoAlarm) {
@@ -95,7 +97,11 @@ TEST_F(MessageHandlingTest, RefusedLinesGetTheNegativeReplyAndNoAlarm) {
 }
 
 TEST_F(MessageHandlingTest, EmptyLinesAndRepliesAreNotAnswered) {
-  for (const std::string& line : {std::string(), std::string("\x04" "04"), std::string("\x05" "05")})
+  for (const std::string& line : {std::string(),
+                                  std::string("\x04"
+                                              "04"),
+                                  std::string("\x05"
+                                              "05")})
     EXPECT_TRUE(Handle(line).empty());
   EXPECT_TRUE(env.LogLines().empty());
 }
@@ -137,7 +143,10 @@ TEST_F(ListedSendersTest, KeepAliveLinesOfListedSenders) {
   };
   const Case cases[] = {
       {"status code, no body", Line("AS1", "S1"), kPositive},
-      {"empty field 1, no check digits needed", "\x02" "AS2\xFF\xFF\x03", kPositive},
+      {"empty field 1, no check digits needed",
+       "\x02"
+       "AS2\xFF\xFF\x03",
+       kPositive},
       {"lower-case name", Line("as1", "S2"), kPositive},
   };
   for (const Case& c : cases) {
@@ -158,14 +167,18 @@ TEST_F(ListedSendersTest, WrongCheckDigitsStillCountAsHeard) {
 }
 
 TEST_F(ListedSendersTest, UnframedLineChangesNothing) {
-  EXPECT_EQ(Handle("AS1\xFFS1\xFF" "00"), std::vector<std::string>{kNegative});
+  EXPECT_EQ(Handle("AS1\xFFS1\xFF"
+                   "00"),
+            std::vector<std::string>{kNegative});
   EXPECT_TRUE(supervision.Senders()[0].NeverHeard);
 }
 
 TEST_F(ListedSendersTest, UnlistedSenderIsRefused) {
   EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kNegative});
   EXPECT_EQ(Handle(Line("AS9", "S3||text")), std::vector<std::string>{kNegative});
-  EXPECT_EQ(Handle("\x02" "AS9\xFF\xFF\x03"), std::vector<std::string>{kNegative});
+  EXPECT_EQ(Handle("\x02"
+                   "AS9\xFF\xFF\x03"),
+            std::vector<std::string>{kNegative});
   EXPECT_TRUE(alarms.empty());
   EXPECT_EQ(env.LogLines(), std::vector<std::string>(3, "AS9[10029]"));
 }
@@ -177,7 +190,9 @@ TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
   EXPECT_EQ(alarms[0]->m_Alarm.m_Status, 1);
   const std::size_t logBefore = env.LogLines().size();
 
-  EXPECT_EQ(Handle("\x02" "AS1\xFF\xFF\x03"), std::vector<std::string>{kPositive});
+  EXPECT_EQ(Handle("\x02"
+                   "AS1\xFF\xFF\x03"),
+            std::vector<std::string>{kPositive});
   ASSERT_EQ(alarms.size(), 2u);
   EXPECT_EQ(alarms[1]->m_Alarm.m_Status, 0) << "the sender is back";
   EXPECT_EQ(alarms[1]->m_Sender, "AS1");

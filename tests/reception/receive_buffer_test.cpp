@@ -95,8 +95,8 @@ TEST(ReceiveBuffer, LineAtTheCapIsKeptOneBeyondOverflows) {
     // Lines before the long one are still handed over; CRs do not count.
     cReceiveBuffer buffer;
     bool overflow = false;
-    const auto lines =
-        Feed(buffer, {"ok\n" + std::string(cap, '\r') + std::string(cap + 1, 'x') + "\n"}, &overflow);
+    const auto lines = Feed(
+        buffer, {"ok\n" + std::string(cap, '\r') + std::string(cap + 1, 'x') + "\n"}, &overflow);
     EXPECT_EQ(lines, std::vector<std::string>{"ok"});
     EXPECT_TRUE(overflow);
     EXPECT_TRUE(buffer.Empty());

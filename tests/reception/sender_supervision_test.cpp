@@ -100,11 +100,10 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
     std::size_t warnings;
   };
   const Case cases[] = {
-      {99, 3, 99, 0},
-      {100, 3, 100, 1},  // exactly 100 lines warn too
-      {120, 3, 100, 1},  // the rest is ignored, one warning
-      {90, 60, 65, 1},   // the section does not fit 4,096 characters: 65 × 63 fit
-      {90, 50, 77, 1},   // 77 × 53 = 4,081 fit; the cut section warns all the same
+      {99, 3, 99, 0},    {100, 3, 100, 1},  // exactly 100 lines warn too
+      {120, 3, 100, 1},                     // the rest is ignored, one warning
+      {90, 60, 65, 1},    // the section does not fit 4,096 characters: 65 × 63 fit
+      {90, 50, 77, 1},    // 77 × 53 = 4,081 fit; the cut section warns all the same
       {150, 28, 100, 1},  // cut after 132 × 31 = 4,092 and full at 100: one warning
   };
   for (const Case& c : cases) {

@@ -75,7 +75,8 @@ TEST_F(Processes, AFullSharedMemoryFolderNeverKillsTheProgram) {
   for (const int freeKiB : {0, 12}) {
     SCOPED_TRACE(std::to_string(freeKiB) + " KiB free");
     const std::string script =
-        "mount -t tmpfs -o size=64k tmpfs /dev/shm && dd if=/dev/zero of=/dev/shm/fill bs=1k count=" +
+        "mount -t tmpfs -o size=64k tmpfs /dev/shm && dd if=/dev/zero of=/dev/shm/fill bs=1k "
+        "count=" +
         std::to_string(64 - freeKiB) + " 2>/dev/null; exec '" + ORV3_HELPER_PATH +
         "' set-bits 8 1 command 1 x command 3 y view-name";
     Helper helper({"-rm", "sh", "-c", script}, Env(), "/usr/bin/unshare");

@@ -10,7 +10,8 @@ namespace {
 
 TEST(AboutText, NamesProgramVersionAndCopyright) {
   test::TempFolder folder;
-  folder.Write("Orvane_Texts.044", "0=English\r\n10000=Orvane Receiver\r\n13=Version\r\n14=(c)\r\n");
+  folder.Write("Orvane_Texts.044",
+               "0=English\r\n10000=Orvane Receiver\r\n13=Version\r\n14=(c)\r\n");
   cTextCatalogue texts;
   ASSERT_TRUE(texts.LoadFile(folder.File("Orvane_Texts.044")));
   const std::string text = AboutText(texts);

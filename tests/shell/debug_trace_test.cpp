@@ -62,7 +62,10 @@ TEST_F(DebugTraceTest, SplitsAfterTheCharacterThatPassesTheLimit) {
 }
 
 TEST_F(DebugTraceTest, MakesControlAndEightBitCharactersVisible) {
-  trace.AddDebugEntry(std::string("\x04" "A \x7F~\xE4\x80\r\n", 9), kDebugFromSender);
+  trace.AddDebugEntry(std::string("\x04"
+                                  "A \x7F~\xE4\x80\r\n",
+                                  9),
+                      kDebugFromSender);
   ASSERT_EQ(trace.Rows().size(), 1u);
   EXPECT_EQ(trace.Rows()[0].m_Text, "<4>A \x7F~<228><128><13><10>");
   trace.AddDebugEntry(std::string("\0", 1), kDebugFromSender);
@@ -75,9 +78,9 @@ TEST_F(DebugTraceTest, RowCarriesTimeDirectionAndPicture) {
     const char* shown;
     int16_t picture;
   };
-  const Case cases[] = {{1, "O<-S", 2}, {2, "O->S", 1}, {3, "O<-R", 2}, {4, "O->R", 1},
-                        {5, "O<-C", 2}, {6, "O->C", 1}, {0, "O<>?", 2}, {7, "O<>?", 2},
-                        {-1, "O<>?", 2}};
+  const Case cases[] = {{1, "O<-S", 2}, {2, "O->S", 1}, {3, "O<-R", 2},
+                        {4, "O->R", 1}, {5, "O<-C", 2}, {6, "O->C", 1},
+                        {0, "O<>?", 2}, {7, "O<>?", 2}, {-1, "O<>?", 2}};
   for (const Case& c : cases) {
     trace.AddDebugEntry("abc", c.code);
     const cDebugRow& row = trace.Rows().back();
@@ -129,9 +132,10 @@ TEST_F(DebugTraceTest, SavingAppendsOneCompleteBlockPerSave) {
   EXPECT_EQ(path, folder.Path() + "LogFiles/Debug.txt");
 
   ASSERT_TRUE(trace.SaveDebugRows(path));
-  std::string block = std::string(120, '-') + "\r\n" + "DEBUG INFO\r\n" +
-                      "Saved from Orvane Alarm Receiver version 3.00.05      24-05-06 14:02:11\r\n" +
-                      std::string(80, '-') + "\r\n";
+  std::string block =
+      std::string(120, '-') + "\r\n" + "DEBUG INFO\r\n" +
+      "Saved from Orvane Alarm Receiver version 3.00.05      24-05-06 14:02:11\r\n" +
+      std::string(80, '-') + "\r\n";
   for (int i = 0; i < 8; ++i)
     block += "00" + std::to_string(i) + " 14:02:11 O<-S line " + std::to_string(i) + "\r\n";
   EXPECT_EQ(folder.Read("LogFiles/Debug.txt"), block);
@@ -167,7 +171,10 @@ TEST(DebugColumnWidths, UserSettingsFileFollowsTheConfigHome) {
   const std::string saved = old ? old : "";
   setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
   EXPECT_EQ(UserSettingsPath(), "/tmp/cfg/Orvane/Orvane Alarm Server 3.ini");
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -334,8 +334,9 @@ TEST_F(DispatcherTest, PopupOfAnAlarmPushedOutOfTheStoreClosesSafely) {
   EXPECT_FALSE(folder.Exists(firstFile));
   EXPECT_NE(first->m_Observed, 0);
   const auto logged = test::LogTexts(folder);
-  EXPECT_NE(std::find(logged.begin(), logged.end(), texts.GetText(10039) + " " + first->SysLogText()),
-            logged.end());
+  EXPECT_NE(
+      std::find(logged.begin(), logged.end(), texts.GetText(10039) + " " + first->SysLogText()),
+      logged.end());
   // The alarm still stored is acknowledged by its popup.
   factory.windows[0]->RequestClose(kPopupClosedByUser);
   EXPECT_NE(store.At(0).m_Observed, 0);

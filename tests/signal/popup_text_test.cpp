@@ -89,12 +89,23 @@ TEST_F(PopupTextTest, MessageAlarmUsesItsOwnText) {
 
 TEST_F(PopupTextTest, FieldNames) {
   const Example examples[] = {
-      {"[ALARMDATE]", "2024-01-02"}, {"[alarmdate]", "2024-01-02"}, {"[AlarmTime]", "03:04:05"},
-      {"[DATE]", "2024-06-07"},      {"[TIME]", "08:09:10"},        {"[STATUS]", "1"},
-      {"[STATUS$]", "Aktiv"},        {"[OBJECT]", "Plant 7"},       {"[SENDER]", "AS1"},
-      {"[EXTRATEXT]", "extra"},      {"[OBSERVED]", "0"},           {"[T]", "Pump 3 fault"},
-      {"[TEXT]", "Pump 3 fault"},    {"[t5]", "five"},              {"[T-1]", ""},
-      {"[T2:0-1]", "FI"},            {"[TIME:0-1]", "08"},
+      {"[ALARMDATE]", "2024-01-02"},
+      {"[alarmdate]", "2024-01-02"},
+      {"[AlarmTime]", "03:04:05"},
+      {"[DATE]", "2024-06-07"},
+      {"[TIME]", "08:09:10"},
+      {"[STATUS]", "1"},
+      {"[STATUS$]", "Aktiv"},
+      {"[OBJECT]", "Plant 7"},
+      {"[SENDER]", "AS1"},
+      {"[EXTRATEXT]", "extra"},
+      {"[OBSERVED]", "0"},
+      {"[T]", "Pump 3 fault"},
+      {"[TEXT]", "Pump 3 fault"},
+      {"[t5]", "five"},
+      {"[T-1]", ""},
+      {"[T2:0-1]", "FI"},
+      {"[TIME:0-1]", "08"},
   };
   for (const Example& e : examples) EXPECT_EQ(Format(e.tmpl, "extra"), e.result) << e.tmpl;
   EXPECT_EQ(Format("[ALARMID]"), alarm.m_Alarm.ViewEventIdAsHex());
@@ -117,8 +128,9 @@ TEST_F(PopupTextTest, ObjectIsReadAtEveryUse) {
 
 TEST_F(PopupTextTest, CharacterCodes) {
   const Example examples[] = {
-      {"[65]", "A"}, {"[ 66 ]", "B"}, {"[+67]", "C"}, {"[0]", "[0]"}, {"[256]", "[256]"},
-      {"[-5]", "[-5]"}, {"[65.4]", "A"}, {"[13][10]", "\r\n"}, {"[196]", "\xC4"},
+      {"[65]", "A"},   {"[ 66 ]", "B"},      {"[+67]", "C"},
+      {"[0]", "[0]"},  {"[256]", "[256]"},   {"[-5]", "[-5]"},
+      {"[65.4]", "A"}, {"[13][10]", "\r\n"}, {"[196]", "\xC4"},
   };
   for (const Example& e : examples) EXPECT_EQ(Format(e.tmpl), e.result) << e.tmpl;
 }
@@ -131,13 +143,13 @@ TEST_F(PopupTextTest, OperatorsSearchWithoutRegardToCase) {
   alarm.m_Alarm.SetCondition(0, "Alpha-BETA");
   EXPECT_EQ(Format("[CU:beta:0][T0]"), "");
   EXPECT_EQ(Format("[CF:BETA:0][T0]"), "Alpha-");
-  EXPECT_EQ(Format("[CF:zz:0][T0]"), "Alpha-BETA");     // no mark: unchanged
+  EXPECT_EQ(Format("[CF:zz:0][T0]"), "Alpha-BETA");  // no mark: unchanged
   EXPECT_EQ(Format("[CU:zz:0][T0]"), "Alpha-BETA");
-  EXPECT_EQ(Format("[CF:A:-5][T0]"), "");               // n below 1
-  EXPECT_EQ(Format("[CU:A:-5][T0]"), "Alpha-BETA");     // n below 1: unchanged
-  EXPECT_EQ(Format("[CU:-:x][T0]"), "BETA");            // an offset that is no number is 0
-  EXPECT_EQ(Format("[CF::0][T0]"), "Alpha-BETA");       // empty mark
-  EXPECT_EQ(Format("[R:a:a][T0]"), "Alpha-BETA");       // find equals replacement
+  EXPECT_EQ(Format("[CF:A:-5][T0]"), "");            // n below 1
+  EXPECT_EQ(Format("[CU:A:-5][T0]"), "Alpha-BETA");  // n below 1: unchanged
+  EXPECT_EQ(Format("[CU:-:x][T0]"), "BETA");         // an offset that is no number is 0
+  EXPECT_EQ(Format("[CF::0][T0]"), "Alpha-BETA");    // empty mark
+  EXPECT_EQ(Format("[R:a:a][T0]"), "Alpha-BETA");    // find equals replacement
 }
 
 TEST_F(PopupTextTest, OperatorsActOnTheNextValueOnly) {
@@ -169,12 +181,11 @@ TEST_F(PopupTextTest, UnbalancedMarksStay) {
 
 TEST_F(PopupTextTest, CutAndWidthEdges) {
   const Example examples[] = {
-      {"[T1:3-1]", "-"},          // to below from: to := from
-      {"[T1:7-100]", "th"},       // fewer when the value is shorter
-      {"[T1:20]", ""},            // beyond the end
-      {"[T1::0]", ""},
-      {"[T1:0-2:-1]", "B12"},     // a negative width changes nothing
-      {"[T1::2.5]", "B1"},        // halves to even
+      {"[T1:3-1]", "-"},                                 // to below from: to := from
+      {"[T1:7-100]", "th"},                              // fewer when the value is shorter
+      {"[T1:20]", ""},                                   // beyond the end
+      {"[T1::0]", ""},          {"[T1:0-2:-1]", "B12"},  // a negative width changes nothing
+      {"[T1::2.5]", "B1"},                               // halves to even
       {"[T1:99999999999]", ""},
   };
   for (const Example& e : examples) EXPECT_EQ(Format(e.tmpl), e.result) << e.tmpl;

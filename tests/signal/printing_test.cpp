@@ -61,9 +61,8 @@ TEST(Printing, ResultIsThatOfTheLastLine) {
     std::vector<bool> answers;
     bool result;
   };
-  const Case cases[] = {{{true, true, false}, false},
-                        {{false, false, true}, true},
-                        {{true, false, true}, true}};
+  const Case cases[] = {
+      {{true, true, false}, false}, {{false, false, true}, true}, {{true, false, true}, true}};
   for (const Case& c : cases) {
     StoreRecordingPrinter printer;
     printer.answers = c.answers;

@@ -24,8 +24,8 @@ TEST_F(AcknowledgementTest, DoubleClickAcknowledgesOnce) {
   list.ClearListChanged();
   events->RowDoubleClicked(0);
   EXPECT_EQ(alarm->m_Observed, -1);
-  EXPECT_EQ(LogLines(), std::vector<std::string>{
-                            "Acknowledged Active - Pump 3 fault (B12-North/FIRE//)"});
+  EXPECT_EQ(LogLines(),
+            std::vector<std::string>{"Acknowledged Active - Pump 3 fault (B12-North/FIRE//)"});
   EXPECT_EQ(alarm->m_Record->m_Cells[0].m_Picture, 6);
   EXPECT_EQ(alarm->m_Record->m_Cells[2].m_Picture, kPictureObserved);
   const std::string after = FileOf(*alarm);

@@ -17,7 +17,8 @@ TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
   // More files than one batch holds, and some larger than a batch slot.
   for (int i = 0; i < 700; ++i) {
     const std::string name = "A" + std::to_string(1000000 + i) + ".alm";
-    std::string bytes(static_cast<size_t>(i % 7 == 0 ? 9000 + i : i), static_cast<char>('a' + i % 26));
+    std::string bytes(static_cast<size_t>(i % 7 == 0 ? 9000 + i : i),
+                      static_cast<char>('a' + i % 26));
     folder.Write("Alarms/" + name, bytes);
     names.push_back(name);
     contents[name] = bytes;

@@ -73,8 +73,8 @@ TEST_F(AlarmListTest, CellTextByKind) {
   Start({"[General]",
          "Columns=StateIcon,StateText,AlarmDate,AlarmTime,AlarmDateTime,Date,Time,DateTime,"
          "T0,t1,t2,t3,t4,t5,ExtraText,Observed",
-         "DateFormat=DD.MM.YYYY", "TimeFormat=HH:NN",
-         "[CategorySpecificSetting_FIRE]", "ExtraText=Extra", "Icon_Active=5,6"});
+         "DateFormat=DD.MM.YYYY", "TimeFormat=HH:NN", "[CategorySpecificSetting_FIRE]",
+         "ExtraText=Extra", "Icon_Active=5,6"});
   AlarmPtr alarm = NewAlarm(1);
   alarm->m_Alarm.m_TimeStampFromSCADA = DateTimeFromCivil({2024, 1, 2, 3, 4, 5});
   alarm->m_Alarm.SetCondition(3, "c3");
@@ -82,10 +82,22 @@ TEST_F(AlarmListTest, CellTextByKind) {
   alarm->m_Alarm.SetCondition(5, "c5");
   list.AddAlarmToList(alarm);
   const cAlarmListRecord& record = *list.RecordAt(0);
-  const char* expected[] = {"1",          "Active",     "02.01.2024", "03:04",
-                            "02.01.2024 03:04", "06.05.2024", "12:00", "06.05.2024 12:00",
-                            "Pump 3 fault", "B12-North", "FIRE",   "c3",
-                            "c4",         "c5",         "Extra",      ""};
+  const char* expected[] = {"1",
+                            "Active",
+                            "02.01.2024",
+                            "03:04",
+                            "02.01.2024 03:04",
+                            "06.05.2024",
+                            "12:00",
+                            "06.05.2024 12:00",
+                            "Pump 3 fault",
+                            "B12-North",
+                            "FIRE",
+                            "c3",
+                            "c4",
+                            "c5",
+                            "Extra",
+                            ""};
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(record.m_Cells[i].m_Value, expected[i]) << i;
   EXPECT_EQ(record.m_Cells[0].m_Picture, 5);
   EXPECT_EQ(record.m_Cells[15].m_Picture, kPictureNotObserved);
@@ -135,9 +147,9 @@ TEST_F(AlarmListTest, StatusOutsideTheTableLeavesPicturesAndColours) {
   list.ShowAlarmInList(*alarm);
   const cAlarmListRecord& record = *alarm->m_Record;
   EXPECT_EQ(record.m_Cells[0].m_Value, "7");
-  EXPECT_EQ(record.m_Cells[0].m_Picture, 5);        // as before
-  EXPECT_EQ(record.m_Cells[2].m_ForeColor, 255);    // as before
-  EXPECT_EQ(record.m_Cells[2].m_Value, "Brand");    // the other cells still computed
+  EXPECT_EQ(record.m_Cells[0].m_Picture, 5);                  // as before
+  EXPECT_EQ(record.m_Cells[2].m_ForeColor, 255);              // as before
+  EXPECT_EQ(record.m_Cells[2].m_Value, "Brand");              // the other cells still computed
   EXPECT_EQ(list.RowFont(0).m_Bold, list.ListFont().m_Bold);  // no font for status 7
 }
 
@@ -166,7 +178,8 @@ TEST_F(AlarmListTest, RowOrderAscendingAndDescending) {
     const std::vector<std::string> ascending = {"first", "second", "third"};
     const std::vector<std::string> newestFirst = {"third", "second", "first"};
     EXPECT_EQ(RowTexts(0), descending ? newestFirst : ascending);
-    const std::vector<int> rows = descending ? std::vector<int>{0, 0, 0} : std::vector<int>{0, 1, 2};
+    const std::vector<int> rows =
+        descending ? std::vector<int>{0, 0, 0} : std::vector<int>{0, 1, 2};
     EXPECT_EQ(view.inserted, rows);
   }
 }

@@ -1,8 +1,7 @@
 #include "store/alarm_store.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +17,8 @@ class AlarmStoreTest : public StoreTest {
  protected:
   std::vector<std::string> StoreTexts() const {
     std::vector<std::string> texts_;
-    for (size_t i = 0; i < store->Count(); ++i) texts_.push_back(store->At(i).m_Alarm.GetCondition(0));
+    for (size_t i = 0; i < store->Count(); ++i)
+      texts_.push_back(store->At(i).m_Alarm.GetCondition(0));
     return texts_;
   }
   DateTime At(int hour) const { return DateTimeFromCivil({2024, 5, 6, hour, 0, 0}); }

@@ -14,13 +14,13 @@ TEST(ColorFromText, ReadsThreeComponents) {
   };
   const Case cases[] = {
       {"255,0,0", 255},
-      {"0,128", 32768},             // a missing field counts as 0
-      {"255", 255},                 // pure red
+      {"0,128", 32768},  // a missing field counts as 0
+      {"255", 255},      // pure red
       {"0,0,255", 16711680},
-      {"300,0,0", 255},             // a component above 255 counts as 255
-      {"300,-1,0", kWhite},         // a negative component gives white
-      {"0,70000,0", kWhite},        // beyond 16 bits gives white
-      {"2.5,3.5,0", 2 + 4 * 256},   // rounded half to even
+      {"300,0,0", 255},            // a component above 255 counts as 255
+      {"300,-1,0", kWhite},        // a negative component gives white
+      {"0,70000,0", kWhite},       // beyond 16 bits gives white
+      {"2.5,3.5,0", 2 + 4 * 256},  // rounded half to even
       {" 10 , 20 , 30", 10 + 20 * 256 + 30 * 65536},
       {"", 0},
       {"red,green,blue", 0},
@@ -84,8 +84,8 @@ TEST_F(CategorySettingTest, EmptyOrBadValuesOfOtherKeys) {
          "[CategorySpecificSetting_FIRE]", "FontBold_Active=", "EventSignal=99999",
          "BackColor_Active=", "ExtraText=", "USBLED_PreScalar_Active=", "USBLED_Power_Active=  "});
   const cCategorySpecificSetting& fire = Fire();
-  EXPECT_EQ(fire.GetFontBold(1), 0);  // present but empty reads as 0
-  EXPECT_EQ(fire.m_EventSignal, 0);   // does not fit: the value it had
+  EXPECT_EQ(fire.GetFontBold(1), 0);                 // present but empty reads as 0
+  EXPECT_EQ(fire.m_EventSignal, 0);                  // does not fit: the value it had
   EXPECT_EQ(fire.GetBackColor(1), 1 + 256 + 65536);  // empty keeps the default colour
   EXPECT_EQ(fire.m_ExtraText, "");
   EXPECT_EQ(fire.Get_USBLED_PreScalar(1), 0);
@@ -154,9 +154,10 @@ TEST_F(CategorySettingTest, MatchingBySectionName) {
     const char* extraText;
   };
   const Case cases[] = {
-      {"FIRE", "first"},  {"fire", "first"},         {"Fire", "first"},
-      {"", "empty"},      {"smoke alarm", "smoke"},  {" fire", "default"},  // not trimmed
-      {"water", "default"}, {"CategorySpecificSettingX", "default"},
+      {"FIRE", "first"},        {"fire", "first"},
+      {"Fire", "first"},        {"", "empty"},
+      {"smoke alarm", "smoke"}, {" fire", "default"},  // not trimmed
+      {"water", "default"},     {"CategorySpecificSettingX", "default"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(categories.Match(c.category).m_ExtraText, c.extraText) << '"' << c.category << '"';

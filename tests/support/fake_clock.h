@@ -10,8 +10,7 @@ namespace orv::test {
 // sets the system clock, without time passing.
 class FakeClock final : public Clock {
  public:
-  explicit FakeClock(DateTime start = DateTimeFromCivil({2024, 5, 6, 12, 0, 0}))
-      : m_Now(start) {}
+  explicit FakeClock(DateTime start = DateTimeFromCivil({2024, 5, 6, 12, 0, 0})) : m_Now(start) {}
   DateTime Now() const override { return m_Now; }
   double SteadySeconds() const override { return m_Steady; }
   void Set(DateTime value) { m_Now = value; }

@@ -101,7 +101,8 @@ class ReplyReader {
   std::string Next(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_Buffer.size() < 5) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0 || m_Closed) return {};
       pollfd p{m_Fd, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -173,7 +174,8 @@ int SendOne(const Options& o, const std::string& line, bool expectReply) {
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
+  const auto index =
+      static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
   return values[std::min(index, values.size() - 1)];
 }
 
@@ -193,7 +195,8 @@ int Flood(const Options& o, const std::string& sender, long count, double rate, 
     alarm.date = date;
     alarm.time = time;
     alarm.conditions = {"Flood " + std::to_string(i + 1), "Bench", "Flood", "x", "Load test", "y"};
-    lines[static_cast<std::size_t>(i)] = FramedLine(sender, AlarmField1(alarm), Check::Right) + LineEnd(o);
+    lines[static_cast<std::size_t>(i)] =
+        FramedLine(sender, AlarmField1(alarm), Check::Right) + LineEnd(o);
   }
   std::vector<std::atomic<int64_t>> sentAt(static_cast<std::size_t>(count));
   std::vector<double> latencies;
@@ -207,16 +210,21 @@ int Flood(const Options& o, const std::string& sender, long count, double rate, 
   auto take = [&](long i) {
     const std::string reply = reader.Next(o.timeoutMs);
     if (reply.empty()) return false;
-    latencies.push_back(static_cast<double>(nanos() - sentAt[static_cast<std::size_t>(i)].load()) / 1e6);
-    if (reply == kPositiveReply) ++positive;
-    else if (reply == kNegativeReply) ++negative;
-    else ++other;
+    latencies.push_back(static_cast<double>(nanos() - sentAt[static_cast<std::size_t>(i)].load()) /
+                        1e6);
+    if (reply == kPositiveReply)
+      ++positive;
+    else if (reply == kNegativeReply)
+      ++negative;
+    else
+      ++other;
     return true;
   };
   // Line i at its time (with a rate), its send moment noted for the latency.
   const auto sendLine = [&](long i) {
     if (rate > 0) {
-      const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(1e9 * static_cast<double>(i) / rate));
+      const auto due = start + std::chrono::nanoseconds(
+                                   static_cast<int64_t>(1e9 * static_cast<double>(i) / rate));
       std::this_thread::sleep_until(due);
     }
     sentAt[static_cast<std::size_t>(i)].store(nanos());
@@ -278,8 +286,12 @@ int Listen(const Options& o, long count, const std::string& sender, int interval
       AlarmFields alarm;
       alarm.date = TimeText(true);
       alarm.time = TimeText(false);
-      alarm.conditions = {"Listen " + std::to_string(c + 1) + "." + std::to_string(i + 1), "Server",
-                          "Listen", "", "From the alarm server", ""};
+      alarm.conditions = {"Listen " + std::to_string(c + 1) + "." + std::to_string(i + 1),
+                          "Server",
+                          "Listen",
+                          "",
+                          "From the alarm server",
+                          ""};
       const std::string line = FramedLine(sender, AlarmField1(alarm), Check::Right) + LineEnd(o);
       std::printf("send %s\n", Visible(line).c_str());
       if (!SendAll(fd, line)) break;
@@ -308,10 +320,10 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> args;
   std::map<std::string, std::string> named;
   std::vector<std::string> flags;
-  const std::vector<std::string> valued = {"--host", "--port", "--timeout", "--status", "--date",
-                                           "--time", "--check", "--count", "--rate", "--mode",
-                                           "--sender", "--interval", "--connections",
-                                           "--connect-retry"};
+  const std::vector<std::string> valued = {
+      "--host",   "--port",     "--timeout",     "--status",       "--date",
+      "--time",   "--check",    "--count",       "--rate",         "--mode",
+      "--sender", "--interval", "--connections", "--connect-retry"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (std::find(valued.begin(), valued.end(), a) != valued.end() && i + 1 < argc) {
@@ -344,16 +356,21 @@ int main(int argc, char* argv[]) {
     alarm.status = std::atoi(value("--status", "1").c_str());
     alarm.date = value("--date", TimeText(true));
     alarm.time = value("--time", TimeText(false));
-    for (std::size_t i = 2; i < args.size() && i < 8; ++i) alarm.conditions[i - 2] = Unescape(args[i]);
+    for (std::size_t i = 2; i < args.size() && i < 8; ++i)
+      alarm.conditions[i - 2] = Unescape(args[i]);
     const std::string check = value("--check", "right");
-    const Check c = check == "wrong" ? Check::Wrong : check == "lower" ? Check::LowerCase : Check::Right;
+    const Check c = check == "wrong"   ? Check::Wrong
+                    : check == "lower" ? Check::LowerCase
+                                       : Check::Right;
     return SendOne(o, FramedLine(args[1], AlarmField1(alarm), c) + LineEnd(o), true);
   }
   if (command == "keepalive" && args.size() >= 2) {
-    return SendOne(o, FramedLine(args[1], has("--empty") ? "" : "S1", Check::Right) + LineEnd(o), true);
+    return SendOne(o, FramedLine(args[1], has("--empty") ? "" : "S1", Check::Right) + LineEnd(o),
+                   true);
   }
   if (command == "message" && args.size() >= 3) {
-    return SendOne(o, FramedLine(args[1], "S3||" + Unescape(args[2]), Check::Right) + LineEnd(o), true);
+    return SendOne(o, FramedLine(args[1], "S3||" + Unescape(args[2]), Check::Right) + LineEnd(o),
+                   true);
   }
   if (command == "raw" && args.size() >= 2) {
     const std::string line = Unescape(args[1]) + (has("--no-lf") ? "" : LineEnd(o));
@@ -361,7 +378,8 @@ int main(int argc, char* argv[]) {
   }
   if (command == "flood" && args.size() >= 2) {
     return Flood(o, args[1], std::atol(value("--count", "1000").c_str()),
-                 std::atof(value("--rate", "0").c_str()), value("--mode", "pipelined") != "sequential",
+                 std::atof(value("--rate", "0").c_str()),
+                 value("--mode", "pipelined") != "sequential",
                  std::atoi(value("--connect-retry", "0").c_str()));
   }
   if (command == "listen") {

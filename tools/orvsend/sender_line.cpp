@@ -42,10 +42,18 @@ std::string Unescape(std::string_view text) {
     }
     const char next = text[++i];
     switch (next) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
       case 'x':
         if (i + 2 < text.size()) {
           const std::string hex(text.substr(i + 1, 2));
@@ -53,7 +61,10 @@ std::string Unescape(std::string_view text) {
           i += 2;
         }
         break;
-      default: out += '\\'; out += next; break;
+      default:
+        out += '\\';
+        out += next;
+        break;
     }
   }
   return out;

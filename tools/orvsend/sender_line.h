@@ -12,8 +12,12 @@ inline constexpr char kSTX = '\x02';
 inline constexpr char kETX = '\x03';
 inline constexpr char kDLE = '\x10';
 inline constexpr char kSeparator = '\xFF';
-inline const std::string kPositiveReply = std::string("\x04" "04\n\r");
-inline const std::string kNegativeReply = std::string("\x05" "05\n\r");
+inline const std::string kPositiveReply = std::string(
+    "\x04"
+    "04\n\r");
+inline const std::string kNegativeReply = std::string(
+    "\x05"
+    "05\n\r");
 
 // Two upper-case hexadecimal digits: the byte sum modulo 256.
 std::string CheckDigits(std::string_view text);

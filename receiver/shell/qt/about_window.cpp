@@ -14,8 +14,7 @@ namespace orv {
 
 cAboutWindow::cAboutWindow(const cTextCatalogue& texts, QWidget* parent)
     : QDialog(parent, (parent ? Qt::Dialog : Qt::Tool) | Qt::MSWindowsFixedSizeDialogHint |
-                          Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("Orvane_Receiver_About");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Orvane - Larmmottagare"));

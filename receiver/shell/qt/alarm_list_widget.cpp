@@ -158,7 +158,8 @@ QVariant cAlarmListModel::data(const QModelIndex& index, int role) const {
       if (cell.m_HasColors) return QBrush(ColourToQColor(cell.m_BackColor));
       return {};
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(ToQt(m_List.Columns()[static_cast<size_t>(listColumn)].m_Alignment));
+      return QVariant::fromValue(
+          ToQt(m_List.Columns()[static_cast<size_t>(listColumn)].m_Alignment));
     case Qt::FontRole: {
       // Bold and italic follow the alarm's category and status.
       const cRowFont listFont = m_List.ListFont();
@@ -282,7 +283,8 @@ cAlarmListWidget::cAlarmListWidget(cAlarmList& list, QWidget* parent)
   connect(&m_ResetTimer, &QTimer::timeout, this, &cAlarmListWidget::ApplyPendingChanges);
   m_SinceReset.start();
   connect(m_Model, &cAlarmListModel::SnapshotRebuilt, this, &cAlarmListWidget::AfterSnapshot);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &cAlarmListWidget::OnHeaderClicked);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &cAlarmListWidget::OnHeaderClicked);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           &cAlarmListWidget::OnSectionResized);
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -299,7 +301,8 @@ void cAlarmListWidget::ColumnsChanged() {
   m_Model->RebuildColumns();
   ApplyFonts();
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const double dpiY = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
+  const double dpiY =
+      screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
   verticalHeader()->setDefaultSectionSize(
       std::max(1, RowHeightPixels(m_List.FontSize(), 1440.0 / dpiY)));
 
@@ -394,7 +397,8 @@ void cAlarmListWidget::ApplyPendingChanges() {
 void cAlarmListWidget::AfterSnapshot() {
   m_SinceReset.restart();
   const cRowFont listFont = m_List.ListFont();
-  if (listFont.m_Bold != m_AppliedListFont.m_Bold || listFont.m_Italic != m_AppliedListFont.m_Italic)
+  if (listFont.m_Bold != m_AppliedListFont.m_Bold ||
+      listFont.m_Italic != m_AppliedListFont.m_Italic)
     ApplyFonts();
   ApplyListSelection();
   if (m_ScrollTarget) {
@@ -522,23 +526,39 @@ int VirtualKeyCode(const QKeyEvent* event) {
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Tab:
+      return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Space:
+      return 32;
+    case Qt::Key_PageUp:
+      return 33;
+    case Qt::Key_PageDown:
+      return 34;
+    case Qt::Key_End:
+      return 35;
+    case Qt::Key_Home:
+      return 36;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Down:
+      return 40;
+    case Qt::Key_Insert:
+      return 45;
+    case Qt::Key_Delete:
+      return 46;
+    default:
+      return 0;
   }
 }
 

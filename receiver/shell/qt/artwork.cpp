@@ -1,13 +1,12 @@
 #include "shell/qt/artwork.h"
 
-#include <cmath>
-#include <functional>
-#include <numbers>
-
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <cmath>
+#include <functional>
+#include <numbers>
 
 namespace orv::art {
 namespace {
@@ -146,8 +145,8 @@ void Bell(QPainter& p) {
 
 void Power(QPainter& p) {
   QPolygonF bolt;
-  bolt << QPointF(38, 3) << QPointF(12, 36) << QPointF(30, 36) << QPointF(24, 61)
-       << QPointF(52, 26) << QPointF(34, 26);
+  bolt << QPointF(38, 3) << QPointF(12, 36) << QPointF(30, 36) << QPointF(24, 61) << QPointF(52, 26)
+       << QPointF(34, 26);
   p.setPen(Outline(QColor(110, 80, 0), 2.5));
   p.setBrush(QColor(255, 215, 0));
   p.drawPolygon(bolt);
@@ -317,9 +316,8 @@ QPixmap ListPicture(int number, int size) {
 
 QPixmap PopupStatusPicture(int status, int size) {
   const bool alerting = status == 1 || status == 3;
-  return Cached(2, alerting ? 1 : 0, size, [&] {
-    return Render(size, alerting ? Alarm : Acknowledged);
-  });
+  return Cached(2, alerting ? 1 : 0, size,
+                [&] { return Render(size, alerting ? Alarm : Acknowledged); });
 }
 
 QIcon ProgramIcon() {

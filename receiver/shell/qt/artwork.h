@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <cstdint>
 
 // The receiver's pictures, drawn in code so that they scale cleanly and need
 // no files beside the program.

@@ -42,8 +42,8 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
   m_List->setUniformRowHeights(true);
   m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_List->setColumnCount(3);
-  m_List->setHeaderLabels({Screen(texts.GetText(272)), Screen(texts.GetText(273)),
-                           Screen(texts.GetText(274))});
+  m_List->setHeaderLabels(
+      {Screen(texts.GetText(272)), Screen(texts.GetText(273)), Screen(texts.GetText(274))});
   m_List->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   m_List->header()->setStretchLastSection(false);
   m_List->header()->setMinimumSectionSize(1);
@@ -66,8 +66,8 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
 cDebugWindow::~cDebugWindow() { m_Trace.StopTracing(); }
 
 void cDebugWindow::RowAdded(const cDebugRow& row) {
-  auto* item = new QTreeWidgetItem(
-      {Screen(row.m_Time), Screen(row.m_Direction), Screen(row.m_Text)});
+  auto* item =
+      new QTreeWidgetItem({Screen(row.m_Time), Screen(row.m_Direction), Screen(row.m_Text)});
   item->setIcon(0, QIcon(art::DirectionPicture(row.m_Picture)));
   item->setTextAlignment(1, Qt::AlignCenter);
   m_List->addTopLevelItem(item);
@@ -93,8 +93,8 @@ bool cDebugWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void cDebugWindow::FitLastColumn() {
   // The traffic column takes what the time and direction columns leave.
-  const int width = m_List->viewport()->width() - m_List->columnWidth(0) -
-                    m_List->columnWidth(1) - TwipsToPixelsX(300, this);
+  const int width = m_List->viewport()->width() - m_List->columnWidth(0) - m_List->columnWidth(1) -
+                    TwipsToPixelsX(300, this);
   if (width > 0) m_List->setColumnWidth(2, width);
 }
 

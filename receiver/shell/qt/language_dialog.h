@@ -18,8 +18,8 @@ class cLanguageDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  cLanguageDialog(const std::string& programFolder, std::string settingsPath,
-                  LocaleNames locale, QWidget* parent = nullptr);
+  cLanguageDialog(const std::string& programFolder, std::string settingsPath, LocaleNames locale,
+                  QWidget* parent = nullptr);
 
   QComboBox* Combo() const { return m_Combo; }
   QPushButton* OkButton() const { return m_Ok; }

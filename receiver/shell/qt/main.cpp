@@ -1,13 +1,14 @@
 // OrvReceiver: the alarm receiver workstation. Wires the Qt platform to the
 // receiver and runs its one event loop.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "foundation/clock.h"
 #include "shell/program_folder.h"
@@ -51,8 +52,9 @@ int main(int argc, char* argv[]) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  const std::string programFolder = orv::MakeProgramFolder(
-      QCoreApplication::applicationDirPath().toStdString(), std::getenv(orv::kProgramFolderVariable));
+  const std::string programFolder =
+      orv::MakeProgramFolder(QCoreApplication::applicationDirPath().toStdString(),
+                             std::getenv(orv::kProgramFolderVariable));
 
   if (orv::cMainWindow::Unattended()) {
     std::fprintf(stderr,

@@ -47,8 +47,9 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
       m_Instance(m_ProgramFolder),
       m_LightLibrary(LoadLightLibrary(m_ProgramFolder)),
       // Without a display nobody hears the sound either.
-      m_SoundPlayer(Unattended() ? std::unique_ptr<SoundPlayer>(std::make_unique<cNullSoundPlayer>())
-                                 : std::make_unique<cQtSoundPlayer>(this)),
+      m_SoundPlayer(Unattended()
+                        ? std::unique_ptr<SoundPlayer>(std::make_unique<cNullSoundPlayer>())
+                        : std::make_unique<cQtSoundPlayer>(this)),
       m_TrayIcon(this),
       m_DebugTrace(clock),
       m_Trace(m_DebugTrace) {
@@ -56,9 +57,9 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   m_Receiver = std::make_unique<Receiver>(
       m_ProgramFolder, std::move(commandLine),
-      cReceiverPorts{clock, *this, *this, m_Orvane3, m_Orvane3, m_Instance, m_Client0,
-                     m_Client1, m_Data, m_Listener, *this, *m_SoundPlayer, m_PopupFactory,
-                     m_TrayIcon, *m_LightLibrary, m_Trace});
+      cReceiverPorts{clock, *this, *this, m_Orvane3, m_Orvane3, m_Instance, m_Client0, m_Client1,
+                     m_Data, m_Listener, *this, *m_SoundPlayer, m_PopupFactory, m_TrayIcon,
+                     *m_LightLibrary, m_Trace});
   m_Client0.Bind(&m_Receiver->Connections());
   m_Client1.Bind(&m_Receiver->Connections());
   m_Data.Bind(&m_Receiver->Connections());
@@ -116,8 +117,8 @@ void cMainWindow::BuildMenu() {
   m_MenuSimulate->menuAction()->setVisible(false);
 
   // Shortcuts work whether or not the menu is open.
-  for (QAction* action : {m_MenuStopSound, m_MenuStopLight, m_MenuAckAll,
-                          m_MenuAckAllAndClosePopups}) {
+  for (QAction* action :
+       {m_MenuStopSound, m_MenuStopLight, m_MenuAckAll, m_MenuAckAllAndClosePopups}) {
     action->setShortcutContext(Qt::ApplicationShortcut);
   }
   // The open menu shows which entries apply now. A disabled entry's
@@ -315,8 +316,8 @@ double cMainWindow::ScreenHeight() const {
 
 void cMainWindow::ShowDebugWindow() {
   if (m_DebugWindow) return;
-  m_DebugWindow = new cDebugWindow(m_DebugTrace, m_Receiver->Texts(), m_ProgramFolder,
-                                   UserSettingsPath());
+  m_DebugWindow =
+      new cDebugWindow(m_DebugTrace, m_Receiver->Texts(), m_ProgramFolder, UserSettingsPath());
   m_DebugWindow->setAttribute(Qt::WA_DeleteOnClose);
   m_DebugWindow->show();
 }

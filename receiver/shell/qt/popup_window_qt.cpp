@@ -1,13 +1,12 @@
 #include "shell/qt/popup_window_qt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QApplication>
-
 #include <algorithm>
 
 #include "foundation/text.h"
@@ -35,9 +34,7 @@ QString Screen(const std::string& cp1252) {
 
 // The frame the window system adds around the client area (none before the
 // window is shown or without a window manager).
-QSize FrameExtra(const QWidget* w) {
-  return w->frameGeometry().size() - w->geometry().size();
-}
+QSize FrameExtra(const QWidget* w) { return w->frameGeometry().size() - w->geometry().size(); }
 
 }  // namespace
 
@@ -110,7 +107,8 @@ bool cPopupWidget::eventFilter(QObject* watched, QEvent* event) {
     for (QLabel* picture : m_Pictures) {
       if (watched == picture) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && picture->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            picture->rect().contains(mouse->position().toPoint())) {
           OnPictureClicked();
           return true;
         }
@@ -131,7 +129,8 @@ void cPopupWidget::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!m_Listener) return;
   const bool systemGoing = qApp && qApp->isSavingSession();
-  m_Listener->OnPopupCloseRequest(m_FormId, systemGoing ? kPopupClosedBySystem : kPopupClosedByUser);
+  m_Listener->OnPopupCloseRequest(m_FormId,
+                                  systemGoing ? kPopupClosedBySystem : kPopupClosedByUser);
 }
 
 cQtPopupWindow::cQtPopupWindow(int32_t formId, PopupWindowListener& listener)
@@ -228,8 +227,8 @@ std::unique_ptr<PopupWindow> cQtPopupFactory::CreatePopup(int32_t formId,
   const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   constexpr int kStep = 26;  // about one caption height
   const QSize size = window->Widget()->size();
-  const int places = std::max(1, std::min((area.width() - size.width()) / kStep,
-                                          (area.height() - size.height()) / kStep));
+  const int places = std::max(
+      1, std::min((area.width() - size.width()) / kStep, (area.height() - size.height()) / kStep));
   const int place = m_Cascade++ % places + 1;
   window->Widget()->move(area.topLeft() + QPoint(place * kStep, place * kStep));
   return window;

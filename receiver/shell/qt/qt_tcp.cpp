@@ -20,12 +20,11 @@ void cQtTcpConnection::Attach(QTcpSocket* socket) {
   connect(socket, &QTcpSocket::readyRead, this, &cQtTcpConnection::OnReadyRead);
   connect(socket, &QTcpSocket::connected, this, &cQtTcpConnection::OnConnected);
   connect(socket, &QTcpSocket::disconnected, this, &cQtTcpConnection::OnEnded);
-  connect(socket, &QTcpSocket::errorOccurred, this,
-          [this](QAbstractSocket::SocketError error) {
-            // A peer's orderly close is reported by the disconnected signal.
-            if (error == QAbstractSocket::RemoteHostClosedError && IsConnected()) return;
-            OnEnded();
-          });
+  connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+    // A peer's orderly close is reported by the disconnected signal.
+    if (error == QAbstractSocket::RemoteHostClosedError && IsConnected()) return;
+    OnEnded();
+  });
 }
 
 void cQtTcpConnection::Adopt(QTcpSocket* socket) {
@@ -81,8 +80,8 @@ void cQtTcpConnection::OnReadyRead() {
   if (!m_Socket || !m_Connections) return;
   const QByteArray bytes = m_Socket->readAll();
   if (bytes.isEmpty()) return;
-  m_Connections->OnDataArrival(m_Buffer, std::string_view(bytes.constData(),
-                                                          static_cast<std::size_t>(bytes.size())));
+  m_Connections->OnDataArrival(
+      m_Buffer, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   // The arrival's files and log lines are written: its replies leave now,
   // before the event loop can take a close of the peer and drop them.
   if (m_Socket) m_Socket->flush();

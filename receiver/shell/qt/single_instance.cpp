@@ -9,12 +9,12 @@ namespace orv {
 cLockFileInstance::cLockFileInstance(const std::string& programFolder) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
-  const QByteArray key = QCryptographicHash::hash(QByteArray::fromStdString(programFolder),
-                                                  QCryptographicHash::Sha1)
-                             .toHex()
-                             .left(16);
-  m_Lock = std::make_unique<QLockFile>(folder + "/OrvReceiver-" + QString::fromLatin1(key) +
-                                       ".lock");
+  const QByteArray key =
+      QCryptographicHash::hash(QByteArray::fromStdString(programFolder), QCryptographicHash::Sha1)
+          .toHex()
+          .left(16);
+  m_Lock =
+      std::make_unique<QLockFile>(folder + "/OrvReceiver-" + QString::fromLatin1(key) + ".lock");
   m_Lock->setStaleLockTime(0);
 }
 

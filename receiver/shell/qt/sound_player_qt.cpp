@@ -21,7 +21,8 @@ int64_t WaveDurationMs(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
   char riff[12];
-  if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+  if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+      std::memcmp(riff + 8, "WAVE", 4) != 0)
     return -1;
   uint32_t byteRate = 0;
   // Walk the chunks up to the sound data; "fmt " comes before "data".
@@ -126,7 +127,8 @@ bool cQtSoundPlayer::Play(bool notify) {
   m_Playing = true;
   m_PlayNotify = notify;
   m_Effect->play();
-  m_EndGuard.start(static_cast<int>(std::min<int64_t>(m_DurationMs + kEndMarginMs, 24 * 3600 * 1000)));
+  m_EndGuard.start(
+      static_cast<int>(std::min<int64_t>(m_DurationMs + kEndMarginMs, 24 * 3600 * 1000)));
   return true;
 }
 
@@ -145,7 +147,11 @@ void cQtSoundPlayer::EndPlay(bool notify) {
 
 void cQtSoundPlayer::PostEndNotification() {
   QMetaObject::invokeMethod(
-      this, [this] { if (m_Listener) m_Listener->OnEndNotification(); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        if (m_Listener) m_Listener->OnEndNotification();
+      },
+      Qt::QueuedConnection);
 }
 
 void cQtSoundPlayer::Beep() { QApplication::beep(); }

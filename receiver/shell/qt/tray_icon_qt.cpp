@@ -33,9 +33,15 @@ void cQtTrayIcon::ShowIfPossible() {
 void cQtTrayIcon::SetPicture(TrayPicture picture) {
   m_Picture = picture;
   switch (picture) {
-    case TrayPicture::WindowIcon: m_Tray.setIcon(m_Pictures[0]); break;
-    case TrayPicture::Attention: m_Tray.setIcon(m_Pictures[1]); break;
-    case TrayPicture::Normal: m_Tray.setIcon(m_Pictures[2]); break;
+    case TrayPicture::WindowIcon:
+      m_Tray.setIcon(m_Pictures[0]);
+      break;
+    case TrayPicture::Attention:
+      m_Tray.setIcon(m_Pictures[1]);
+      break;
+    case TrayPicture::Normal:
+      m_Tray.setIcon(m_Pictures[2]);
+      break;
   }
   // A notification area started after the receiver is picked up here.
   ShowIfPossible();
