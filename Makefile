@@ -8,8 +8,11 @@ CMAKE_FLAGS ?=
 
 export XDG_RUNTIME_DIR ?= /tmp/orv-runtime-$(shell id -u)
 export QT_QPA_PLATFORM ?= offscreen
+# Paths relative to the checkout, so that several checkouts share ccache's hits.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all setup build build-asan test test-fast test-asan run run-folder bench fuzz format screenshots clean
+.PHONY: all setup build build-asan test test-fast test-asan run run-folder bench fuzz format format-check screenshots clean
 
 all: build
 
@@ -65,8 +68,14 @@ run: run-folder
 	echo "run: program folder $(RUN_FOLDER); send alarms with $(BUILD)/bin/orvsend"; \
 	cd $(RUN_FOLDER) && exec ./OrvReceiver $(RUN_ARGS)
 
+FORMAT_FILES = find receiver sharedstate tools tests bench fuzz \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0
+
 format:
-	find receiver sharedstate tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+
+# Fails, naming the files, when any source differs from clang-format's output.
+format-check: setup
+	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
 
 # Pictures of the running receiver under a virtual X server (a few alarms,
 # a popup, the debug window): $(BUILD)/screenshots/*.png.
