@@ -83,11 +83,9 @@ int32_t NextForReader(const unsigned char* view, const QueueLayout& q, int32_t* 
 int32_t GetEntry(const QueueLayout& q, int32_t* cursor, char* buffer, int32_t* length,
                  int32_t* numbers[4]) {
   if (cursor == nullptr || buffer == nullptr || length == nullptr || *length <= 0) return 0;
-  LocalLock lock;
-  unsigned char* view = CurrentView();
+  SegmentAccess access(SegmentAccess::kStructure);
+  unsigned char* view = access.View();
   if (view == nullptr) return 0;
-  StructureLock structure;
-  if (!structure.Locked()) return 0;
   int32_t at = NextForReader(view, q, cursor);
   if (at < 0) {
     *length = 0;
@@ -107,22 +105,18 @@ int32_t GetEntry(const QueueLayout& q, int32_t* cursor, char* buffer, int32_t* l
 }
 
 void ClearQueue(const QueueLayout& q) {
-  LocalLock lock;
-  unsigned char* view = CurrentView();
+  SegmentAccess access(SegmentAccess::kStructure);
+  unsigned char* view = access.View();
   if (view == nullptr) return;
-  StructureLock structure;
-  if (!structure.Locked()) return;
   StoreWord(view + q.firstAt, 0);
   StoreWord(view + q.countAt, 0);
 }
 
 int32_t SetTextEntry(const QueueLayout& q, const char* text) {
   if (text == nullptr) text = "";
-  LocalLock lock;
-  unsigned char* view = CurrentView();
+  SegmentAccess access(SegmentAccess::kStructure);
+  unsigned char* view = access.View();
   if (view == nullptr) return 0;
-  StructureLock structure;
-  if (!structure.Locked()) return 0;
   StoreText(Entry(view, q, TakeSlot(view, q)), q, text, false);
   return 1;
 }
@@ -164,11 +158,9 @@ extern "C" {
 int32_t SetSysLogEntry(const char* path, const char* text) {
   if (text == nullptr) text = "";
   const QueueLayout& q = kQueues[kSysLog];
-  LocalLock lock;
-  unsigned char* view = CurrentView();
+  SegmentAccess access(SegmentAccess::kStructure);
+  unsigned char* view = access.View();
   if (view == nullptr) return 0;
-  StructureLock structure;
-  if (!structure.Locked()) return 0;
   const bool separator = std::strcmp(text, "-") == 0;
   // The separator's slot holds the empty text, so that a reader never gets
   // a stale line from an older round of the ring in its place.
@@ -189,11 +181,9 @@ int32_t SetTreeViewEntry(int32_t number1, int32_t number2, const char* text, int
                          int32_t number4) {
   if (text == nullptr) text = "";
   const QueueLayout& q = kQueues[kTreeView];
-  LocalLock lock;
-  unsigned char* view = CurrentView();
+  SegmentAccess access(SegmentAccess::kStructure);
+  unsigned char* view = access.View();
   if (view == nullptr) return 0;
-  StructureLock structure;
-  if (!structure.Locked()) return 0;
   unsigned char* entry = Entry(view, q, TakeSlot(view, q));
   const int32_t numbers[4] = {number1, number2, number3, number4};
   for (int i = 0; i < 4; ++i) StoreWord(entry + kTreeNumbersAt[i], numbers[i]);

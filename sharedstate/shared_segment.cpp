@@ -29,7 +29,6 @@
 #include <cstring>
 
 #include "file_services.h"
-#include "include/orvane3.h"
 
 namespace orv::shm {
 namespace {
@@ -54,16 +53,6 @@ struct ProcessState {
 
 pthread_mutex_t g_LocalLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 ProcessState g_State;
-
-int16_t* AttachCountWord(unsigned char* view) {
-  return reinterpret_cast<int16_t*>(view + kAttachCountAt);
-}
-int16_t* WatchdogWord(unsigned char* view) {
-  return reinterpret_cast<int16_t*>(view + kWatchdogAt);
-}
-int32_t* RegistryWord(unsigned char* view) {
-  return reinterpret_cast<int32_t*>(view + kRegistryAt);
-}
 
 void AddToAttachCount(unsigned char* view) {
   __atomic_fetch_add(AttachCountWord(view), static_cast<int16_t>(1), __ATOMIC_SEQ_CST);
@@ -330,24 +319,48 @@ void AfterForkChild() {
 LocalLock::LocalLock() { pthread_mutex_lock(&g_LocalLock); }
 LocalLock::~LocalLock() { pthread_mutex_unlock(&g_LocalLock); }
 
-unsigned char* CurrentView() {
-  return g_State.current != nullptr ? g_State.current->view : nullptr;
-}
-
-StructureLock::StructureLock() {
+SegmentAccess::SegmentAccess(Locks locks) {
   if (g_State.current == nullptr) return;
-  pthread_mutex_t* mutex = &g_State.current->block->mutex;
-  int rc = pthread_mutex_lock(mutex);
-  if (rc == EOWNERDEAD) {
-    // The holder died inside a call. The words it may have left half-written
-    // are range-checked by every reader, so the segment stays usable.
-    rc = pthread_mutex_consistent(mutex);
+  if (locks == kStructure) {
+    pthread_mutex_t* mutex = &g_State.current->block->mutex;
+    int rc = pthread_mutex_lock(mutex);
+    if (rc == EOWNERDEAD) {
+      // The holder died inside a call. The words it may have left
+      // half-written are range-checked by every reader, so the segment
+      // stays usable.
+      rc = pthread_mutex_consistent(mutex);
+    }
+    if (rc != 0) return;
+    m_Mutex = mutex;
   }
-  if (rc == 0) m_Mutex = mutex;
+  m_View = g_State.current->view;
 }
 
-StructureLock::~StructureLock() {
+SegmentAccess::~SegmentAccess() {
   if (m_Mutex != nullptr) pthread_mutex_unlock(m_Mutex);
+}
+
+int NamesInUse() { return g_State.nameState.load(std::memory_order_acquire); }
+
+bool MoveOntoMachineWide() {
+  LocalLock lock;
+  Namespace& machine = g_State.spaces[kMachine];
+  Namespace* old = g_State.current;
+  if (old == nullptr || old->machineWide || machine.segmentFd >= 0 ||
+      !JoinNamespace(machine, /*mayCreate=*/false, /*requireLive=*/true)) {
+    return false;
+  }
+  int32_t oldBits = __atomic_load_n(RegistryWord(old->view), __ATOMIC_SEQ_CST);
+  // The process counts on the segment it uses.
+  SubtractFromAttachCount(old->view);
+  // The old handles stay open (and keep holding the per-user segment); only
+  // the view goes.
+  Unmap(*old);
+  g_State.current = &machine;
+  __atomic_fetch_or(RegistryWord(machine.view), oldBits, __ATOMIC_SEQ_CST);
+  AddToAttachCount(machine.view);
+  PublishNames();
+  return true;
 }
 
 void AttachProcess() {
@@ -411,127 +424,4 @@ void DetachProcess() {
   pthread_mutex_unlock(&g_LocalLock);
 }
 
-namespace {
-
-int32_t CopyName(const char* name, char* buffer, uint16_t size) {
-  if (size == 0 || buffer == nullptr || name == nullptr) return 0;
-  std::size_t n = std::strlen(name);
-  if (n > static_cast<std::size_t>(size) - 1) n = size - 1u;
-  std::memcpy(buffer, name, n);
-  buffer[n] = '\0';
-  return static_cast<int32_t>(n);
-}
-
-}  // namespace
-
 }  // namespace orv::shm
-
-using namespace orv::shm;
-
-extern "C" {
-
-int32_t GetRunningApps(int32_t mask) {
-  LocalLock lock;
-  unsigned char* view = CurrentView();
-  if (view == nullptr) return 0;
-  int32_t bits = __atomic_load_n(RegistryWord(view), __ATOMIC_SEQ_CST);
-  return (bits & mask) > 0 ? 1 : 0;
-}
-
-void SetRunningApps(int32_t mask, int32_t on) {
-  LocalLock lock;
-  unsigned char* view = CurrentView();
-  if (view == nullptr) return;
-  if (on != 0) {
-    __atomic_fetch_or(RegistryWord(view), mask, __ATOMIC_SEQ_CST);
-  } else {
-    __atomic_fetch_and(RegistryWord(view), ~mask, __ATOMIC_SEQ_CST);
-  }
-}
-
-void IncreaseWatchdog(void) {
-  LocalLock lock;
-  unsigned char* view = CurrentView();
-  if (view == nullptr) return;
-  __atomic_fetch_add(WatchdogWord(view), static_cast<int16_t>(1), __ATOMIC_SEQ_CST);
-}
-
-int32_t ReadWatchdog(void) {
-  LocalLock lock;
-  unsigned char* view = CurrentView();
-  if (view == nullptr) return 0;
-  return __atomic_load_n(WatchdogWord(view), __ATOMIC_SEQ_CST);
-}
-
-void SetSysInfo(const char* text) {
-  if (text == nullptr) text = "";
-  LocalLock lock;
-  unsigned char* view = CurrentView();
-  if (view == nullptr) return;
-  StructureLock structure;
-  if (!structure.Locked()) return;
-  char* status = reinterpret_cast<char*>(view + kStatusTextAt);
-  std::size_t n = strnlen(text, kStatusTextSize);
-  if (n >= kStatusTextSize) n = 0;
-  std::memcpy(status, text, n);
-  status[n] = '\0';
-}
-
-int32_t GetSysInfo(char* buffer, uint16_t size) {
-  if (buffer == nullptr) return 0;
-  LocalLock lock;
-  unsigned char* view = CurrentView();
-  if (view == nullptr) return 0;
-  StructureLock structure;
-  if (!structure.Locked()) return 0;
-  const char* status = reinterpret_cast<const char*>(view + kStatusTextAt);
-  std::size_t n = strnlen(status, kStatusTextSize - 1);
-  if (n < size) {
-    std::memcpy(buffer, status, n);
-    buffer[n] = '\0';
-    return static_cast<int32_t>(n);
-  }
-  if (size > 0) buffer[0] = '\0';
-  return 0;
-}
-
-int32_t GetShareViewName(char* buffer, uint16_t size) {
-  int state = g_State.nameState.load(std::memory_order_acquire);
-  if (state == 0) return 0;
-  return CopyName(state == 1 ? kMachineViewName : kUserViewName, buffer, size);
-}
-
-int32_t GetShareMutexName(char* buffer, uint16_t size) {
-  int state = g_State.nameState.load(std::memory_order_acquire);
-  if (state == 0) return 0;
-  return CopyName(state == 1 ? kMachineMutexName : kUserMutexName, buffer, size);
-}
-
-int32_t CyclicCleanup(int32_t /*reserved*/, int32_t* result) {
-  int32_t moved = 0;
-  {
-    LocalLock lock;
-    Namespace& machine = g_State.spaces[kMachine];
-    Namespace* old = g_State.current;
-    if (old != nullptr && !old->machineWide && machine.segmentFd < 0 &&
-        JoinNamespace(machine, /*mayCreate=*/false, /*requireLive=*/true)) {
-      int32_t oldBits = __atomic_load_n(RegistryWord(old->view), __ATOMIC_SEQ_CST);
-      // The process counts on the segment it uses.
-      SubtractFromAttachCount(old->view);
-      // The old handles stay open (and keep holding the per-user segment);
-      // only the view goes.
-      Unmap(*old);
-      g_State.current = &machine;
-      __atomic_fetch_or(RegistryWord(machine.view), oldBits, __ATOMIC_SEQ_CST);
-      AddToAttachCount(machine.view);
-      PublishNames();
-      moved = 1;
-    }
-  }
-  if (result != nullptr) *result = moved;
-  return moved;
-}
-
-int32_t GetOrvaneDLLVersion(void) { return 50331654; }
-
-}  // extern "C"

@@ -50,32 +50,9 @@ Loaded& LoadOnce() {
     void* h = dlopen(ORV3_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
     Orvane3Api& a = l->api;
-#define ORV3_RESOLVE(name) Resolve(h, #name, a.name)
-    ORV3_RESOLVE(GetRunningApps);
-    ORV3_RESOLVE(SetRunningApps);
-    ORV3_RESOLVE(IncreaseWatchdog);
-    ORV3_RESOLVE(ReadWatchdog);
-    ORV3_RESOLVE(SetSysInfo);
-    ORV3_RESOLVE(GetSysInfo);
-    ORV3_RESOLVE(GetShareViewName);
-    ORV3_RESOLVE(GetShareMutexName);
-    ORV3_RESOLVE(CyclicCleanup);
-    ORV3_RESOLVE(GetOrvaneDLLVersion);
-    ORV3_RESOLVE(SetSysLogEntry);
-    ORV3_RESOLVE(GetSysLogEntry);
-    ORV3_RESOLVE(ClearSysLogQueue);
-    ORV3_RESOLVE(SetTreeViewEntry);
-    ORV3_RESOLVE(GetTreeViewEntry);
-    ORV3_RESOLVE(ClearTreeViewQueue);
-    ORV3_RESOLVE(SetDebugEntry);
-    ORV3_RESOLVE(GetDebugEntry);
-    ORV3_RESOLVE(ClearDebugQueue);
-    ORV3_RESOLVE(SetCommandEntry);
-    ORV3_RESOLVE(GetCommandEntry);
-    ORV3_RESOLVE(ClearCommandQueue);
-    ORV3_RESOLVE(SendPRN);
-    ORV3_RESOLVE(AsynchFileExist);
-#undef ORV3_RESOLVE
+#define ORVANE3_EXPORT(name) Resolve(h, #name, a.name);
+    ORVANE3_EXPORTS(ORVANE3_EXPORT)
+#undef ORVANE3_EXPORT
     std::atexit(UnlinkInProcessObjects);
     return l;
   }();
@@ -85,6 +62,15 @@ Loaded& LoadOnce() {
 void UnlinkInProcessObjects() { UnlinkObjects(LoadOnce().prefix); }
 
 }  // namespace
+
+const std::vector<std::string>& Orv3ExportNames() {
+  static const std::vector<std::string> names = {
+#define ORVANE3_EXPORT(name) #name,
+      ORVANE3_EXPORTS(ORVANE3_EXPORT)
+#undef ORVANE3_EXPORT
+  };
+  return names;
+}
 
 const Orvane3Api& Orv3() { return LoadOnce().api; }
 const std::string& Orv3Prefix() { return LoadOnce().prefix; }

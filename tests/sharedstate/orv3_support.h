@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "export_list.h"
 #include "orvane3.h"
 
 namespace orv::test {
@@ -18,31 +19,13 @@ namespace orv::test {
 // name of this test process only, so the real installation's segment is
 // never touched. Its objects are unlinked when the process ends.
 struct Orvane3Api {
-  decltype(&::GetRunningApps) GetRunningApps;
-  decltype(&::SetRunningApps) SetRunningApps;
-  decltype(&::IncreaseWatchdog) IncreaseWatchdog;
-  decltype(&::ReadWatchdog) ReadWatchdog;
-  decltype(&::SetSysInfo) SetSysInfo;
-  decltype(&::GetSysInfo) GetSysInfo;
-  decltype(&::GetShareViewName) GetShareViewName;
-  decltype(&::GetShareMutexName) GetShareMutexName;
-  decltype(&::CyclicCleanup) CyclicCleanup;
-  decltype(&::GetOrvaneDLLVersion) GetOrvaneDLLVersion;
-  decltype(&::SetSysLogEntry) SetSysLogEntry;
-  decltype(&::GetSysLogEntry) GetSysLogEntry;
-  decltype(&::ClearSysLogQueue) ClearSysLogQueue;
-  decltype(&::SetTreeViewEntry) SetTreeViewEntry;
-  decltype(&::GetTreeViewEntry) GetTreeViewEntry;
-  decltype(&::ClearTreeViewQueue) ClearTreeViewQueue;
-  decltype(&::SetDebugEntry) SetDebugEntry;
-  decltype(&::GetDebugEntry) GetDebugEntry;
-  decltype(&::ClearDebugQueue) ClearDebugQueue;
-  decltype(&::SetCommandEntry) SetCommandEntry;
-  decltype(&::GetCommandEntry) GetCommandEntry;
-  decltype(&::ClearCommandQueue) ClearCommandQueue;
-  decltype(&::SendPRN) SendPRN;
-  decltype(&::AsynchFileExist) AsynchFileExist;
+#define ORVANE3_EXPORT(name) decltype(&::name) name;
+  ORVANE3_EXPORTS(ORVANE3_EXPORT)
+#undef ORVANE3_EXPORT
 };
+
+// The names of every export, from the one list the build exports.
+const std::vector<std::string>& Orv3ExportNames();
 
 // Loads the library once per process; a failed load fails the test.
 const Orvane3Api& Orv3();
