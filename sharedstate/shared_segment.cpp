@@ -81,15 +81,45 @@ void SleepMs(long ms) {
   }
 }
 
-// An existing object is only used when nobody outside the owner and group
-// can reach it (machine-wide) or only this user can (per-user): a planted,
-// world-writable object is refused, never written to.
+// An existing object is only used when this user or root owns it, and
+// nobody outside the owner and group can reach it (machine-wide) or only
+// this user can (per-user). The names are known to every local user: an
+// object that another user created first, or made world-writable, is
+// refused, never written to.
 bool AcceptableExisting(int fd, bool machineWide) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if ((st.st_mode & 0007) != 0) return false;
+  if (st.st_uid != geteuid() && st.st_uid != 0) return false;
   if (!machineWide && (st.st_uid != geteuid() || (st.st_mode & 0077) != 0)) return false;
   return true;
+}
+
+// The longest wait for the gate (the exclusive flock on the mutex object).
+// Processes of the family hold it only for an attach or a detach, a few
+// milliseconds; any process that can open the object may take it too and
+// keep it, and the attach (a program's start-up), the detach (its exit) and
+// CyclicCleanup must not wait for such a holder for ever.
+constexpr long kGateWaitMs = 5000;
+
+long MonotonicMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Takes the gate, giving up after kGateWaitMs.
+bool TakeGate(int mutexFd) {
+  const long until = MonotonicMs() + kGateWaitMs;
+  long pause = 1;
+  for (;;) {
+    if (FlockRetry(mutexFd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return false;
+    const long left = until - MonotonicMs();
+    if (left <= 0) return false;
+    SleepMs(pause < left ? pause : left);
+    if (pause < 50) pause *= 2;
+  }
 }
 
 // Gives the object's first `size` bytes their memory now. Sizing alone
@@ -190,7 +220,9 @@ bool MapNamespace(Namespace& ns) {
 // Joins a namespace: opens (or, when mayCreate, creates) its two objects and
 // takes the shared flock. A segment that no live process holds is started
 // afresh from zeros with a new mutex, or, with requireLive, counts as
-// missing. Returns false with nothing held on failure.
+// missing. Returns false with nothing held on failure, also when the gate
+// cannot be had within its bound (the caller then goes on as when the
+// objects cannot be opened).
 bool JoinNamespace(Namespace& ns, bool mayCreate, bool requireLive) {
   ObjectNames names;
   if (!MakeObjectNames(ns.machineWide, names)) return false;
@@ -201,7 +233,7 @@ bool JoinNamespace(Namespace& ns, bool mayCreate, bool requireLive) {
     CloseFds(ns);
     return false;
   }
-  if (FlockRetry(ns.mutexFd, LOCK_EX) != 0) {
+  if (!TakeGate(ns.mutexFd)) {
     CloseFds(ns);
     return false;
   }
@@ -230,10 +262,12 @@ bool JoinNamespace(Namespace& ns, bool mayCreate, bool requireLive) {
 }
 
 // Leaves a namespace; the last process out drops the segment's content.
+// Without the gate the process just lets go: closing its handles drops its
+// hold, and the next process to find the segment unheld zeroes it.
 void LeaveNamespace(Namespace& ns) {
   if (ns.segmentFd < 0) return;
   Unmap(ns);
-  if (FlockRetry(ns.mutexFd, LOCK_EX) == 0) {
+  if (TakeGate(ns.mutexFd)) {
     FlockRetry(ns.segmentFd, LOCK_UN);
     if (FlockRetry(ns.segmentFd, LOCK_EX | LOCK_NB) == 0) {
       if (ftruncate(ns.segmentFd, 0) != 0) {

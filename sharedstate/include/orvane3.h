@@ -26,6 +26,10 @@
  * - When the attach at load failed (no shared memory could be created or
  *   opened), every segment export does nothing and returns 0; the name
  *   exports then return 0 too, which is how a caller can tell.
+ * - Existing objects are used only when the caller or root owns them. The
+ *   attach, the detach and CyclicCleanup wait at most about 5 seconds for
+ *   the objects' attach lock; an attach that cannot have it goes on as when
+ *   the objects cannot be opened.
  */
 #pragma once
 

@@ -275,6 +275,100 @@ TEST_F(Processes, PlantedWorldWritableSegmentIsRefused) {
   EXPECT_EQ(st.st_size, 0) << "the planted object was written to";
 }
 
+// The machine-wide names are known to every local user: objects another
+// user created first are refused (the per-user objects serve instead) and
+// never written to; objects of root are used by everyone.
+TEST_F(Processes, ObjectsOwnedByAnotherUserAreRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give an object to another user";
+  const uid_t nobody = 65534;
+  struct Case {
+    const char* what;
+    bool plantSegment;  // else the mutex object
+    uid_t owner;
+    uid_t caller;
+    const char* viewName;
+  };
+  const Case cases[] = {
+      {"segment of another user", true, nobody, 0, "OrvShareView3"},
+      {"mutex object of another user", false, nobody, 0, "OrvShareView3"},
+      {"segment of root, for another user", true, 0, nobody, "Global\\OrvShareView3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UniquePrefix prefix;
+    orv::shm::ObjectNames names;
+    orv::shm::MakeObjectNamesFor(prefix.Value().c_str(), true, names);
+    const char* planted = c.plantSegment ? names.segment : names.mutex;
+    const int fd = shm_open(planted, O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fchown(fd, c.owner, nobody), 0);
+    ASSERT_EQ(fchmod(fd, 0660), 0);
+    close(fd);
+
+    const std::vector<std::string> commands = {"view-name", "set-bits", "8", "1", "get-bits", "8"};
+    std::vector<std::string> args;
+    std::string program = ORV3_HELPER_PATH;
+    if (c.caller != 0) {
+      const std::string id = std::to_string(c.caller);
+      args = {"--reuid=" + id, "--regid=" + id, "--clear-groups", ORV3_HELPER_PATH};
+      program = "/usr/bin/setpriv";
+    }
+    args.insert(args.end(), commands.begin(), commands.end());
+    EXPECT_EQ(RunHelper(args, {{"ORVANE3_PREFIX", prefix.Value()}}, program),
+              (Lines{c.viewName, "ok", "1"}));
+    struct stat st;
+    ASSERT_EQ(stat((std::string("/dev/shm") + planted).c_str(), &st), 0);
+    if (c.owner != 0) {
+      EXPECT_EQ(st.st_size, 0) << "the planted object was written to";
+    }
+  }
+}
+
+// A process that holds the gate (the flock on the mutex object taken around
+// every attach and detach) and never lets go: the start-up falls back as
+// when the objects cannot be opened, within a bound, and the exit ends.
+TEST_F(Processes, AHeldGateNeverBlocksStartUpCleanupOrExit) {
+  Helper early({"ready", "wait"}, Env());
+  ASSERT_TRUE(early.WaitFor("ready"));
+  Helper machineHolder({"hold", "gate"}, Env());
+  ASSERT_TRUE(machineHolder.WaitFor("held"));
+
+  const Lines registerBit = {"view-name", "set-bits", "8", "1", "get-bits", "8"};
+  EXPECT_EQ(RunHelper(registerBit, Env()), (Lines{"OrvShareView3", "ok", "1"}));
+  // The machine-wide segment is live, but its gate cannot be had.
+  EXPECT_EQ(RunHelper({"cyclic", "view-name"}, Env(true)), (Lines{"0,0", "OrvShareView3"}));
+  // A process attached before the gate was taken still ends.
+  early.CloseStdin();
+  EXPECT_EQ(early.Wait(), 0) << "the exit waited for the held gate";
+
+  // With the per-user gate held too, the process is not attached: every
+  // export answers 0 and the names are empty.
+  Helper userHolder({"hold", "gate"}, Env(true));
+  ASSERT_TRUE(userHolder.WaitFor("held"));
+  EXPECT_EQ(RunHelper(registerBit, Env()), (Lines{"", "ok", "0"}));
+
+  for (Helper* holder : {&machineHolder, &userHolder}) {
+    holder->Kill(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(holder->Wait()));
+  }
+  EXPECT_EQ(RunHelper(registerBit, Env()), (Lines{"Global\\OrvShareView3", "ok", "1"}));
+}
+
+// The attach and the registry never take the structure mutex, so a stopped
+// holder of it delays neither a program's start-up nor its registration.
+TEST_F(Processes, AStoppedHolderOfTheStructureMutexDoesNotDelayStartUp) {
+  Helper holder({"hold", "mutex"}, Env());
+  ASSERT_TRUE(holder.WaitFor("held"));
+  Helper probe({"view-name", "set-bits", "8", "1", "get-bits", "8"}, Env());
+  probe.CloseStdin();
+  EXPECT_EQ(probe.ReadLine(), "Global\\OrvShareView3");
+  EXPECT_EQ(probe.ReadLine(), "ok");
+  EXPECT_EQ(probe.ReadLine(), "1");
+  EXPECT_EQ(probe.Wait(), 0);
+  holder.Kill(SIGKILL);
+  EXPECT_TRUE(WIFSIGNALED(holder.Wait()));
+}
+
 TEST_F(Processes, CyclicCleanupMovesAPerUserProcessOntoTheMachineWideSegment) {
   // Nothing machine-wide lives yet (a stale object does not count).
   RunHelper({"debug", "x"}, Env());

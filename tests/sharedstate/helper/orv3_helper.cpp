@@ -10,10 +10,17 @@
 //   watch PATH (AsynchFileExist, 100 ms)
 //   fork (the child runs the rest, the parent ends)
 //   pause (until a line on stdin) | wait (until stdin closes)
+//   hold gate|mutex: takes the flock on the mutex object in use, or the
+//     structure mutex itself, as any process that can open it could; prints
+//     "held" and stops itself (SIGSTOP) with it held
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +81,29 @@ void Header() {
   munmap(view, orv::shm::kSegmentSize);
 }
 
+// Holds the gate or the structure mutex of the objects in use and stops.
+bool HoldAndStop(const std::string& what) {
+  // Stopped, it would outlive a test that failed half-way.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  char name[64] = "";
+  GetShareViewName(name, sizeof name);
+  orv::shm::ObjectNames names;
+  orv::shm::MakeObjectNames(std::strchr(name, '\\') != nullptr, names);
+  const int fd = shm_open(names.mutex, O_RDWR, 0);
+  if (fd < 0) return false;
+  if (what == "gate") {
+    if (flock(fd, LOCK_EX) != 0) return false;
+  } else {
+    void* p = mmap(nullptr, orv::shm::kMutexObjectSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) return false;
+    auto* block = static_cast<orv::shm::MutexBlock*>(p);
+    if (pthread_mutex_lock(&block->mutex) != 0) return false;
+  }
+  std::cout << "held" << std::endl;
+  raise(SIGSTOP);
+  return true;
+}
+
 }  // namespace
 
 // Whether standard input has a line or its end within the given seconds.
@@ -127,6 +157,8 @@ int main(int argc, char** argv) {
       int32_t result = -1;
       int32_t r = CyclicCleanup(0, &result);
       std::cout << r << "," << result << std::endl;
+    } else if (cmd == "hold") {
+      if (!HoldAndStop(next())) return 5;
     } else if (cmd == "ready") {
       std::cout << "ready" << std::endl;
     } else if (cmd == "fork") {
