@@ -84,6 +84,7 @@ void Receiver::ApplySettings() {
 
 Receiver::cLoadResult Receiver::Load() {
   cMainWindowPort& window = m_Ports.window;
+  MessagePort& messages = m_Ports.messages;
 
   // File numbers are drawn from a generator seeded by the clock and the
   // system's random source.
@@ -98,7 +99,7 @@ Receiver::cLoadResult Receiver::Load() {
   std::filesystem::create_directory(m_ProgramFolder + "Alarms", ignored);
 
   if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) {
-    window.ShowLanguageDialog();
+    messages.ShowLanguageDialog();
     if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) return cLoadResult::kNoCatalogue;
   }
   m_Log.WriteLog(std::string(120, '-'));
@@ -127,13 +128,13 @@ Receiver::cLoadResult Receiver::Load() {
   window.SetMenuCaptions(captions);
 
   if (!m_CommandLine.AllowMultipleInstances && m_Ports.singleInstance.AnotherInstanceRunning()) {
-    window.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(10010));
+    messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(10010));
     return cLoadResult::kSecondInstance;
   }
 
   int32_t running = 0;
   if (!m_Ports.orvane3.GetRunningApps(kRegistryBit, running)) {
-    window.ShowMessage(cMessageIcon::kError, m_Texts.GetText(208));
+    messages.ShowMessage(cMessageIcon::kError, m_Texts.GetText(208));
     return cLoadResult::kNoOrvane3;
   }
 
@@ -163,15 +164,15 @@ Receiver::cLoadResult Receiver::Load() {
 
   m_Tray.StartUp(m_Settings.ShowInTaskBar);
 
-  m_Senders.LoadSenders(m_Ini.Path(), [&window](const std::string& text) {
-    window.ShowMessage(cMessageIcon::kWarning, text);
+  m_Senders.LoadSenders(m_Ini.Path(), [&messages](const std::string& text) {
+    messages.ShowMessage(cMessageIcon::kWarning, text);
   });
   m_Log.PurgeOldLogFiles("????????.log");
   m_Store.LoadAlarmFiles();
   m_Senders.LogSenders();
 
   if (!m_Connections.Open(m_Settings.SocketMode, m_Settings.ServerAddress, m_Settings.Port)) {
-    window.ShowMessage(cMessageIcon::kWarning, m_Connections.ListenFailedText());
+    messages.ShowMessage(cMessageIcon::kWarning, m_Connections.ListenFailedText());
     return cLoadResult::kListenFailed;
   }
 
@@ -246,7 +247,7 @@ bool Receiver::CloseQuestion(bool systemShutdown) {
     return true;
   }
   if (m_Settings.DisableShutdown) return false;
-  if (!m_Ports.window.AskYesNo(m_Texts.GetText(10022))) return false;
+  if (!m_Ports.messages.AskYesNo(m_Texts.GetText(10022))) return false;
   m_Log.WriteLog(m_Texts.GetText(10021));
   return true;
 }

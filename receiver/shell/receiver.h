@@ -42,6 +42,7 @@ class TrayIcon;
 struct cReceiverPorts {
   const Clock& clock;
   cMainWindowPort& window;
+  MessagePort& messages;
   MainWindowControl& windowControl;
   cOrvane3Access& orvane3;
   PrinterPort& printer;

@@ -29,17 +29,27 @@ struct cMenuCaptions {
   std::string SimAlarm;
 };
 
-// The main window as the start-up and closing steps use it. Every call
-// returns once the window has done it; the message boxes are modal and carry
-// the program's title as their caption.
-class cMainWindowPort {
+// The program's title, the caption of its main window and message boxes.
+inline constexpr const char* kProgramTitle = "Orvane - Larmmottagare";
+
+// The operator's answers at start-up and close. Every call returns once the
+// operator has answered; the message boxes are modal and carry the
+// program's title as their caption.
+class MessagePort {
  public:
-  virtual ~cMainWindowPort() = default;
+  virtual ~MessagePort() = default;
   virtual void ShowMessage(cMessageIcon icon, const std::string& text) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
   // The modal language dialog; true when a choice was written.
   virtual bool ShowLanguageDialog() = 0;
+};
+
+// The main window as the start-up and closing steps use it. Every call
+// returns once the window has done it.
+class cMainWindowPort {
+ public:
+  virtual ~cMainWindowPort() = default;
 
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetMenuCaptions(const cMenuCaptions& captions) = 0;

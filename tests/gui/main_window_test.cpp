@@ -17,6 +17,7 @@
 #include "alarm/received_alarm.h"
 #include "foundation/clock.h"
 #include "qt_environment.h"
+#include "shell/qt/qt_platform.h"
 #include "support/temp_folder.h"
 
 namespace orv {
@@ -47,12 +48,14 @@ class MainWindowTest : public ::testing::Test {
     folder.Write("OrvReceiver.INI", settings);
     // Shared state of this test program only.
     setenv("ORVANE3_PREFIX", ("orvguimain" + std::to_string(getpid())).c_str(), 1);
-    window = std::make_unique<cMainWindow>(folder.Path(), "/AllowMultipleInstances", clock);
-    ASSERT_EQ(window->Load(), Receiver::cLoadResult::kRunning);
+    platform = std::make_unique<QtPlatform>(folder.Path(), "/AllowMultipleInstances", clock);
+    window = &platform->Window();
+    ASSERT_EQ(platform->Load(), Receiver::cLoadResult::kRunning);
     test::ProcessEvents();
   }
   void TearDown() override {
-    window.reset();
+    window = nullptr;
+    platform.reset();
     test::ProcessEvents();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/dev/shm", ec)) {
@@ -68,7 +71,7 @@ class MainWindowTest : public ::testing::Test {
     alarm->m_Alarm.m_Status = 1;
     alarm->m_Alarm.SetCondition(0, "Smoke detector 12");
     alarm->m_Alarm.SetCondition(2, "Fire");
-    window->GetReceiver().ProcessNewAlarm(alarm);
+    platform->GetReceiver().ProcessNewAlarm(alarm);
     test::ProcessEvents();
   }
 
@@ -76,7 +79,8 @@ class MainWindowTest : public ::testing::Test {
 
   test::TempFolder folder;
   SystemClock clock;
-  std::unique_ptr<cMainWindow> window;
+  std::unique_ptr<QtPlatform> platform;
+  cMainWindow* window = nullptr;
 };
 
 TEST_F(MainWindowTest, F1SilencesASoundThatStartedAfterTheMenuWasLookedAt) {
@@ -84,9 +88,9 @@ TEST_F(MainWindowTest, F1SilencesASoundThatStartedAfterTheMenuWasLookedAt) {
   emit FileMenu()->aboutToShow();
   emit FileMenu()->aboutToHide();
   ReceiveFire();
-  ASSERT_TRUE(window->GetReceiver().SoundActive());
-  QTest::keyClick(window.get(), Qt::Key_F1);
-  EXPECT_FALSE(window->GetReceiver().SoundActive());
+  ASSERT_TRUE(platform->GetReceiver().SoundActive());
+  QTest::keyClick(window, Qt::Key_F1);
+  EXPECT_FALSE(platform->GetReceiver().SoundActive());
 }
 
 TEST_F(MainWindowTest, ANewAlarmBringsBackAWindowHiddenInTheNotificationArea) {

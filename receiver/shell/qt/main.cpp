@@ -13,6 +13,7 @@
 #include "foundation/clock.h"
 #include "shell/program_folder.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/qt_platform.h"
 
 namespace {
 
@@ -56,15 +57,15 @@ int main(int argc, char* argv[]) {
       orv::MakeProgramFolder(QCoreApplication::applicationDirPath().toStdString(),
                              std::getenv(orv::kProgramFolderVariable));
 
-  if (orv::cMainWindow::Unattended()) {
+  orv::SystemClock clock;
+  orv::QtPlatform platform(programFolder, commandLine, clock);
+  orv::cMainWindow& window = platform.Window();
+  if (platform.Unattended()) {
     std::fprintf(stderr,
                  "OrvReceiver: no display, running on the offscreen platform in %s "
                  "(receiving, storing, logging and answering; end with Ctrl+C or SIGTERM)\n",
                  programFolder.c_str());
   }
-
-  orv::SystemClock clock;
-  orv::cMainWindow window(programFolder, commandLine, clock);
 
   // SIGTERM and SIGINT close the receiver as a system shutdown does: without
   // the question, with the closing steps.
@@ -85,7 +86,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                    [&window](QSessionManager&) { window.CloseForShutdown(); });
 
-  const orv::Receiver::cLoadResult result = window.Load();
+  const orv::Receiver::cLoadResult result = platform.Load();
   if (result != orv::Receiver::cLoadResult::kRunning) return ExitCode(result);
   return QApplication::exec();
 }

@@ -4,76 +4,36 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
-#include <cstdio>
 
-#include "foundation/catalogue.h"
 #include "foundation/settings.h"
-#include "foundation/text.h"
+#include "shell/debug_trace.h"
 #include "shell/qt/about_window.h"
 #include "shell/qt/alarm_list_widget.h"
 #include "shell/qt/debug_window.h"
-#include "shell/qt/language_dialog.h"
+#include "shell/qt/qt_text.h"
+#include "shell/qt/twips.h"
 #include "shell/window_placement.h"
 
 namespace orv {
 
-namespace {
-
-QString Q(const std::string& cp1252) { return QString::fromStdString(ToUtf8(cp1252)); }
-
-const char* kProgramTitle = "Orvane - Larmmottagare";
-
-}  // namespace
-
-bool cMainWindow::Unattended() {
-  return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
-cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, const Clock& clock)
+cMainWindow::cMainWindow(std::string programFolder, cDebugTrace& debugTrace, bool raiseOnShow)
     : m_ProgramFolder(std::move(programFolder)),
-      m_Client0(0, this),
-      m_Client1(1, this),
-      m_Data(cConnections::kDataBuffer, this),
-      m_Listener(m_Data, this),
-      m_Orvane3(m_ProgramFolder),
-      m_Instance(m_ProgramFolder),
-      m_LightLibrary(LoadLightLibrary(m_ProgramFolder)),
-      // Without a display nobody hears the sound either.
-      m_SoundPlayer(Unattended()
-                        ? std::unique_ptr<SoundPlayer>(std::make_unique<cNullSoundPlayer>())
-                        : std::make_unique<cQtSoundPlayer>(this)),
-      m_TrayIcon(this),
-      m_DebugTrace(clock),
-      m_Trace(m_DebugTrace) {
+      m_DebugTrace(debugTrace),
+      m_RaiseOnShow(raiseOnShow) {
   setObjectName(kMainWindowName);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
-  m_Receiver = std::make_unique<Receiver>(
-      m_ProgramFolder, std::move(commandLine),
-      cReceiverPorts{clock, *this, *this, m_Orvane3, m_Orvane3, m_Instance, m_Client0, m_Client1,
-                     m_Data, m_Listener, *this, *m_SoundPlayer, m_PopupFactory, m_TrayIcon,
-                     *m_LightLibrary, m_Trace});
-  m_Client0.Bind(&m_Receiver->Connections());
-  m_Client1.Bind(&m_Receiver->Connections());
-  m_Data.Bind(&m_Receiver->Connections());
-  m_Listener.Bind(&m_Receiver->Connections());
-
   BuildMenu();
   for (int i = 0; i < 2; ++i) {
     m_Panel[i] = new QLabel(this);
     statusBar()->addWidget(m_Panel[i], 1);
   }
-  m_List = new cAlarmListWidget(m_Receiver->List(), this);
-  m_List->SetEvents(&m_Receiver->ListEvents());
-  setCentralWidget(m_List);
-  resize(static_cast<int>(8916 / TwipsPerPixelX()), static_cast<int>(4524 / TwipsPerPixelY()));
+  resize(TwipsToPixelsX(8916, this), TwipsToPixelsY(4524, this));
 
   m_TimerConnect.setInterval(cConnections::kConnectInterval);
   m_TimerKeepAlive.setInterval(10000);
@@ -85,17 +45,27 @@ cMainWindow::cMainWindow(std::string programFolder, std::string commandLine, con
   connect(&m_TimerTidy, &QTimer::timeout, this, [this] { m_Receiver->TidyTick(); });
 }
 
-cMainWindow::~cMainWindow() {
-  // The window itself closes only after this body, when the receiver is
-  // gone: the list must not report its lost focus to it any more.
-  if (m_List != nullptr) m_List->SetEvents(nullptr);
+cMainWindow::~cMainWindow() { Detach(); }
+
+void cMainWindow::Attach(Receiver& receiver) {
+  m_Receiver = &receiver;
+  m_List = new cAlarmListWidget(receiver.List(), this);
+  m_List->SetEvents(&receiver.ListEvents());
+  setCentralWidget(m_List);
+}
+
+void cMainWindow::Detach() {
+  if (m_Receiver == nullptr) return;
+  m_TimerConnect.stop();
+  m_TimerKeepAlive.stop();
+  m_TimerPlay.stop();
+  m_TimerTidy.stop();
+  // The list must not report its lost focus to a receiver that is going.
+  m_List->SetEvents(nullptr);
   m_Receiver->List().SetView(nullptr);
   delete m_DebugWindow;
   delete m_AboutWindow;
-  m_Client0.Bind(nullptr);
-  m_Client1.Bind(nullptr);
-  m_Data.Bind(nullptr);
-  m_Listener.Bind(nullptr);
+  m_Receiver = nullptr;
 }
 
 void cMainWindow::BuildMenu() {
@@ -153,9 +123,7 @@ void cMainWindow::ArmShortcuts() {
   m_MenuStopLight->setVisible(m_Receiver->StopLightVisible());
 }
 
-Receiver::cLoadResult cMainWindow::Load() {
-  const Receiver::cLoadResult result = m_Receiver->Load();
-  if (result != Receiver::cLoadResult::kRunning) return result;
+void cMainWindow::Run() {
   m_Loaded = true;
   switch (m_Receiver->RememberedWindowState()) {
     case cWindowState::kMinimized:
@@ -173,7 +141,6 @@ Receiver::cLoadResult cMainWindow::Load() {
   m_TimerPlay.start();
   m_TimerTidy.start();
   ArmShortcuts();
-  return result;
 }
 
 void cMainWindow::CloseForShutdown() {
@@ -182,7 +149,7 @@ void cMainWindow::CloseForShutdown() {
 }
 
 void cMainWindow::closeEvent(QCloseEvent* event) {
-  if (!m_Loaded || m_Closed) {
+  if (!m_Loaded || m_Closed || m_Receiver == nullptr) {
     event->accept();
     return;
   }
@@ -203,7 +170,7 @@ void cMainWindow::closeEvent(QCloseEvent* event) {
 
 void cMainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (!m_Loaded || m_Closed) return;
+  if (!m_Loaded || m_Closed || m_Receiver == nullptr) return;
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     m_Receiver->OnActivated();
   } else if (event->type() == QEvent::WindowStateChange) {
@@ -211,51 +178,17 @@ void cMainWindow::changeEvent(QEvent* event) {
   }
 }
 
-void cMainWindow::ShowMessage(cMessageIcon icon, const std::string& text) {
-  if (Unattended()) {
-    std::fprintf(stderr, "%s: %s\n", kProgramTitle, ToUtf8(text).c_str());
-    return;
-  }
-  QMessageBox box(icon == cMessageIcon::kError         ? QMessageBox::Critical
-                  : icon == cMessageIcon::kInformation ? QMessageBox::Information
-                  : icon == cMessageIcon::kQuestion    ? QMessageBox::Question
-                                                       : QMessageBox::Warning,
-                  QString::fromUtf8(kProgramTitle), Q(text), QMessageBox::Ok, this);
-  box.exec();
-}
-
-bool cMainWindow::AskYesNo(const std::string& text) {
-  if (Unattended()) {
-    std::fprintf(stderr, "%s: %s (Yes)\n", kProgramTitle, ToUtf8(text).c_str());
-    return true;
-  }
-  return QMessageBox::question(this, QString::fromUtf8(kProgramTitle), Q(text),
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
-}
-
-bool cMainWindow::ShowLanguageDialog() {
-  if (Unattended()) {
-    std::fprintf(stderr, "%s: no language chosen in %s\n", kProgramTitle,
-                 SettingsFilePath(m_ProgramFolder).c_str());
-    return false;
-  }
-  RunLanguageDialog(m_ProgramFolder, SettingsFilePath(m_ProgramFolder),
-                    LocaleNames::FromEnvironment());
-  return true;
-}
-
-void cMainWindow::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+void cMainWindow::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
 
 void cMainWindow::SetMenuCaptions(const cMenuCaptions& c) {
-  m_MenuFile->setTitle(Q(c.File));
-  m_MenuStopSound->setText(Q(c.StopSound));
-  m_MenuStopLight->setText(Q(c.StopLight));
-  m_MenuAckAll->setText(Q(c.AckAll));
-  m_MenuAckAllAndClosePopups->setText(Q(c.AckAllAndClosePopups));
-  m_MenuExit->setText(Q(c.Exit));
-  m_MenuSimulate->setTitle(Q(c.Simulate));
-  m_MenuSimAlarm->setText(Q(c.SimAlarm));
+  m_MenuFile->setTitle(ToQString(c.File));
+  m_MenuStopSound->setText(ToQString(c.StopSound));
+  m_MenuStopLight->setText(ToQString(c.StopLight));
+  m_MenuAckAll->setText(ToQString(c.AckAll));
+  m_MenuAckAllAndClosePopups->setText(ToQString(c.AckAllAndClosePopups));
+  m_MenuExit->setText(ToQString(c.Exit));
+  m_MenuSimulate->setTitle(ToQString(c.Simulate));
+  m_MenuSimAlarm->setText(ToQString(c.SimAlarm));
 }
 
 void cMainWindow::SetSimulateMenuVisible(bool visible) {
@@ -286,32 +219,28 @@ void cMainWindow::SetWindowState(cWindowState state) {
 
 void cMainWindow::HideWindow() { hide(); }
 
-double cMainWindow::TwipsPerPixelX() const { return 1440.0 / std::max(1, logicalDpiX()); }
-double cMainWindow::TwipsPerPixelY() const { return 1440.0 / std::max(1, logicalDpiY()); }
-
 cWindowPlacement cMainWindow::Placement() const {
   cWindowPlacement p;
-  p.Left = pos().x() * TwipsPerPixelX();
-  p.Top = pos().y() * TwipsPerPixelY();
-  p.Width = width() * TwipsPerPixelX();
-  p.Height = height() * TwipsPerPixelY();
+  p.Left = PixelsToTwipsX(pos().x(), this);
+  p.Top = PixelsToTwipsY(pos().y(), this);
+  p.Width = PixelsToTwipsX(width(), this);
+  p.Height = PixelsToTwipsY(height(), this);
   return p;
 }
 
 void cMainWindow::SetPlacement(const cWindowPlacement& p) {
-  move(static_cast<int>(p.Left / TwipsPerPixelX()), static_cast<int>(p.Top / TwipsPerPixelY()));
-  resize(static_cast<int>(p.Width / TwipsPerPixelX()),
-         static_cast<int>(p.Height / TwipsPerPixelY()));
+  move(TwipsToPixelsX(p.Left, this), TwipsToPixelsY(p.Top, this));
+  resize(TwipsToPixelsX(p.Width, this), TwipsToPixelsY(p.Height, this));
 }
 
 double cMainWindow::ScreenWidth() const {
   const QScreen* s = screen();
-  return s != nullptr ? s->geometry().width() * TwipsPerPixelX() : 1e9;
+  return s != nullptr ? PixelsToTwipsX(s->geometry().width(), this) : 1e9;
 }
 
 double cMainWindow::ScreenHeight() const {
   const QScreen* s = screen();
-  return s != nullptr ? s->geometry().height() * TwipsPerPixelY() : 1e9;
+  return s != nullptr ? PixelsToTwipsY(s->geometry().height(), this) : 1e9;
 }
 
 void cMainWindow::ShowDebugWindow() {
@@ -351,7 +280,7 @@ void cMainWindow::Show() {
   if (isMinimized()) SetWindowState(cWindowState::kNormal);
   show();
   // The offscreen platform has no stacking and says so at every call.
-  if (!Unattended()) BringForwardLater(kRaise);
+  if (m_RaiseOnShow) BringForwardLater(kRaise);
 }
 
 void cMainWindow::BringForwardLater(int what) {
@@ -369,11 +298,11 @@ void cMainWindow::BringForwardLater(int what) {
 }
 
 void cMainWindow::SetPanelText(int panel, const std::string& text) {
-  if (panel >= 1 && panel <= 2) m_Panel[panel - 1]->setText(Q(text));
+  if (panel >= 1 && panel <= 2) m_Panel[panel - 1]->setText(ToQString(text));
 }
 
 void cMainWindow::SetPanelToolTip(int panel, const std::string& text) {
-  if (panel >= 1 && panel <= 2) m_Panel[panel - 1]->setToolTip(Q(text));
+  if (panel >= 1 && panel <= 2) m_Panel[panel - 1]->setToolTip(ToQString(text));
 }
 
 void cMainWindow::SetVisible(bool visible) { statusBar()->setVisible(visible); }

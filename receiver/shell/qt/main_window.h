@@ -8,18 +8,8 @@
 #include <string>
 
 #include "reception/tcp_connection.h"
-#include "shell/debug_trace.h"
-#include "shell/debug_traffic.h"
-#include "shell/null_ports.h"
-#include "shell/qt/orvane3_loader.h"
-#include "shell/qt/popup_window_qt.h"
-#include "shell/qt/qt_tcp.h"
-#include "shell/qt/single_instance.h"
-#include "shell/qt/sound_player_qt.h"
-#include "shell/qt/tray_icon_qt.h"
 #include "shell/receiver.h"
 #include "shell/shell_ports.h"
-#include "signal/light_library.h"
 #include "signal/main_window_port.h"
 
 class QAction;
@@ -27,41 +17,40 @@ class QMenu;
 
 namespace orv {
 
-class Clock;
 class cAboutWindow;
 class cAlarmListWidget;
+class cDebugTrace;
 class cDebugWindow;
 
 // Orvane_Receiver_Main: the receiver's one permanent window. It hosts the
-// sockets, timers and menu, forwards every event to its Receiver and lends
-// the receiver its message boxes, caption, state and placement.
+// timers and menu, forwards their events and its own to the receiver it is
+// given, and lends the receiver its caption, state, placement and status
+// bar.
 class cMainWindow final : public QMainWindow,
                           public cMainWindowPort,
                           public MainWindowControl,
                           public cStatusBar {
   Q_OBJECT
  public:
-  cMainWindow(std::string programFolder, std::string commandLine, const Clock& clock);
+  // debugTrace feeds the debug window. raiseOnShow: the window system
+  // stacks windows (there is one to raise a window in).
+  cMainWindow(std::string programFolder, cDebugTrace& debugTrace, bool raiseOnShow);
   ~cMainWindow() override;
 
-  // The start-up sequence; on kRunning the window is shown and its timers
-  // tick.
-  Receiver::cLoadResult Load();
+  // Hands the window the receiver its events go to; once, before Run.
+  void Attach(Receiver& receiver);
+  // Takes the receiver away again before it goes: nothing reaches it after.
+  void Detach();
+
+  // After a load that ended kRunning: shows the window in the state the
+  // receiver remembers and starts its timers.
+  void Run();
 
   // The system shuts down (or the user logs off): closes without the
   // question.
   void CloseForShutdown();
 
-  Receiver& GetReceiver() { return *m_Receiver; }
-
-  // When no one can answer a dialog (no display), message boxes are written
-  // to the standard error and answered with their default.
-  static bool Unattended();
-
   // cMainWindowPort
-  void ShowMessage(cMessageIcon icon, const std::string& text) override;
-  bool AskYesNo(const std::string& text) override;
-  bool ShowLanguageDialog() override;
   void SetCaption(const std::string& caption) override;
   void SetMenuCaptions(const cMenuCaptions& captions) override;
   void SetSimulateMenuVisible(bool visible) override;
@@ -100,26 +89,14 @@ class cMainWindow final : public QMainWindow,
   enum : int { kRaise = 1, kActivate = 2 };
   // Raises and/or activates the window once the event loop runs again.
   void BringForwardLater(int what);
-  double TwipsPerPixelX() const;
-  double TwipsPerPixelY() const;
 
   std::string m_ProgramFolder;
-  cQtTcpConnection m_Client0;
-  cQtTcpConnection m_Client1;
-  cQtTcpConnection m_Data;
-  cQtTcpListener m_Listener;
-  cOrvane3Library m_Orvane3;
-  cLockFileInstance m_Instance;
-  std::unique_ptr<LightLibrary> m_LightLibrary;
-  std::unique_ptr<SoundPlayer> m_SoundPlayer;
-  cQtPopupFactory m_PopupFactory;
-  cQtTrayIcon m_TrayIcon;
-  cDebugTrace m_DebugTrace;
-  cDebugTraffic m_Trace;
+  cDebugTrace& m_DebugTrace;
+  const bool m_RaiseOnShow;
+  Receiver* m_Receiver = nullptr;
   cAlarmListWidget* m_List = nullptr;
   QPointer<cDebugWindow> m_DebugWindow;
   QPointer<cAboutWindow> m_AboutWindow;
-  std::unique_ptr<Receiver> m_Receiver;
 
   QTimer m_TimerConnect;
   QTimer m_TimerKeepAlive;
