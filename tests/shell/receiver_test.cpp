@@ -1,0 +1,302 @@
+// The receiver on fake ports and a clock that stands still, in a program
+// folder laid out like a delivery: how its start-up ends, the close
+// question, the closing steps and the window's state changes.
+#include "shell/receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "foundation/files.h"
+#include "foundation/inifile.h"
+#include "foundation/settings.h"
+#include "reception/reception_fakes.h"
+#include "shell/null_ports.h"
+#include "shell/window_placement.h"
+#include "support/fake_clock.h"
+#include "support/shell_fakes.h"
+#include "support/signal_fakes.h"
+#include "support/store_fakes.h"
+#include "support/temp_folder.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Catalogue texts the start-up and close write or show.
+constexpr int kStarting = 10040;
+constexpr int kStarted = 10011;
+constexpr int kSecondInstanceText = 10010;
+constexpr int kNoOrvane3Text = 208;
+constexpr int kShutdownLog = 10020;
+constexpr int kOperatorClosedLog = 10021;
+constexpr int kCloseQuestion = 10022;
+
+class ReceiverTest : public ::testing::Test {
+ public:
+  ReceiverTest() {
+    // The delivered catalogues and settings template.
+    std::error_code ec;
+    fs::copy(ORV_TEST_DIST "/Templates", folder.File("Templates"), fs::copy_options::recursive, ec);
+    for (const char* name : {"Orvane_Texts.044", "Orvane_Texts.046"}) {
+      fs::copy_file(fs::path(ORV_TEST_DIST) / name, folder.File(name), ec);
+    }
+    CopySettingsTemplates(folder.Path());
+  }
+
+  // Sets a key of [General] in the settings file before the receiver reads it.
+  void SetGeneral(const std::string& key, const std::string& value) {
+    cIniFile(SettingsFilePath(folder.Path())).WriteIniString("General", key, value);
+  }
+
+  Receiver& Make(const std::string& commandLine = "") {
+    receiver = std::make_unique<Receiver>(
+        folder.Path(), commandLine,
+        cReceiverPorts{clock, window, messages, windowControl, orvane3, printer, instance, client0,
+                       client1, data, listener, statusBar, sound, popups, tray, light, trace});
+    return *receiver;
+  }
+
+  // Today's log lines, without their time.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> raw;
+    ReadLines(folder.File("LogFiles/20240506.Log"), raw);
+    std::vector<std::string> lines;
+    for (const std::string& line : raw) lines.push_back(line.size() > 9 ? line.substr(9) : line);
+    return lines;
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& line : LogLines()) {
+      if (line == text) return true;
+    }
+    return false;
+  }
+  std::string Text(int number) const { return receiver->Texts().GetText(number); }
+
+  test::TempFolder folder;
+  test::FakeClock clock;
+  test::FakeWindowPort window;
+  test::FakeMessagePort messages;
+  test::FakeMainWindow windowControl;
+  test::FakeOrvane3 orvane3;
+  test::StoreRecordingPrinter printer;
+  test::FakeSingleInstance instance;
+  test::FakeConnection client0;
+  test::FakeConnection client1;
+  test::FakeConnection data;
+  test::FakeListener listener;
+  test::FakeStatusBar statusBar;
+  test::FakeSoundPlayer sound;
+  cNullPopupWindowFactory popups;
+  test::FakeTrayIcon tray;
+  test::FakeLightLibrary light;
+  test::FakeTrace trace;
+  std::unique_ptr<Receiver> receiver;
+};
+
+using Result = Receiver::cLoadResult;
+
+TEST_F(ReceiverTest, LoadRunsAndSetsTheRegistryBit) {
+  ASSERT_EQ(Make().Load(), Result::kRunning);
+  EXPECT_TRUE(receiver->Running());
+  EXPECT_FALSE(receiver->StartUpFlag());
+  EXPECT_EQ(orvane3.changes, std::vector<std::string>{"8=-1"});
+  EXPECT_EQ(listener.port, 12411);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(window.caption.find(Text(10000)), 0U);
+  EXPECT_NE(window.caption.find(" - Version 3.00.05"), std::string::npos);
+  EXPECT_EQ(window.menu.StopSound, Text(10034));
+  EXPECT_TRUE(Logged(Text(kStarting)));
+  EXPECT_TRUE(Logged(Text(kStarted)));
+}
+
+// Each end of start-up but kRunning: what the operator is shown, and that
+// the registry is left alone.
+struct cLoadEnd {
+  const char* name;
+  Result result;
+  void (*arrange)(ReceiverTest&);
+};
+
+void PrintTo(const cLoadEnd& c, std::ostream* os) { *os << c.name; }
+
+class ReceiverLoadEndTest : public ReceiverTest, public ::testing::WithParamInterface<cLoadEnd> {
+ public:
+  static void NoCatalogue(ReceiverTest& t) {
+    fs::remove(t.folder.File("Orvane_Texts.044"));
+    fs::remove(t.folder.File("Orvane_Texts.046"));
+  }
+  static void SecondInstance(ReceiverTest& t) { t.instance.another = true; }
+  static void NoOrvane3(ReceiverTest& t) { t.orvane3.loaded = false; }
+  static void ListenFails(ReceiverTest& t) { t.listener.listenResult = false; }
+};
+
+TEST_P(ReceiverLoadEndTest, EndsWithoutTheRegistryBit) {
+  GetParam().arrange(*this);
+  EXPECT_EQ(Make().Load(), GetParam().result);
+  EXPECT_FALSE(receiver->Running());
+  EXPECT_TRUE(orvane3.changes.empty());
+  EXPECT_FALSE(Logged(Text(kStarted)));
+  switch (GetParam().result) {
+    case Result::kNoCatalogue:
+      EXPECT_EQ(messages.languageDialogs, 1);
+      EXPECT_TRUE(messages.shown.empty());
+      break;
+    case Result::kSecondInstance:
+      ASSERT_EQ(messages.shown.size(), 1U);
+      EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kWarning);
+      EXPECT_EQ(messages.shown[0].text, Text(kSecondInstanceText));
+      break;
+    case Result::kNoOrvane3:
+      ASSERT_EQ(messages.shown.size(), 1U);
+      EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kError);
+      EXPECT_EQ(messages.shown[0].text, Text(kNoOrvane3Text));
+      break;
+    case Result::kListenFailed:
+      ASSERT_EQ(messages.shown.size(), 1U);
+      EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kWarning);
+      EXPECT_EQ(messages.shown[0].text, receiver->Connections().ListenFailedText());
+      EXPECT_EQ(listener.port, 12411);
+      break;
+    case Result::kRunning:
+      FAIL();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ReceiverLoadEndTest,
+    ::testing::Values(
+        cLoadEnd{"NoCatalogue", Result::kNoCatalogue, &ReceiverLoadEndTest::NoCatalogue},
+        cLoadEnd{"SecondInstance", Result::kSecondInstance, &ReceiverLoadEndTest::SecondInstance},
+        cLoadEnd{"NoOrvane3", Result::kNoOrvane3, &ReceiverLoadEndTest::NoOrvane3},
+        cLoadEnd{"ListenFailed", Result::kListenFailed, &ReceiverLoadEndTest::ListenFails}),
+    [](const ::testing::TestParamInfo<cLoadEnd>& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiverTest, AnotherInstanceIsAllowedBySwitch) {
+  instance.another = true;
+  EXPECT_EQ(Make("/AllowMultipleInstances").Load(), Result::kRunning);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// The close question: when it is asked, what it logs and whether the close
+// goes ahead.
+struct cCloseCase {
+  const char* name;
+  bool systemShutdown;
+  bool disableShutdown;
+  bool answer;
+  bool asked;
+  bool closes;
+  int logged;  // the text logged, 0 for none
+};
+
+void PrintTo(const cCloseCase& c, std::ostream* os) { *os << c.name; }
+
+class ReceiverCloseTest : public ReceiverTest, public ::testing::WithParamInterface<cCloseCase> {};
+
+TEST_P(ReceiverCloseTest, AsksAndLogs) {
+  const cCloseCase& c = GetParam();
+  if (c.disableShutdown) SetGeneral("DisableShutdown", "1");
+  messages.answer = c.answer;
+  ASSERT_EQ(Make().Load(), Result::kRunning);
+  const size_t linesBefore = LogLines().size();
+
+  EXPECT_EQ(receiver->CloseQuestion(c.systemShutdown), c.closes);
+
+  if (c.asked) {
+    EXPECT_EQ(messages.asked, std::vector<std::string>{Text(kCloseQuestion)});
+  } else {
+    EXPECT_TRUE(messages.asked.empty());
+  }
+  const std::vector<std::string> lines = LogLines();
+  if (c.logged != 0) {
+    ASSERT_EQ(lines.size(), linesBefore + 1);
+    EXPECT_EQ(lines.back(), Text(c.logged));
+  } else {
+    EXPECT_EQ(lines.size(), linesBefore);
+  }
+  // The question alone changes nothing else.
+  EXPECT_TRUE(receiver->Running());
+  EXPECT_EQ(orvane3.changes, std::vector<std::string>{"8=-1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiverCloseTest,
+    ::testing::Values(
+        // name, shutdown, disabled, answer, asked, closes, logged
+        cCloseCase{"Yes", false, false, true, true, true, kOperatorClosedLog},
+        cCloseCase{"No", false, false, false, true, false, 0},
+        cCloseCase{"SystemShutdown", true, false, false, false, true, kShutdownLog},
+        cCloseCase{"Disabled", false, true, true, false, false, 0},
+        cCloseCase{"SystemShutdownWhenDisabled", true, true, false, false, true, kShutdownLog}),
+    [](const ::testing::TestParamInfo<cCloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiverTest, ClosingStepsSavePlacementAndClearTheRegistryBit) {
+  ASSERT_EQ(Make().Load(), Result::kRunning);
+  tray.shown = true;
+  window.placement = cWindowPlacement{1500, 1200, 6000, 9000};
+
+  receiver->ClosingSteps();
+
+  EXPECT_FALSE(receiver->Running());
+  EXPECT_EQ(orvane3.changes, (std::vector<std::string>{"8=-1", "8=0"}));
+  EXPECT_EQ(orvane3.registry, 0);
+  EXPECT_FALSE(tray.shown);
+  const cIniFile ini(SettingsFilePath(folder.Path()));
+  EXPECT_EQ(ini.ReadIniString("General", std::string(kMainWindowName) + ".Left", ""), "1500");
+  EXPECT_EQ(ini.ReadIniString("General", std::string(kMainWindowName) + ".Top", ""), "1200");
+  EXPECT_EQ(ini.ReadIniString("General", std::string(kMainWindowName) + ".Height", ""), "6000");
+  EXPECT_EQ(ini.ReadIniString("General", std::string(kMainWindowName) + ".Width", ""), "9000");
+}
+
+// The window's state changes: a minimise undone while minimising is
+// prevented, the window hidden when it is minimised and not on the task bar.
+struct cStateCase {
+  const char* name;
+  bool preventMinimize;
+  bool showInTaskBar;
+  std::vector<cWindowState> changes;  // the states the window goes through
+  std::vector<std::string> calls;     // what the receiver did about them
+};
+
+void PrintTo(const cStateCase& c, std::ostream* os) { *os << c.name; }
+
+class ReceiverWindowStateTest : public ReceiverTest,
+                                public ::testing::WithParamInterface<cStateCase> {};
+
+TEST_P(ReceiverWindowStateTest, Reacts) {
+  const cStateCase& c = GetParam();
+  SetGeneral("PreventMinimize", c.preventMinimize ? "1" : "0");
+  SetGeneral("ShowInTaskBar", c.showInTaskBar ? "1" : "0");
+  ASSERT_EQ(Make().Load(), Result::kRunning);
+  window.calls.clear();
+  for (cWindowState state : c.changes) {
+    window.state = state;
+    receiver->OnWindowStateChanged();
+  }
+  EXPECT_EQ(window.calls, c.calls);
+}
+
+constexpr cWindowState kMin = cWindowState::kMinimized;
+constexpr cWindowState kMax = cWindowState::kMaximized;
+constexpr cWindowState kNormal = cWindowState::kNormal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiverWindowStateTest,
+    ::testing::Values(
+        cStateCase{"MinimizeAllowedOnTaskBar", false, true, {kMin}, {}},
+        cStateCase{"MinimizeAllowedOffTaskBarHides", false, false, {kMin}, {"Hide"}},
+        cStateCase{"MaximizeChangesNothing", false, false, {kMax}, {}},
+        cStateCase{"PreventedBackToNormal", true, true, {kMin}, {"Normal"}},
+        cStateCase{"PreventedBackToMaximized", true, true, {kMax, kMin}, {"Maximize"}},
+        cStateCase{
+            "PreventedRemembersTheLastState", true, false, {kMax, kNormal, kMin}, {"Normal"}}),
+    [](const ::testing::TestParamInfo<cStateCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orv
