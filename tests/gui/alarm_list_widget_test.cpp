@@ -19,6 +19,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "qt_environment.h"
+#include "shell/qt/twips.h"
 #include "store/acknowledgement.h"
 #include "store/alarm_list.h"
 #include "store/alarm_store.h"
@@ -159,7 +160,7 @@ TEST_F(AlarmListWidgetTest, ShowsCellTextsColoursPicturesAndFonts) {
 TEST_F(AlarmListWidgetTest, RowHeightFollowsTheListFont) {
   Start("Columns=t0\r\nEventFontSize=12\r\n");
   EXPECT_EQ(widget->verticalHeader()->defaultSectionSize(),
-            RowHeightPixels(12, 1440.0 / widget->screen()->logicalDotsPerInchY()));
+            RowHeightPixels(12, TwipsPerPixelY(widget.get())));
 }
 
 TEST_F(AlarmListWidgetTest, NewRowsAppearInOneResetNotOnePerAlarm) {

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "foundation/catalogue.h"
-#include "foundation/text.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 #include "shell/qt/window_helpers.h"
 
@@ -30,7 +30,7 @@ cAboutWindow::cAboutWindow(const cTextCatalogue& texts, QWidget* parent)
   m_Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   m_Label->setGeometry(TwipsToPixelsX(600, this), TwipsToPixelsY(180, this),
                        TwipsToPixelsX(4215, this), TwipsToPixelsY(1245, this));
-  QString text = QString::fromStdString(ToUtf8(AboutText(texts)));
+  QString text = ToQString(AboutText(texts));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   m_Label->setText(text);
 

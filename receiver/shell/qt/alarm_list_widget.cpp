@@ -5,19 +5,17 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 
 #include "alarm/received_alarm.h"
-#include "foundation/text.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/qt_text.h"
+#include "shell/qt/twips.h"
 #include "store/acknowledgement.h"
 #include "store/category_setting.h"
 
 namespace orv {
 namespace {
-
-QString Screen(const std::string& cp1252) { return QString::fromStdString(ToUtf8(cp1252)); }
 
 Qt::Alignment ToQt(eAlignment alignment) {
   return alignment == eAlignment::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
@@ -147,7 +145,7 @@ QVariant cAlarmListModel::data(const QModelIndex& index, int role) const {
   const cAlarmListCell& cell = record->m_Cells[static_cast<size_t>(listColumn)];
   switch (role) {
     case Qt::DisplayRole:
-      return Screen(cell.DisplayText());
+      return ToQString(cell.DisplayText());
     case Qt::DecorationRole:
       if (cell.m_Picture >= 0) return art::ListPicture(cell.m_Picture);
       return {};
@@ -182,7 +180,7 @@ QVariant cAlarmListModel::headerData(int section, Qt::Orientation orientation, i
   const int listColumn = ListColumn(section);
   if (orientation != Qt::Horizontal || listColumn < 0) return {};
   const cAlarmListColumn& column = m_List.Columns()[static_cast<size_t>(listColumn)];
-  if (role == Qt::DisplayRole) return Screen(column.m_HeaderText);
+  if (role == Qt::DisplayRole) return ToQString(column.m_HeaderText);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(column.m_HeaderAlignment));
   return {};
 }
@@ -300,11 +298,8 @@ void cAlarmListWidget::ColumnsChanged() {
   m_ApplyingColumns = true;
   m_Model->RebuildColumns();
   ApplyFonts();
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const double dpiY =
-      screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
   verticalHeader()->setDefaultSectionSize(
-      std::max(1, RowHeightPixels(m_List.FontSize(), 1440.0 / dpiY)));
+      std::max(1, RowHeightPixels(m_List.FontSize(), TwipsPerPixelY(this))));
 
   bool anySortable = false;
   const auto& columns = m_List.Columns();
@@ -323,7 +318,7 @@ void cAlarmListWidget::ColumnsChanged() {
 void cAlarmListWidget::ApplyFonts() {
   // The list's font flags come from the default category setting, which is
   // read after the columns; they are applied again at every rebuild.
-  QFont base(Screen(m_List.FontName()));
+  QFont base(ToQString(m_List.FontName()));
   base.setStyleHint(QFont::SansSerif);
   if (m_List.FontSize() > 0) base.setPointSizeF(m_List.FontSize());
   base.setBold(m_List.ListFont().m_Bold);
@@ -469,7 +464,7 @@ void cAlarmListWidget::SetListVisible(bool visible) { setVisible(visible); }
 void cAlarmListWidget::SetClipboardText(const std::string& text) {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) {
     clipboard->clear();
-    clipboard->setText(Screen(text));
+    clipboard->setText(ToQString(text));
   }
 }
 
@@ -499,7 +494,7 @@ void cAlarmListWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     const QRect area = viewport()->rect().adjusted(4, 8, -4, 0);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, Screen(m_List.EmptyText()));
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, ToQString(m_List.EmptyText()));
   }
 }
 

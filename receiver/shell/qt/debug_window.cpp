@@ -9,16 +9,11 @@
 #include <algorithm>
 
 #include "foundation/catalogue.h"
-#include "foundation/text.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 
 namespace orv {
-namespace {
-
-QString Screen(const std::string& cp1252) { return QString::fromStdString(ToUtf8(cp1252)); }
-
-}  // namespace
 
 cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
                            std::string programFolder, const std::string& userSettingsPath,
@@ -26,11 +21,11 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
     : QMainWindow(parent), m_Trace(trace), m_ProgramFolder(std::move(programFolder)) {
   setObjectName("Orvane_Receiver_Debug");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(Screen(texts.GetText(400)));
+  setWindowTitle(ToQString(texts.GetText(400)));
   setWindowIcon(art::ProgramIcon());
   resize(TwipsToPixelsX(8388, this), TwipsToPixelsY(3528, this));
 
-  QMenu* file = menuBar()->addMenu(Screen(texts.GetText(401)));
+  QMenu* file = menuBar()->addMenu(ToQString(texts.GetText(401)));
   file->setObjectName("Menu_File");
   m_Save = file->addAction(QStringLiteral("&Save to DEBUG.TXT"));
   m_Save->setObjectName("Menu_Save");
@@ -42,8 +37,8 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
   m_List->setUniformRowHeights(true);
   m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_List->setColumnCount(3);
-  m_List->setHeaderLabels(
-      {Screen(texts.GetText(272)), Screen(texts.GetText(273)), Screen(texts.GetText(274))});
+  m_List->setHeaderLabels({ToQString(texts.GetText(272)), ToQString(texts.GetText(273)),
+                           ToQString(texts.GetText(274))});
   m_List->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   m_List->header()->setStretchLastSection(false);
   m_List->header()->setMinimumSectionSize(1);
@@ -66,8 +61,8 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
 cDebugWindow::~cDebugWindow() { m_Trace.StopTracing(); }
 
 void cDebugWindow::RowAdded(const cDebugRow& row) {
-  auto* item =
-      new QTreeWidgetItem({Screen(row.m_Time), Screen(row.m_Direction), Screen(row.m_Text)});
+  auto* item = new QTreeWidgetItem(
+      {ToQString(row.m_Time), ToQString(row.m_Direction), ToQString(row.m_Text)});
   item->setIcon(0, QIcon(art::DirectionPicture(row.m_Picture)));
   item->setTextAlignment(1, Qt::AlignCenter);
   m_List->addTopLevelItem(item);

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "foundation/text.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 #include "shell/qt/window_helpers.h"
 
@@ -29,7 +29,7 @@ cLanguageDialog::cLanguageDialog(const std::string& programFolder, std::string s
                        TwipsToPixelsX(2955, this), std::max(TwipsToPixelsY(315, this), 22));
   const LanguageList list = ListLanguages(programFolder, m_Locale);
   for (const LanguageChoice& choice : list.choices)
-    m_Combo->addItem(QString::fromStdString(ToUtf8(choice.name)), int(choice.number));
+    m_Combo->addItem(ToQString(choice.name), int(choice.number));
   m_Combo->setCurrentIndex(list.preselected);
 
   m_Ok = new QPushButton(QStringLiteral("Ok"), this);

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "foundation/text.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 #include "shell/qt/window_helpers.h"
 
@@ -25,12 +25,6 @@ constexpr int kPictureTop = 210;
 constexpr int kPictureSize = 384;
 constexpr int kLabelTop = 100;
 constexpr int kLabelGap = 200;
-
-QString Screen(const std::string& cp1252) {
-  QString text = QString::fromStdString(ToUtf8(cp1252));
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text;
-}
 
 // The frame the window system adds around the client area (none before the
 // window is shown or without a window manager).
@@ -145,11 +139,11 @@ cQtPopupWindow::~cQtPopupWindow() {
 }
 
 void cQtPopupWindow::SetCaption(const std::string& caption) {
-  if (m_Widget) m_Widget->setWindowTitle(Screen(caption));
+  if (m_Widget) m_Widget->setWindowTitle(ToQStringLines(caption));
 }
 
 void cQtPopupWindow::SetText(const std::string& text) {
-  if (m_Widget) m_Widget->Label()->setText(Screen(text));
+  if (m_Widget) m_Widget->Label()->setText(ToQStringLines(text));
 }
 
 void cQtPopupWindow::SetColours(int32_t foreColour, int32_t backColour) {
@@ -164,7 +158,7 @@ void cQtPopupWindow::SetColours(int32_t foreColour, int32_t backColour) {
 
 void cQtPopupWindow::SetFont(const std::string& name, double size, bool bold, bool italic) {
   if (!m_Widget) return;
-  QFont font(QString::fromStdString(ToUtf8(name)));
+  QFont font(ToQString(name));
   font.setStyleHint(QFont::SansSerif);
   if (size > 0) font.setPointSizeF(size);
   font.setBold(bold);

@@ -1,7 +1,7 @@
 #include "shell/qt/tray_icon_qt.h"
 
-#include "foundation/text.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/qt_text.h"
 
 namespace orv {
 
@@ -49,9 +49,7 @@ void cQtTrayIcon::SetPicture(TrayPicture picture) {
 
 void cQtTrayIcon::SetTipText(const std::string& tip) {
   m_Tip = tip;
-  QString text = QString::fromStdString(ToUtf8(tip));
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  m_Tray.setToolTip(text);
+  m_Tray.setToolTip(ToQStringLines(tip));
 }
 
 void cQtTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {

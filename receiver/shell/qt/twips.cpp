@@ -35,4 +35,8 @@ double PixelsToTwipsY(int pixels, const QWidget* widget) {
   return pixels * kTwipsPerInch / Dpi(widget, false);
 }
 
+double TwipsPerPixelX(const QWidget* widget) { return kTwipsPerInch / Dpi(widget, true); }
+
+double TwipsPerPixelY(const QWidget* widget) { return kTwipsPerInch / Dpi(widget, false); }
+
 }  // namespace orv

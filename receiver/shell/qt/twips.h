@@ -11,5 +11,8 @@ int TwipsToPixelsX(double twips, const QWidget* widget = nullptr);
 int TwipsToPixelsY(double twips, const QWidget* widget = nullptr);
 double PixelsToTwipsX(int pixels, const QWidget* widget = nullptr);
 double PixelsToTwipsY(int pixels, const QWidget* widget = nullptr);
+// Twips to one pixel (15 at 96 dots per inch).
+double TwipsPerPixelX(const QWidget* widget = nullptr);
+double TwipsPerPixelY(const QWidget* widget = nullptr);
 
 }  // namespace orv
