@@ -146,7 +146,7 @@ int ReceiverProcess::WaitExit(Seconds deadline) {
 }
 
 bool ReceiverProcess::WaitStarted() {
-  const std::string done = m_Folder.Text(10011);
+  const std::string done = m_Folder.Text(TextId::kStartupComplete);
   const auto end = Clock::now() + kDeadline;
   while (Clock::now() < end) {
     const auto lines = m_Folder.LogTexts();

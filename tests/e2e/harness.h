@@ -29,7 +29,7 @@ class ProgramFolder {
   const std::string& Path() const { return m_Dir.Path(); }
   const test::TempFolder& Dir() const { return m_Dir; }
   const cTextCatalogue& Texts() const { return m_Texts; }
-  std::string Text(int number) const { return m_Texts.GetText(number); }
+  std::string Text(TextId id) const { return m_Texts.GetText(id); }
   // Today's log lines without their time stamps (all day files, in order).
   std::vector<std::string> LogTexts() const;
   // Names of the alarm files.

@@ -49,8 +49,8 @@ TEST(StartUp, RegistryBitWhileRunningAndClearedAfterANormalClose) {
   const auto log = folder.LogTexts();
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[0], std::string(120, '-'));
-  EXPECT_EQ(log[1], folder.Text(10040));
-  EXPECT_EQ(log.back(), folder.Text(10020)) << "closed as by a system shutdown";
+  EXPECT_EQ(log[1], folder.Text(TextId::kStarted));
+  EXPECT_EQ(log.back(), folder.Text(TextId::kClosedBySystem)) << "closed as by a system shutdown";
 }
 
 TEST(StartUp, UnusablePortEndsStartUp) {
@@ -70,12 +70,13 @@ TEST(StartUp, UnusablePortEndsStartUp) {
   ReceiverProcess receiver(folder);
   EXPECT_EQ(receiver.WaitExit(), 5);
   close(blocker);
-  const std::string expected =
-      folder.Text(10015) + " (" + std::to_string(port) + ") " + folder.Text(10016);
+  const std::string expected = folder.Text(TextId::kListenFailedBefore) + " (" +
+                               std::to_string(port) + ") " +
+                               folder.Text(TextId::kListenFailedAfter);
   EXPECT_NE(receiver.Stderr().find(expected), std::string::npos) << receiver.Stderr();
   const auto log = folder.LogTexts();
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10040)), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStartupComplete)), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStarted)), 1);
 }
 
 TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
@@ -99,10 +100,11 @@ TEST(StartUp, MissingSharedStateLibraryEndsStartUp) {
   ProgramFolder folder(ServerSettings(FreePort()), /*withLibrary=*/false);
   ReceiverProcess receiver(folder);
   EXPECT_EQ(receiver.WaitExit(), 4);
-  EXPECT_NE(receiver.Stderr().find(folder.Text(208)), std::string::npos) << receiver.Stderr();
+  EXPECT_NE(receiver.Stderr().find(folder.Text(TextId::kSharedLibraryMissing)), std::string::npos)
+      << receiver.Stderr();
   const auto log = folder.LogTexts();
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10040)), 1);
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStarted)), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStartupComplete)), 0);
 }
 
 // A library that loads but cannot attach its shared memory (here: a name
@@ -116,7 +118,8 @@ TEST(StartUp, SharedStateLibraryWithoutSharedMemoryEndsStartUp) {
   ReceiverProcess receiver(folder);
   setenv("ORVANE3_PREFIX", own.c_str(), 1);
   EXPECT_EQ(receiver.WaitExit(), 4);
-  EXPECT_NE(receiver.Stderr().find(folder.Text(208)), std::string::npos) << receiver.Stderr();
+  EXPECT_NE(receiver.Stderr().find(folder.Text(TextId::kSharedLibraryMissing)), std::string::npos)
+      << receiver.Stderr();
 }
 
 TEST(StartUp, MissingCatalogueEndsSilently) {
@@ -202,13 +205,14 @@ TEST(ClientMode, ConnectsReceivesAndReconnectsAfterTheServerWentAway) {
   ASSERT_TRUE(receiver.WaitStarted()) << receiver.Stderr();
   ASSERT_TRUE(server->WaitFor("connected 1")) << server->Output();
   ASSERT_TRUE(server->WaitFor("reply positive <4>04<10><13>", 2)) << server->Output();
-  const std::string label = folder.Text(10048) + " 127.0.0.1:" + std::to_string(serverPort) + " ";
-  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(10050)));
+  const std::string label =
+      folder.Text(TextId::kAlarmServer1) + " 127.0.0.1:" + std::to_string(serverPort) + " ";
+  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(TextId::kConnected)));
 
   // The server goes away: logged, and a new server is connected to within
   // the 30-second retry.
   server->Stop();
-  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(10051)));
+  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(TextId::kNotConnected)));
   server = std::make_unique<AlarmServer>(serverPort, 1);
   ASSERT_TRUE(server->WaitFor("listening"));
   EXPECT_TRUE(server->WaitFor("connected 1")) << server->Output();

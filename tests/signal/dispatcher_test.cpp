@@ -277,8 +277,8 @@ TEST_F(DispatcherTest, Printing) {
     }
     const auto logged = test::LogTexts(folder);
     if (c.failureLogged) {
-      EXPECT_EQ(logged,
-                (std::vector<std::string>{texts.GetText(10038) + " " + alarm->SysLogText()}))
+      EXPECT_EQ(logged, (std::vector<std::string>{texts.GetText(TextId::kNotHandled) + " " +
+                                                  alarm->SysLogText()}))
           << c.name;
     } else {
       EXPECT_TRUE(logged.empty()) << c.name;
@@ -334,9 +334,9 @@ TEST_F(DispatcherTest, PopupOfAnAlarmPushedOutOfTheStoreClosesSafely) {
   EXPECT_FALSE(folder.Exists(firstFile));
   EXPECT_NE(first->m_Observed, 0);
   const auto logged = test::LogTexts(folder);
-  EXPECT_NE(
-      std::find(logged.begin(), logged.end(), texts.GetText(10039) + " " + first->SysLogText()),
-      logged.end());
+  EXPECT_NE(std::find(logged.begin(), logged.end(),
+                      texts.GetText(TextId::kAcknowledged) + " " + first->SysLogText()),
+            logged.end());
   // The alarm still stored is acknowledged by its popup.
   factory.windows[0]->RequestClose(kPopupClosedByUser);
   EXPECT_NE(store.At(0).m_Observed, 0);

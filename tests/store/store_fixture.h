@@ -102,7 +102,7 @@ class StoreTest : public ::testing::Test {
   void WriteAlarmFile(int32_t id, DateTime created, bool observed = false,
                       const std::string& text0 = "stored") {
     cOrvaneRecieverAlarm alarm(created);
-    alarm.m_Alarm.m_Status = 1;
+    alarm.m_Alarm.m_Status = kStatusActive;
     alarm.m_Alarm.SetCondition(0, text0);
     alarm.m_Observed = observed ? -1 : 0;
     alarm.m_FileId = id;
