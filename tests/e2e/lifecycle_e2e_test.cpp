@@ -133,63 +133,41 @@ TEST(StartUp, MissingCatalogueEndsSilently) {
 // connects to it.
 class AlarmServer {
  public:
-  AlarmServer(int port, int count) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_Out = fds[0];
-    m_Pid = fork();
-    if (m_Pid == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      std::string tool = ToolPath("orvsend");
-      std::vector<std::string> args = {tool,       "--port",  std::to_string(port),
-                                       "listen",   "--count", std::to_string(count),
-                                       "--sender", "SRV"};
-      std::vector<char*> argv;
-      for (std::string& s : args) argv.push_back(s.data());
-      argv.push_back(nullptr);
-      execv(tool.c_str(), argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-  }
-  ~AlarmServer() { Stop(); }
+  AlarmServer(int port, int count) : m_Child(Options(port, count)) {}
   // Reads the server's output until it holds text.
   bool WaitFor(const std::string& text, int times = 1) {
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     while (Count(text) < times) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd p{m_Out, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(m_Out, chunk, sizeof chunk);
-      if (n <= 0) return false;
-      m_Output.append(chunk, static_cast<std::size_t>(n));
+      if (std::chrono::steady_clock::now() > end || m_Child.OutputEnded()) return false;
+      m_Child.ReadSome(200ms);
     }
     return true;
   }
-  void Stop() {
-    if (m_Pid > 0) {
-      kill(m_Pid, SIGKILL);
-      waitpid(m_Pid, nullptr, 0);
-      m_Pid = -1;
-    }
-    if (m_Out >= 0) close(m_Out);
-    m_Out = -1;
-  }
-  const std::string& Output() const { return m_Output; }
+  void Stop() { m_Child.Kill(); }
+  const std::string& Output() const { return m_Child.Output(); }
   int Count(const std::string& text) const {
     int n = 0;
-    for (std::size_t at = m_Output.find(text); at != std::string::npos;
-         at = m_Output.find(text, at + 1))
+    for (std::size_t at = Output().find(text); at != std::string::npos;
+         at = Output().find(text, at + 1))
       ++n;
     return n;
   }
 
  private:
-  pid_t m_Pid = -1;
-  int m_Out = -1;
-  std::string m_Output;
+  static test::ChildOptions Options(int port, int count) {
+    test::ChildOptions options;
+    options.args = {ToolPath("orvsend"),
+                    "--port",
+                    std::to_string(port),
+                    "listen",
+                    "--count",
+                    std::to_string(count),
+                    "--sender",
+                    "SRV"};
+    return options;
+  }
+
+  test::ChildProcess m_Child;  // killed when still running at the end
 };
 
 TEST(ClientMode, ConnectsReceivesAndReconnectsAfterTheServerWentAway) {

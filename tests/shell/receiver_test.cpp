@@ -76,7 +76,7 @@ class ReceiverTest : public ::testing::Test {
   test::FakeMessagePort messages;
   test::FakeMainWindow windowControl;
   test::FakeOrvane3 orvane3;
-  test::StoreRecordingPrinter printer;
+  test::RecordingPrinter printer;
   test::FakeSingleInstance instance;
   test::FakeConnection client0;
   test::FakeConnection client1;

@@ -27,18 +27,6 @@
 namespace orv {
 namespace {
 
-class RecordingPrinter final : public PrinterPort {
- public:
-  bool SendPRN(const std::string& text, int16_t portIndex) override {
-    lines.push_back(text);
-    port = portIndex;
-    return works;
-  }
-  std::vector<std::string> lines;
-  int16_t port = -1;
-  bool works = true;
-};
-
 class ScrollRecorder final : public AlarmListView {
  public:
   void ColumnsChanged() override {}
@@ -109,7 +97,7 @@ class DispatcherTest : public ::testing::Test {
   cStorePopupServices services{store, env};
   cPopupManager popups{factory, services, sound, ini, clock, log, texts};
   test::FakeMainWindow window;
-  RecordingPrinter printer;
+  test::RecordingPrinter printer;
   test::FakeLightLibrary lightLibrary;
   cLightSignal light{lightLibrary, log, texts};
 };
@@ -267,13 +255,14 @@ TEST_F(DispatcherTest, Printing) {
     settings.PrinterPort = c.port;
     settings.PrinterFormat = c.format;
     printer.lines.clear();
+    printer.ports.clear();
     printer.works = c.printerWorks;
     folder.Write("LogFiles/20240506.Log", "");
     const AlarmPtr alarm = Alarm(c.status, "water");
     Dispatch(alarm);
     EXPECT_EQ(printer.lines, c.lines) << c.name;
     if (!c.lines.empty()) {
-      EXPECT_EQ(printer.port, c.port - 1) << c.name;
+      EXPECT_EQ(printer.ports.back(), c.port - 1) << c.name;
     }
     const auto logged = test::LogTexts(folder);
     if (c.failureLogged) {

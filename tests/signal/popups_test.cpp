@@ -107,23 +107,6 @@ TEST(PopupLabel, SitsBesideThePicturesUpToTheCorner) {
 
 // --- Popup windows -----------------------------------------------------------
 
-class FakePopupServices final : public PopupAlarmServices {
- public:
-  std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
-    return "text of " + alarm.m_Alarm.GetCondition(0);
-  }
-  bool PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& fore, int32_t& back) override {
-    if (alarm.m_Alarm.m_Status > kStatusMessage) return false;
-    fore = 255;
-    back = 65280;
-    return true;
-  }
-  void AcknowledgeAlarm(const AlarmPtr& alarm) override {
-    acknowledged.push_back(alarm->m_Alarm.GetCondition(0));
-  }
-  std::vector<std::string> acknowledged;
-};
-
 class PopupManagerTest : public ::testing::Test {
  protected:
   PopupManagerTest() { folder.MakeFolder("LogFiles"); }
@@ -158,7 +141,7 @@ class PopupManagerTest : public ::testing::Test {
   test::FakeSoundPlayer player;
   cSoundSignal sound{player, log, texts};
   FakePopupFactory factory;
-  FakePopupServices services;
+  test::FakePopupServices services;
   cPopupManager popups{factory, services, sound, ini, clock, log, texts};
 };
 
@@ -370,7 +353,7 @@ TEST_F(PopupManagerTest, CloseAllClosesEveryPopupByTheProgram) {
   popups.CloseAllPopups();
   EXPECT_EQ(popups.OpenPopupCount(), 0);
   EXPECT_EQ(factory.closed, (std::vector<int32_t>{a, b, c}));
-  EXPECT_EQ(services.acknowledged, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(services.AcknowledgedTexts(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(PopupManagerTest, ClosingAnUnknownFormChangesNothing) {
