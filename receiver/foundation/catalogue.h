@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_ids.h"
+
 namespace orv {
 
 // The language catalogue: numbered texts of one language, loaded once.
@@ -20,6 +22,7 @@ class cTextCatalogue {
   // The text of number; "*** Invalid Text (n)" when absent,
   // "*** Missing text (n)" when empty.
   std::string GetText(int32_t number) const;
+  std::string GetText(TextId id) const { return GetText(TextNumber(id)); }
 
   bool IsLoaded() const { return m_Loaded; }
 

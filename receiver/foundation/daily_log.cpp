@@ -106,7 +106,7 @@ void cDailyLog::PurgeOldLogFiles(std::string_view pattern) const {
     ::chmod(path.c_str(), 0644);
     // A file that cannot go stays; the next purge tries again.
     if (std::remove(path.c_str()) != 0) continue;
-    WriteLog(m_Texts.GetText(141) + " " + folder + stem + ".LOG)");
+    WriteLog(m_Texts.GetText(TextId::kOldLogDeleted) + " " + folder + stem + ".LOG)");
   }
 }
 

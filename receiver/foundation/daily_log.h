@@ -35,7 +35,7 @@ class cDailyLog {
   void EndBatch() const;
 
   // Deletes day files older than KeepForDays days (30-day months, 365-day
-  // years) and logs each with text 141.
+  // years) and logs each with TextId::kOldLogDeleted.
   void PurgeOldLogFiles(std::string_view pattern) const;
 
   void SetKeepForDays(int16_t days) { m_KeepForDays = days; }

@@ -7,6 +7,7 @@
 #include "foundation/datetime.h"
 #include "foundation/inifile.h"
 #include "foundation/numbers.h"
+#include "foundation/text_ids.h"
 
 namespace orv {
 
@@ -50,8 +51,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }  // namespace
 
 void JournalMarkers::AddCatalogue(const cTextCatalogue& texts) {
-  AddOnce(received, texts.GetText(10030));
-  AddOnce(acknowledged, texts.GetText(10039));
+  AddOnce(received, texts.GetText(TextId::kAlarmReceived));
+  AddOnce(acknowledged, texts.GetText(TextId::kAcknowledged));
 }
 
 AlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini) {

@@ -40,18 +40,19 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
           alarm->m_Sender = sender;
           FillAlarmFromMessage(message, now, alarm->m_Alarm);
           const std::string logText =
-              sender + " " + texts.GetText(10030) + " " + alarm->SysLogText();
+              sender + " " + texts.GetText(TextId::kAlarmReceived) + " " + alarm->SysLogText();
           context.processNewAlarm(std::move(alarm));
           context.log.WriteLog(logText);
         } else if (message.status == 3) {
-          context.log.WriteLog(sender + " " + texts.GetText(10042) + " -> " + BodyField(text, 2));
+          context.log.WriteLog(sender + " " + texts.GetText(TextId::kMessageReceived) + " -> " +
+                               BodyField(text, 2));
         }
       }
       positive = !refused;
     }
 
     if (refused || !context.senders.IsListed(sender)) {
-      context.log.WriteLog(sender + texts.GetText(10029));
+      context.log.WriteLog(sender + texts.GetText(TextId::kSenderNotListed));
       if (refused) positive = false;
     } else {
       // A keep-alive line of a listed sender is answered positively, also
@@ -60,7 +61,7 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
       const bool keepAlive = text.empty();
       const bool reportedBack = context.senders.SenderHeard(sender);
       if (keepAlive) {
-        if (!reportedBack) context.log.WriteLog(sender + " " + texts.GetText(10028));
+        if (!reportedBack) context.log.WriteLog(sender + " " + texts.GetText(TextId::kKeepAlive));
         positive = true;
       }
     }

@@ -55,7 +55,7 @@ class cSenderSupervision {
   void SetSettings(const cSupervisionSettings& settings) { m_Settings = settings; }
 
   // Fills the table from [Senders] of the settings file at iniPath. The
-  // warning text 10025 goes to showWarning when the section does not fit
+  // warning text TextId::kTooManySenders goes to showWarning when the section does not fit
   // its buffer and when the table is full.
   void LoadSenders(const std::string& iniPath,
                    const std::function<void(const std::string&)>& showWarning);

@@ -103,7 +103,7 @@ Receiver::cLoadResult Receiver::Load() {
     if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) return cLoadResult::kNoCatalogue;
   }
   m_Log.WriteLog(std::string(120, '-'));
-  m_Log.WriteLog(m_Texts.GetText(10040));
+  m_Log.WriteLog(m_Texts.GetText(TextId::kStarted));
 
   m_Light.Probe();
 
@@ -117,28 +117,28 @@ Receiver::cLoadResult Receiver::Load() {
   m_List.SetDefaultFont(m_Categories.Default());
 
   cMenuCaptions captions;
-  captions.File = m_Texts.GetText(10004);
-  captions.StopSound = m_Texts.GetText(10034);
-  captions.StopLight = m_Texts.GetText(10019);
-  captions.AckAll = m_Texts.GetText(10006);
+  captions.File = m_Texts.GetText(TextId::kMenuFile);
+  captions.StopSound = m_Texts.GetText(TextId::kMenuStopSound);
+  captions.StopLight = m_Texts.GetText(TextId::kMenuStopLight);
+  captions.AckAll = m_Texts.GetText(TextId::kMenuAckAll);
   captions.AckAllAndClosePopups = "Kvittera alla och st\xE4ng alla &popupf\xF6nster";
-  captions.Exit = m_Texts.GetText(10007) + "\tAlt+F4";
-  captions.Simulate = m_Texts.GetText(10008);
-  captions.SimAlarm = m_Texts.GetText(10009);
+  captions.Exit = m_Texts.GetText(TextId::kMenuExit) + "\tAlt+F4";
+  captions.Simulate = m_Texts.GetText(TextId::kMenuSimulate);
+  captions.SimAlarm = m_Texts.GetText(TextId::kMenuSimAlarm);
   window.SetMenuCaptions(captions);
 
   if (!m_CommandLine.AllowMultipleInstances && m_Ports.singleInstance.AnotherInstanceRunning()) {
-    messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(10010));
+    messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(TextId::kAlreadyRunning));
     return cLoadResult::kSecondInstance;
   }
 
   int32_t running = 0;
   if (!m_Ports.orvane3.GetRunningApps(kRegistryBit, running)) {
-    messages.ShowMessage(cMessageIcon::kError, m_Texts.GetText(208));
+    messages.ShowMessage(cMessageIcon::kError, m_Texts.GetText(TextId::kSharedLibraryMissing));
     return cLoadResult::kNoOrvane3;
   }
 
-  window.SetCaption(m_Texts.GetText(10000) + " (" +
+  window.SetCaption(m_Texts.GetText(TextId::kAppTitle) + " (" +
                     m_Ini.ReadIniString("General", "Object", "none") + ")" + " - Version " +
                     kVersion);
 
@@ -177,7 +177,7 @@ Receiver::cLoadResult Receiver::Load() {
   }
 
   m_RememberedState = window.WindowState();
-  m_Log.WriteLog(m_Texts.GetText(10011));
+  m_Log.WriteLog(m_Texts.GetText(TextId::kStartupComplete));
   m_Ports.orvane3.SetRunningApps(kRegistryBit, -1);
   m_StartUp = false;
   m_Running = true;
@@ -243,12 +243,12 @@ bool Receiver::StopLightEnabled() const { return m_Light.StopLightEnabled(); }
 
 bool Receiver::CloseQuestion(bool systemShutdown) {
   if (systemShutdown) {
-    m_Log.WriteLog(m_Texts.GetText(10020));
+    m_Log.WriteLog(m_Texts.GetText(TextId::kClosedBySystem));
     return true;
   }
   if (m_Settings.DisableShutdown) return false;
-  if (!m_Ports.messages.AskYesNo(m_Texts.GetText(10022))) return false;
-  m_Log.WriteLog(m_Texts.GetText(10021));
+  if (!m_Ports.messages.AskYesNo(m_Texts.GetText(TextId::kCloseQuestion))) return false;
+  m_Log.WriteLog(m_Texts.GetText(TextId::kClosedByOperator));
   return true;
 }
 

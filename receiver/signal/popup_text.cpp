@@ -62,10 +62,10 @@ std::optional<double> PlainNumber(const std::string& text) {
 }
 
 bool ConditionHolds(const std::string& condition, int16_t status) {
-  if (condition == "ACTIVE?") return status == 1;
-  if (condition == "INACTIVE?") return status == 0;
-  if (condition == "ACKED?") return status == 2;
-  if (condition == "MESSAGE?") return status == 3;
+  if (condition == "ACTIVE?") return status == kStatusActive;
+  if (condition == "INACTIVE?") return status == kStatusInactive;
+  if (condition == "ACKED?") return status == kStatusAcked;
+  if (condition == "MESSAGE?") return status == kStatusMessage;
   return false;
 }
 
@@ -147,8 +147,9 @@ std::optional<std::string> FieldValue(const std::string& name, const cOrvaneReci
   if (name == "TIME") return FormatDateTime(a.m_TimeStampFromPC, env.TimeFormat, env.Named);
   if (name == "STATUS") return std::to_string(a.m_Status);
   if (name == "STATUS$") {
-    if (env.Texts == nullptr || a.m_Status < 0 || a.m_Status > 2) return std::string();
-    return env.Texts->GetText(837 + a.m_Status);
+    if (env.Texts == nullptr || a.m_Status < kStatusInactive || a.m_Status > kStatusAcked)
+      return std::string();
+    return env.Texts->GetText(kStatusTextIds[static_cast<size_t>(a.m_Status)]);
   }
   if (name == "OBJECT") {
     return env.Ini != nullptr ? env.Ini->ReadIniString("General", "Object", "") : std::string();
@@ -258,7 +259,7 @@ void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
 std::string FormatPopupText(const cOrvaneRecieverAlarm& alarm, const std::string& templateText,
                             const std::string& extraText, const cPopupTextEnvironment& env) {
   const int16_t status = alarm.m_Alarm.m_Status;
-  std::string text = status == 3 ? alarm.m_Alarm.GetCondition(0) : templateText;
+  std::string text = status == kStatusMessage ? alarm.m_Alarm.GetCondition(0) : templateText;
   if (text.find('{') != std::string::npos) KeepConditionalBlocks(text, status);
   ReplacePlaceholders(text, alarm, extraText, env);
   return text;

@@ -329,8 +329,9 @@ void cAlarmStore::LoadAlarmFiles() {
   m_List.ClearSelection();
   m_List.SetListVisible(true);
 
-  if (dropped > 0) m_Log.WriteLog(std::to_string(dropped) + " " + m_Texts.GetText(10036));
-  m_Log.WriteLog(std::to_string(m_Alarms.size()) + " " + m_Texts.GetText(10041));
+  if (dropped > 0)
+    m_Log.WriteLog(std::to_string(dropped) + " " + m_Texts.GetText(TextId::kAlarmsRemoved));
+  m_Log.WriteLog(std::to_string(m_Alarms.size()) + " " + m_Texts.GetText(TextId::kAlarmsLoaded));
   m_List.SetListChanged();
 }
 
@@ -348,7 +349,7 @@ void cAlarmStore::DailyAgeing() {
     }
     m_List.Populate();
     if (removed > 0) {
-      m_Log.WriteLog(std::to_string(removed) + " " + m_Texts.GetText(10036));
+      m_Log.WriteLog(std::to_string(removed) + " " + m_Texts.GetText(TextId::kAlarmsRemoved));
       m_List.SetListChanged();
     }
   }

@@ -11,9 +11,6 @@ namespace orv {
 
 namespace {
 
-constexpr std::array<const char*, cCategorySpecificSetting::kStatusCount> kStatusNames = {
-    "Inactive", "Active", "Acked", "Message"};
-
 constexpr std::string_view kCategoryPrefix = "CategorySpecificSetting_";
 constexpr int32_t kSectionNamesCapacity = 8192;
 
@@ -56,7 +53,7 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
   };
 
   for (int s = 0; s < kStatusCount; ++s) {
-    const std::string n = kStatusNames[static_cast<size_t>(s)];
+    const std::string n = StatusName(static_cast<int16_t>(s));
     PerStatus& mine = m_PerStatus[static_cast<size_t>(s)];
     const PerStatus& theirs = def.m_PerStatus[static_cast<size_t>(s)];
 

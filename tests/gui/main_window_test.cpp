@@ -68,7 +68,7 @@ class MainWindowTest : public ::testing::Test {
   void ReceiveFire() {
     auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
     alarm->m_Sender = "AS1";
-    alarm->m_Alarm.m_Status = 1;
+    alarm->m_Alarm.m_Status = kStatusActive;
     alarm->m_Alarm.SetCondition(0, "Smoke detector 12");
     alarm->m_Alarm.SetCondition(2, "Fire");
     platform->GetReceiver().ProcessNewAlarm(alarm);

@@ -26,7 +26,9 @@ std::string Line(const std::string& sender, const std::string& field1) {
 class MessageHandlingTest : public ::testing::Test {
  protected:
   explicit MessageHandlingTest(const std::string& senders = "")
-      : env({10012, 10013, 10014, 10028, 10029, 10030, 10031, 10032, 10042}),
+      : env({TextId::kNotSupervised, TextId::kSupervisedBefore, TextId::kSupervisedAfter,
+             TextId::kKeepAlive, TextId::kSenderNotListed, TextId::kAlarmReceived,
+             TextId::kLastHeard, TextId::kNeverHeard, TextId::kMessageReceived}),
         supervision(
             env.clock, env.log, env.texts, [this](AlarmPtr a) { alarms.push_back(std::move(a)); },
             nullptr),
@@ -61,7 +63,7 @@ TEST_F(MessageHandlingTest, AcceptedAlarmIsDispatchedLoggedAndAnswered) {
   ASSERT_EQ(alarms.size(), 1u);
   const cOrvaneRecieverAlarm& a = *alarms[0];
   EXPECT_EQ(a.m_Sender, "AS1");
-  EXPECT_EQ(a.m_Alarm.m_Status, 1);
+  EXPECT_EQ(a.m_Alarm.m_Status, kStatusActive);
   EXPECT_EQ(a.m_Alarm.m_System, 63);
   EXPECT_EQ(a.m_Alarm.GetCondition(0), "Pump 3");
   EXPECT_EQ(a.m_Alarm.GetCondition(2), "Fire");
@@ -70,8 +72,9 @@ TEST_F(MessageHandlingTest, AcceptedAlarmIsDispatchedLoggedAndAnswered) {
   EXPECT_EQ(a.m_Observed, 0);
   EXPECT_EQ(a.m_FileId, 0);
   // With no [Senders] entries every sender is taken, and marked as unlisted.
-  EXPECT_EQ(env.LogLines(),
-            (std::vector<std::string>{"AS1 [10030] " + a.SysLogText(), "AS1[10029]"}));
+  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{
+                                "AS1 " + test::Shown(TextId::kAlarmReceived) + " " + a.SysLogText(),
+                                "AS1" + test::Shown(TextId::kSenderNotListed)}));
 }
 
 TEST_F(MessageHandlingTest, RefusedLinesGetTheNegativeReplyAndNoAlarm) {
@@ -109,8 +112,9 @@ TEST_F(MessageHandlingTest, EmptyLinesAndRepliesAreNotAnswered) {
 TEST_F(MessageHandlingTest, MessageIsLoggedWithItsThirdFieldOnly) {
   EXPECT_EQ(Handle(Line("AS1", "S3a|b|  Shift change  |d")), std::vector<std::string>{kPositive});
   EXPECT_TRUE(alarms.empty());
-  EXPECT_EQ(env.LogLines(),
-            (std::vector<std::string>{"AS1 [10042] -> Shift change", "AS1[10029]"}));
+  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{
+                                "AS1 " + test::Shown(TextId::kMessageReceived) + " -> Shift change",
+                                "AS1" + test::Shown(TextId::kSenderNotListed)}));
 }
 
 TEST_F(MessageHandlingTest, LineBreakInABodyReachesTheCondition) {
@@ -153,8 +157,9 @@ TEST_F(ListedSendersTest, KeepAliveLinesOfListedSenders) {
     EXPECT_EQ(Handle(c.line), std::vector<std::string>{c.reply}) << c.name;
   }
   EXPECT_TRUE(alarms.empty());
-  EXPECT_EQ(env.LogLines(),
-            (std::vector<std::string>{"AS1 [10028]", "AS2 [10028]", "as1 [10028]"}));
+  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"AS1 " + test::Shown(TextId::kKeepAlive),
+                                                      "AS2 " + test::Shown(TextId::kKeepAlive),
+                                                      "as1 " + test::Shown(TextId::kKeepAlive)}));
 }
 
 TEST_F(ListedSendersTest, WrongCheckDigitsStillCountAsHeard) {
@@ -180,21 +185,22 @@ TEST_F(ListedSendersTest, UnlistedSenderIsRefused) {
                    "AS9\xFF\xFF\x03"),
             std::vector<std::string>{kNegative});
   EXPECT_TRUE(alarms.empty());
-  EXPECT_EQ(env.LogLines(), std::vector<std::string>(3, "AS9[10029]"));
+  EXPECT_EQ(env.LogLines(),
+            std::vector<std::string>(3, "AS9" + test::Shown(TextId::kSenderNotListed)));
 }
 
 TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
   env.clock.AdvanceMinutes(2);
   supervision.KeepAliveTick();
   ASSERT_EQ(alarms.size(), 1u) << "the silence alarm";
-  EXPECT_EQ(alarms[0]->m_Alarm.m_Status, 1);
+  EXPECT_EQ(alarms[0]->m_Alarm.m_Status, kStatusActive);
   const std::size_t logBefore = env.LogLines().size();
 
   EXPECT_EQ(Handle("\x02"
                    "AS1\xFF\xFF\x03"),
             std::vector<std::string>{kPositive});
   ASSERT_EQ(alarms.size(), 2u);
-  EXPECT_EQ(alarms[1]->m_Alarm.m_Status, 0) << "the sender is back";
+  EXPECT_EQ(alarms[1]->m_Alarm.m_Status, kStatusInactive) << "the sender is back";
   EXPECT_EQ(alarms[1]->m_Sender, "AS1");
   EXPECT_FALSE(supervision.Senders()[0].LostReported);
   EXPECT_EQ(env.LogLines().size(), logBefore) << "no keep-alive log line";
@@ -206,7 +212,7 @@ TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
   std::string bad = Line("AS1", "S1" + kBody);
   bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
   EXPECT_EQ(Handle(bad), std::vector<std::string>{kNegative});
-  EXPECT_EQ(alarms.back()->m_Alarm.m_Status, 0);
+  EXPECT_EQ(alarms.back()->m_Alarm.m_Status, kStatusInactive);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class PopupTextTest : public ::testing::Test {
     env.TimeFormat = "HH:NN:SS";
     env.Texts = &texts;
     env.Ini = &ini;
-    alarm.m_Alarm.m_Status = 1;
+    alarm.m_Alarm.m_Status = kStatusActive;
     alarm.m_Alarm.SetCondition(0, "Pump 3 fault");
     alarm.m_Alarm.SetCondition(1, "B12-North");
     alarm.m_Alarm.SetCondition(2, "FIRE");
@@ -80,7 +80,7 @@ TEST_F(PopupTextTest, ConditionalBlocksByStatus) {
 }
 
 TEST_F(PopupTextTest, MessageAlarmUsesItsOwnText) {
-  alarm.m_Alarm.m_Status = 3;
+  alarm.m_Alarm.m_Status = kStatusMessage;
   alarm.m_Alarm.SetCondition(0, "Service due {ACTIVE?now}[13][10]");
   EXPECT_EQ(Format("ignored [T1]"), "Service due \r\n");
   alarm.m_Alarm.SetCondition(0, "{MESSAGE?Note: }[STATUS]");
@@ -111,9 +111,9 @@ TEST_F(PopupTextTest, FieldNames) {
   EXPECT_EQ(Format("[ALARMID]"), alarm.m_Alarm.ViewEventIdAsHex());
   alarm.m_Observed = -1;
   EXPECT_EQ(Format("[OBSERVED]"), "1");
-  alarm.m_Alarm.m_Status = 2;
+  alarm.m_Alarm.m_Status = kStatusAcked;
   EXPECT_EQ(Format("[STATUS$]"), "Kvitterad");
-  alarm.m_Alarm.m_Status = 3;
+  alarm.m_Alarm.m_Status = kStatusMessage;
   alarm.m_Alarm.SetCondition(0, "[STATUS$]|");
   EXPECT_EQ(Format(""), "|");  // no text for a message
 }
