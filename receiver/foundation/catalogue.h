@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text_ids.h"
@@ -18,6 +19,8 @@ class cTextCatalogue {
 
   // Loads the catalogue file at path (used by LoadTexts).
   bool LoadFile(const std::string& path);
+  // Loads a catalogue's content already in memory.
+  void LoadContent(std::string_view content);
 
   // The text of number; "*** Invalid Text (n)" when absent,
   // "*** Missing text (n)" when empty.

@@ -25,7 +25,10 @@ bool cConnections::Open(int32_t socketMode, const std::string& serverAddress, in
   m_Mode = socketMode;
   m_Port = port;
   if (socketMode == kServerMode) {
-    if (!m_Listener.Listen(port)) return false;
+    // Port 0 would listen on a port the system picks, where no sender looks
+    // (a value that is not a number reads as 0); a port beyond 16 bits would
+    // wrap to another.
+    if (port < 1 || port > 65535 || !m_Listener.Listen(port)) return false;
     m_Log.WriteLog(m_Texts.GetText(TextId::kListeningOnPort) + " " + std::to_string(port) + " " +
                    m_Texts.GetText(TextId::kServerMode));
     m_StatusBar.SetVisible(false);

@@ -7,6 +7,7 @@
 #include "foundation/strings.h"
 #include "foundation/text.h"
 #include "reception/message_format.h"
+#include "reception/repeated_lines.h"
 #include "reception/sender_supervision.h"
 #include "reception/tcp_connection.h"
 #include "reception/traffic_trace.h"
@@ -52,7 +53,11 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
     }
 
     if (refused || !context.senders.IsListed(sender)) {
-      context.log.WriteLog(sender + texts.GetText(TextId::kSenderNotListed));
+      const std::string logText = sender + texts.GetText(TextId::kSenderNotListed);
+      if (refused && context.refusals != nullptr)
+        context.refusals->Write(&connection, logText);
+      else
+        context.log.WriteLog(logText);
       if (refused) positive = false;
     } else {
       // A keep-alive line of a listed sender is answered positively, also

@@ -10,6 +10,7 @@ namespace orv {
 class Clock;
 class cDailyLog;
 class cOrvaneRecieverAlarm;
+class cRepeatedLines;
 class cTcpConnection;
 class cTextCatalogue;
 class cSenderSupervision;
@@ -24,12 +25,17 @@ struct cMessageHandlingContext {
   cTrafficTrace& trace;
   // Takes over a new received alarm: lists, files, stores and signals it.
   std::function<void(std::shared_ptr<cOrvaneRecieverAlarm>)> processNewAlarm;
+  // Where the log lines of refused senders go, so that one connection's
+  // repeats stay bounded; null: straight to the log.
+  cRepeatedLines* refusals;
 };
 
 // Handles one complete line that arrived on connection and answers it there
 // with the positive or negative reply. Empty lines and replies coming from
 // the other side get no answer. When [Senders] lists at least one sender, a
-// line from any other name is refused (negative reply, log line, no alarm).
+// line from any other name is refused (negative reply, log line, no alarm);
+// a connection's repeats of the same refusal are collapsed (see
+// cRepeatedLines).
 void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
                    const std::string& line);
 

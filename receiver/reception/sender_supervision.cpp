@@ -31,6 +31,11 @@ cSenderSupervision::cSenderSupervision(const Clock& clock, const cDailyLog& log,
 
 void cSenderSupervision::LoadSenders(const std::string& iniPath,
                                      const std::function<void(const std::string&)>& showWarning) {
+  LoadSenders(cIniFile(iniPath), showWarning);
+}
+
+void cSenderSupervision::LoadSenders(const cIniFile& ini,
+                                     const std::function<void(const std::string&)>& showWarning) {
   bool warned = false;
   auto warn = [&] {
     warned = true;
@@ -38,7 +43,7 @@ void cSenderSupervision::LoadSenders(const std::string& iniPath,
   };
   m_Senders.clear();
   std::string buffer;
-  const int32_t stored = ReadIniSection("Senders", buffer, kSectionBufferSize, iniPath);
+  const int32_t stored = ini.ReadIniSection("Senders", buffer, kSectionBufferSize);
   if (stored >= kSectionBufferSize - 2) warn();
   if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
 
@@ -66,10 +71,18 @@ void cSenderSupervision::LoadSenders(const std::string& iniPath,
   // read again tells whether senders were left out unannounced.
   if (!warned) {
     std::string whole;
-    if (ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max(), iniPath) > stored) {
+    if (ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max()) > stored) {
       warn();
     }
   }
+}
+
+bool cSenderSupervision::WarnWhenRefusingWithoutSenders(bool refuseUnlistedSenders) const {
+  if (!refuseUnlistedSenders || !m_Senders.empty()) return false;
+  m_Log.WriteLog(
+      "Warning: RefuseUnlistedSenders is on but [Senders] lists no sender: every sender is "
+      "refused");
+  return true;
 }
 
 void cSenderSupervision::LogSenders() const {

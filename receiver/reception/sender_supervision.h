@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class cIniFile;
+
 class Clock;
 class cDailyLog;
 class cOrvaneRecieverAlarm;
@@ -59,6 +61,12 @@ class cSenderSupervision {
   // its buffer and when the table is full.
   void LoadSenders(const std::string& iniPath,
                    const std::function<void(const std::string&)>& showWarning);
+  void LoadSenders(const cIniFile& ini, const std::function<void(const std::string&)>& showWarning);
+
+  // At start-up, after LoadSenders: refusing unlisted senders with no
+  // sender listed refuses every line, almost always a damaged or misspelt
+  // [Senders]; the log says so. True when it warned.
+  bool WarnWhenRefusingWithoutSenders(bool refuseUnlistedSenders) const;
 
   // One log line per sender with its keep-alive period.
   void LogSenders() const;

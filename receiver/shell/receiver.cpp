@@ -1,10 +1,10 @@
 #include "shell/receiver.h"
 
-#include <filesystem>
 #include <random>
 
 #include "alarm/received_alarm.h"
 #include "foundation/clock.h"
+#include "foundation/files.h"
 #include "shell/window_placement.h"
 
 namespace orv {
@@ -29,13 +29,15 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       m_Dispatcher(cDispatcherParts{m_List, m_Store, m_Popups, m_Sound, ports.windowControl,
                                     ports.printer, m_Light, m_Log, m_Texts, m_TextEnvironment,
                                     m_Settings}),
+      m_Refusals(ports.clock, m_Log),
       m_Senders(
           ports.clock, m_Log, m_Texts,
           [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
           [this] { m_Store.DailyAgeing(); }),
       m_Handling{ports.clock, m_Texts,
                  m_Log,       m_Senders,
-                 ports.trace, [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); }},
+                 ports.trace, [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
+                 &m_Refusals},
       m_Connections(ports.client0, ports.client1, ports.data, ports.listener, ports.statusBar,
                     m_Texts, m_Log, ports.trace,
                     [this](cTcpConnection& connection, const std::string& line) {
@@ -55,6 +57,11 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
+  // A settings file that cannot be rewritten keeps its old content; the
+  // operator's changes (window places, column widths) are lost until it can.
+  m_Ini.SetWriteFailureReporter([this](const std::string& path, const std::string& reason) {
+    m_Log.WriteLog("Settings file not written: " + path + " (" + reason + ")");
+  });
 }
 
 Receiver::~Receiver() = default;
@@ -94,9 +101,8 @@ Receiver::cLoadResult Receiver::Load() {
   m_StartUp = true;
 
   CopySettingsTemplates(m_ProgramFolder);
-  std::error_code ignored;
-  std::filesystem::create_directory(m_ProgramFolder + "LogFiles", ignored);
-  std::filesystem::create_directory(m_ProgramFolder + "Alarms", ignored);
+  MakeFolders(m_ProgramFolder + "LogFiles");
+  MakeFolders(m_ProgramFolder + "Alarms");
 
   if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) {
     messages.ShowLanguageDialog();
@@ -184,7 +190,10 @@ Receiver::cLoadResult Receiver::Load() {
   return cLoadResult::kRunning;
 }
 
-void Receiver::ConnectTick() { m_Connections.ConnectTick(); }
+void Receiver::ConnectTick() {
+  m_Connections.ConnectTick();
+  m_Refusals.Flush();
+}
 
 void Receiver::KeepAliveTick() { m_Senders.KeepAliveTick(); }
 
@@ -259,6 +268,7 @@ void Receiver::ClosingSteps() {
   m_Ports.orvane3.SetRunningApps(kRegistryBit, 0);
   StopLight();
   if (m_Popups.OpenPopupCount() > 0) m_Popups.CloseAllPopups();
+  m_Refusals.WriteAll();
   m_Running = false;
 }
 

@@ -19,6 +19,8 @@ constexpr char kOperatorEnd = '\xFF';
 // Positions, widths and offsets far beyond any text are held at this size,
 // so that no arithmetic on them can overflow.
 constexpr double kLargest = 1.0e9;
+// The longest text a condition can hold: the limit of a padded width.
+constexpr long long kLongestValue = 32767;
 
 long long Whole(double v) {
   v = RoundHalfEven(v);
@@ -190,7 +192,9 @@ void Width(std::string& value, const std::string& part) {
   if (field.empty()) return;
   const long long w = WholeOf(field);
   if (w < 0) return;  // no such width: the value stays as it is
-  value.resize(static_cast<size_t>(w), ' ');
+  // No value is longer than a condition can be; a width beyond that (from a
+  // settings file or a sender's message text) would only allocate.
+  value.resize(static_cast<size_t>(std::min(w, kLongestValue)), ' ');
 }
 
 void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,

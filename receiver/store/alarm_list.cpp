@@ -92,8 +92,7 @@ void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
   // settings file for every row.
   m_Translations.clear();
   std::string entries;
-  const int32_t stored =
-      ReadIniSection("CategoryTranslations", entries, kTranslationsCapacity, ini.Path());
+  const int32_t stored = ini.ReadIniSection("CategoryTranslations", entries, kTranslationsCapacity);
   if (stored > 0) {
     entries.resize(std::min(entries.size(), static_cast<size_t>(stored)));
     size_t start = 0;

@@ -32,10 +32,9 @@ std::string TemporaryName(int32_t fileId) {
   return name.substr(0, name.size() - 4) + ".tmp";
 }
 
-// The id of an alarm file name: exactly seven decimal digits after the "A".
-// Other names (also "A12.4567.alm" or "A0000000.alm", which no receiver
-// writes) are not alarm files of ours.
-int32_t FileIdOfName(const std::string& name) {
+}  // namespace
+
+int32_t cAlarmStore::FileIdOfName(const std::string& name) {
   if (name.size() != 12) return 0;
   int32_t id = 0;
   for (size_t i = 1; i <= 7; ++i) {
@@ -45,8 +44,6 @@ int32_t FileIdOfName(const std::string& name) {
   }
   return id;
 }
-
-}  // namespace
 
 std::string cAlarmStore::FileName(int32_t fileId) {
   char buffer[16];

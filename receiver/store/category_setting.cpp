@@ -138,7 +138,7 @@ void cCategorySettings::Build(const cIniFile& ini, const std::string& programFol
   m_UpperCategories.clear();
 
   std::string names;
-  const int32_t stored = ReadIniSection("", names, kSectionNamesCapacity, ini.Path());
+  const int32_t stored = ini.ReadIniSection("", names, kSectionNamesCapacity);
   if (stored <= 0) return;
   names.resize(std::min(names.size(), static_cast<size_t>(stored)));
 

@@ -79,6 +79,20 @@ TEST(StartUp, UnusablePortEndsStartUp) {
   EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStarted)), 1);
 }
 
+// A port that is not a number reads as 0; listening there would pick a
+// random port no sender knows, so start-up ends as for a port in use.
+TEST(StartUp, PortThatIsNotANumberEndsStartUp) {
+  std::string settings = ServerSettings(1);
+  settings.replace(settings.find("Port=1"), 6, "Port=abc");
+  ProgramFolder folder(settings);
+  ReceiverProcess receiver(folder);
+  EXPECT_EQ(receiver.WaitExit(), 5);
+  const std::string expected = folder.Text(10015) + " (0) " + folder.Text(10016);
+  EXPECT_NE(receiver.Stderr().find(expected), std::string::npos) << receiver.Stderr();
+  const auto log = folder.LogTexts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+}
+
 TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
   const int port = FreePort();
   ProgramFolder folder(ServerSettings(port));

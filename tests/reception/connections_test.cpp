@@ -56,6 +56,19 @@ TEST_F(ConnectionsTest, ListenFailureIsReportedWithThePort) {
   EXPECT_TRUE(env.LogLines().empty());
 }
 
+// A server port no sender can reach ends start-up like a port in use,
+// without asking the system to listen on it.
+TEST_F(ConnectionsTest, ServerPortOutsideOneTo65535CannotBeUsed) {
+  for (int32_t port : {0, -1, 65536, 2147483647}) {
+    listener.port = -1;
+    EXPECT_FALSE(connections.Open(cConnections::kServerMode, "", port)) << port;
+    EXPECT_EQ(listener.port, -1) << port;
+    EXPECT_EQ(connections.ListenFailedText(), "[10015] (" + std::to_string(port) + ") [10016]");
+  }
+  EXPECT_TRUE(env.LogLines().empty());
+  EXPECT_TRUE(connections.Open(cConnections::kServerMode, "", 65535));
+}
+
 TEST_F(ConnectionsTest, ClientModeSetsAddressesAndShowsTheirState) {
   ASSERT_TRUE(connections.Open(cConnections::kClientMode, "srv1:12411", 0));
   EXPECT_EQ(client0.host, "srv1");

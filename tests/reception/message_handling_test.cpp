@@ -8,6 +8,7 @@
 
 #include "alarm/received_alarm.h"
 #include "reception/message_format.h"
+#include "reception/repeated_lines.h"
 #include "reception/sender_supervision.h"
 #include "reception_fakes.h"
 
@@ -33,7 +34,8 @@ class MessageHandlingTest : public ::testing::Test {
             env.clock, env.log, env.texts, [this](AlarmPtr a) { alarms.push_back(std::move(a)); },
             nullptr),
         context{env.clock,   env.texts, env.log,
-                supervision, trace,     [this](AlarmPtr a) { alarms.push_back(std::move(a)); }} {
+                supervision, trace,     [this](AlarmPtr a) { alarms.push_back(std::move(a)); },
+                &refusals} {
     env.folder.Write("OrvReceiver.INI", "[Senders]\r\n" + senders);
     supervision.LoadSenders(env.folder.File("OrvReceiver.INI"), [](const std::string&) {});
   }
@@ -46,6 +48,7 @@ class MessageHandlingTest : public ::testing::Test {
   }
 
   test::LoggedFolder env;
+  cRepeatedLines refusals{env.clock, env.log};
   test::FakeConnection connection;
   test::FakeTrace trace;
   std::vector<AlarmPtr> alarms;
@@ -187,6 +190,21 @@ TEST_F(ListedSendersTest, UnlistedSenderIsRefused) {
   EXPECT_TRUE(alarms.empty());
   EXPECT_EQ(env.LogLines(),
             std::vector<std::string>(3, "AS9" + test::Shown(TextId::kSenderNotListed)));
+}
+
+// A connection that repeats a refused line cannot grow the log with it:
+// after a few lines its repeats are counted, and the count is written.
+TEST_F(ListedSendersTest, RepeatedRefusalsOfOneConnectionAreCounted) {
+  const std::string line = Line("AS9", "S1" + kBody);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(Handle(line), std::vector<std::string>{kNegative});
+  EXPECT_EQ(env.LogLines(), std::vector<std::string>(cRepeatedLines::kFreeLines, "AS9[10029]"));
+  env.clock.AdvanceSeconds(1);
+  refusals.Flush();
+  ASSERT_EQ(env.LogLines().size(), static_cast<std::size_t>(cRepeatedLines::kFreeLines) + 1);
+  EXPECT_EQ(
+      env.LogLines().back(),
+      "AS9[10029] \x85 repeated " + std::to_string(1000 - cRepeatedLines::kFreeLines) + " times");
+  EXPECT_TRUE(alarms.empty());
 }
 
 TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {

@@ -5,6 +5,7 @@
 #include "alarm/received_alarm.h"
 #include "foundation/catalogue.h"
 #include "foundation/daily_log.h"
+#include "foundation/inifile.h"
 #include "support/fake_clock.h"
 #include "support/signal_log.h"
 #include "support/temp_folder.h"
@@ -119,6 +120,35 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
     EXPECT_EQ(supervision.SenderCount(), c.entries) << c.lines << " lines";
     EXPECT_EQ(warnings.size(), c.warnings) << c.lines << " lines";
     for (const auto& w : warnings) EXPECT_EQ(w, texts.GetText(TextId::kTooManySenders));
+  }
+}
+
+// A header spelt with blanks, a tab or without its "]" still holds the list.
+TEST_F(SenderSupervisionTest, HeaderSpellingsOfOtherSectionsHoldTheList) {
+  for (const char* header : {" [Senders]", "[ Senders ]", "\t[Senders]", "[Senders", "[SENDERS]"}) {
+    const cIniFile ini = cIniFile::InMemory(std::string("[General]\r\nLanguage=046\r\n") + header +
+                                            "\r\nAS1=5\r\nAS2=0\r\n[TCPIP]\r\nPort=1\r\n");
+    supervision.LoadSenders(ini, nullptr);
+    EXPECT_EQ(supervision.SenderCount(), 2) << header;
+    EXPECT_TRUE(supervision.IsListed("AS2")) << header;
+  }
+}
+
+TEST_F(SenderSupervisionTest, RefusingWithNoSenderListedIsWarnedOf) {
+  struct Case {
+    const char* senders;
+    bool refuse;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"", true, true},   {";AS1=5\r\n", true, true},  {"AS1=5\r\n", true, false},
+      {"", false, false}, {"AS1=5\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    folder.Write("LogFiles/20240506.Log", "");
+    Load(c.senders);
+    EXPECT_EQ(supervision.WarnWhenRefusingWithoutSenders(c.refuse), c.warned) << c.senders;
+    EXPECT_EQ(test::LogTexts(folder).size(), c.warned ? 1u : 0u) << c.senders;
   }
 }
 

@@ -191,5 +191,22 @@ TEST_F(PopupTextTest, CutAndWidthEdges) {
   for (const Example& e : examples) EXPECT_EQ(Format(e.tmpl), e.result) << e.tmpl;
 }
 
+// A width is held at the longest text a condition can hold, whether the
+// template comes from the settings or from a sender's message text.
+TEST_F(PopupTextTest, WidthsStopAtTheLongestCondition) {
+  const struct {
+    const char* tmpl;
+    size_t length;
+  } rows[] = {
+      {"[T1::32767]", 32767}, {"[T1::32768]", 32767},   {"[T1::999999999]", 32767},
+      {"[T1::1e300]", 32767}, {"x[T1::40000]y", 32769}, {"[SENDER::70000][T2::70000]", 65534},
+      {"[T1::32766]", 32766},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Format(row.tmpl).size(), row.length) << row.tmpl;
+  alarm.m_Alarm.m_Status = 3;
+  alarm.m_Alarm.SetCondition(0, "[T1::999999999]");
+  EXPECT_EQ(Format("ignored").size(), 32767u);
+}
+
 }  // namespace
 }  // namespace orv::test
