@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libxcb1-dev
-  xvfb xauth x11-utils x11-apps imagemagick trayer
+  xvfb xauth x11-utils x11-apps imagemagick trayer xdotool
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base
   fonts-dejavu-core locales
   sox python3

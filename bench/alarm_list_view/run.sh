@@ -3,7 +3,8 @@
 # refresh (one model reset) and painting. Goal: a refresh with its repaint
 # well inside the play timer's 500 ms, and a new alarm's own cost far below
 # a millisecond, so that an alarm flood keeps the window responsive. A
-# column sorted by the user is sorted again at every refresh.
+# column sorted by the user is sorted again at every refresh. Typing a filter
+# text filters every row at each key: it must keep typing smooth.
 set -euo pipefail
 BUILD_DIR=${BUILD_DIR:-build-bench}
 BIN="$BUILD_DIR/bench/alarm_list_view/bench_alarm_list_view"
@@ -17,8 +18,10 @@ echo "$out" | awk '
   /^refresh with repaint \(worst/ { r = $(NF-1) }
   /^new alarm, own cost/ { a = $(NF-1) }
   /^refresh with repaint while sorted/ { u = $(NF-1) }
+  /^filter per typed key with repaint \(worst/ { f = $(NF-1) }
   END {
     printf "goal (refresh with repaint <= 150 ms): %s\n", (r <= 150) ? "met" : "NOT met"
     printf "goal (new alarm <= 200 us): %s\n", (a <= 200) ? "met" : "NOT met"
     printf "goal (refresh while sorted by the user <= 300 ms): %s\n", (u <= 300) ? "met" : "NOT met"
+    printf "goal (filter per typed key with repaint <= 100 ms): %s\n", (f <= 100) ? "met" : "NOT met"
   }'

@@ -65,7 +65,35 @@ namespace orv {
   X(kAlarmServer2, 10049)                                                              \
   X(kConnected, 10050)                                                                 \
   X(kNotConnected, 10051)                                                              \
-  X(kLineTooLong, 10052)
+  X(kLineTooLong, 10052)                                                               \
+  X(kMenuView, 20000) /* the View menu: filter bar and sender status window */         \
+  X(kMenuFilter, 20001)                                                                \
+  X(kMenuSenderStatus, 20002)                                                          \
+  X(kFilterPlaceholder, 20003)                                                         \
+  X(kFilterUnacknowledgedOnly, 20004)                                                  \
+  X(kFilterActiveOnly, 20005)                                                          \
+  X(kFilterAllCategories, 20006)                                                       \
+  X(kFilterAllSenders, 20007)                                                          \
+  X(kFilterShown, 20008) /* %1 rows shown, %2 alarms stored */                         \
+  X(kFilterToolTip, 20009)                                                             \
+  X(kSenderStatusTitle, 20010)                                                         \
+  X(kSenderColumnName, 20011) /* sender status columns, in column order */             \
+  X(kSenderColumnSupervised, 20012)                                                    \
+  X(kSenderColumnLimit, 20013)                                                         \
+  X(kSenderColumnLastHeard, 20014)                                                     \
+  X(kSenderColumnState, 20015)                                                         \
+  X(kSenderColumnAlarms, 20016)                                                        \
+  X(kSenderColumnKeepAlives, 20017)                                                    \
+  X(kSenderColumnMessages, 20018)                                                      \
+  X(kSenderColumnWrongCheckDigits, 20019)                                              \
+  X(kSenderColumnNegativeReplies, 20020)                                               \
+  X(kYes, 20021)                                                                       \
+  X(kNo, 20022)                                                                        \
+  X(kSenderNeverHeard, 20023)                                                          \
+  X(kSenderAlive, 20024) /* sender states */                                           \
+  X(kSenderLate, 20025)                                                                \
+  X(kSenderLost, 20026)                                                                \
+  X(kSenderNotSupervised, 20027)
 
 enum class TextId : int32_t {
 #define ORV_TEXT_ID_ENUMERATOR(name, number) name = number,

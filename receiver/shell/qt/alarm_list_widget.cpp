@@ -213,8 +213,22 @@ void cAlarmListModel::MarkStale() { m_Stale = true; }
 
 void cAlarmListModel::BuildSnapshot() {
   const int count = m_List.RowCount();
-  m_Rows.resize(static_cast<size_t>(count));
-  for (int row = 0; row < count; ++row) m_Rows[static_cast<size_t>(row)] = m_List.RecordAt(row);
+  if (!m_Filtering) {
+    m_Rows.resize(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) m_Rows[static_cast<size_t>(row)] = m_List.RecordAt(row);
+  } else {
+    m_Rows.clear();
+    const std::vector<cAlarmListColumn>& columns = m_List.Columns();
+    for (int row = 0; row < count; ++row) {
+      const cAlarmListRecord* record = m_List.RecordAt(row);
+      if (m_Filter.Matches(*record, columns)) {
+        m_Rows.push_back(record);
+      } else if (record->m_Selected) {
+        // A hidden row must not be copied or acknowledged as selected.
+        m_List.SetRowSelected(row, false);
+      }
+    }
+  }
   const int listColumn = ListColumn(m_SortColumn);
   if (listColumn >= 0) {
     SortRows(m_Rows, listColumn, m_List.Columns()[static_cast<size_t>(listColumn)].m_Kind,
@@ -222,6 +236,12 @@ void cAlarmListModel::BuildSnapshot() {
   }
   m_Removed.clear();
   m_Stale = false;
+}
+
+void cAlarmListModel::SetFilter(const cAlarmFilter& filter) {
+  m_Filter = filter;
+  m_Filtering = !m_Filter.IsEmpty();
+  ResetNow();
 }
 
 void cAlarmListModel::ResetNow() {
@@ -362,12 +382,21 @@ void cAlarmListWidget::EndRemoveRows() {
   ScheduleReset();
 }
 
+void cAlarmListWidget::SetFilter(const cAlarmFilter& filter) {
+  m_ResetTimer.stop();
+  m_Model->SetFilter(filter);
+}
+
 void cAlarmListWidget::RowsChanged(int, int) {
   if (m_ExternalResetDepth > 0) return;
-  if (m_Model->IsStale())
+  // A changed row may now pass the filter or fail it (acknowledged, gone
+  // inactive): the snapshot is due again, within the usual period.
+  if (m_Model->IsStale()) {
     ScheduleReset();
-  else
-    m_Model->RepaintAll();
+    return;
+  }
+  m_Model->RepaintAll();
+  if (!m_Model->Filter().IsEmpty()) ScheduleReset();
 }
 
 void cAlarmListWidget::ScheduleReset() {
@@ -474,6 +503,18 @@ void cAlarmListWidget::keyPressEvent(QKeyEvent* event) {
   const bool listKey = code == cAlarmListEvents::kKeyEscape || code == cAlarmListEvents::kKeyF9 ||
                        (shift == cAlarmListEvents::kShiftCtrl &&
                         (code == cAlarmListEvents::kKeyA || code == cAlarmListEvents::kKeyC));
+  if (listKey && shift == cAlarmListEvents::kShiftCtrl && code == cAlarmListEvents::kKeyA &&
+      !m_Model->Filter().IsEmpty()) {
+    // Only the rows shown.
+    m_List.ClearSelection();
+    for (int row = 0; row < m_Model->rowCount(); ++row) {
+      const int listRow = ListRowOfModelRow(row);
+      if (listRow >= 0) m_List.SetRowSelected(listRow, true);
+    }
+    ApplyListSelection();
+    event->accept();
+    return;
+  }
   if (m_Events && code != 0) m_Events->KeyPressed(code, shift);
   if (listKey) {
     event->accept();

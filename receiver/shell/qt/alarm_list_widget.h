@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "store/alarm_filter.h"
 #include "store/alarm_list.h"
 #include "store/alarm_list_view.h"
 
@@ -65,6 +66,14 @@ class cAlarmListModel final : public QAbstractTableModel {
 
   void SetFonts(const QFont& base);
 
+  // Rows that do not pass the filter are left out of the snapshot (and
+  // lose their selection mark); a new filter resets the snapshot at once.
+  void SetFilter(const cAlarmFilter& filter);
+  const cAlarmFilter& Filter() const { return m_Filter; }
+  // Rows shown by the last snapshot, and records in the list now.
+  int ShownCount() const { return static_cast<int>(m_Rows.size()); }
+  int TotalCount() const { return m_List.RowCount(); }
+
  signals:
   // After every reset of the snapshot.
   void SnapshotRebuilt();
@@ -81,6 +90,8 @@ class cAlarmListModel final : public QAbstractTableModel {
   int m_SortColumn = -1;
   Qt::SortOrder m_SortOrder = Qt::AscendingOrder;
   QFont m_Fonts[4];  // plain, bold, italic, bold italic
+  cAlarmFilter m_Filter;
+  bool m_Filtering = false;  // !m_Filter.IsEmpty()
 };
 
 // The alarm list on screen (ListView_Alarms): a table over cAlarmListModel
@@ -96,6 +107,10 @@ class cAlarmListWidget final : public QTableView, public AlarmListView {
 
   void SetEvents(cAlarmListEvents* events) { m_Events = events; }
   cAlarmListModel* Model() const { return m_Model; }
+
+  // Shows only the rows that pass filter. Ctrl+A then selects the rows
+  // shown; every other key keeps its meaning.
+  void SetFilter(const cAlarmFilter& filter);
 
   // Applies gathered row changes now instead of at the next period.
   void ApplyPendingChanges();
