@@ -151,6 +151,11 @@ bool cSenderStatusWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void cSenderStatusWindow::showEvent(QShowEvent* event) {
   Refresh();
+  // Whole headers and times at first sight; the operator's widths after.
+  if (!m_Sized) {
+    m_Table->resizeColumnsToContents();
+    m_Sized = true;
+  }
   m_Timer.start();
   QWidget::showEvent(event);
 }

@@ -55,6 +55,7 @@ class cSenderStatusWindow final : public QWidget {
   const cTextCatalogue& m_Texts;
   QTableWidget* m_Table;
   QTimer m_Timer;
+  bool m_Sized = false;
 };
 
 }  // namespace orv
