@@ -45,16 +45,20 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
                     }) {
   m_PopupServices.SetAcknowledgement(&m_Ack);
   // The alarm files of one arrival reach the disk with one flush and its log
-  // lines the day file with one write, all before the replies leave.
+  // lines the day file with one write, all before the replies leave. The
+  // alarms' signals (popups, window, sound, printer, light) start once the
+  // replies have left.
   m_Connections.SetArrivalHooks(
       [this] {
         m_Store.BeginSaveBatch();
         m_Log.BeginBatch();
+        m_Dispatcher.HoldSignals();
       },
       [this] {
         m_Store.EndSaveBatch();
         m_Log.EndBatch();
-      });
+      },
+      [this] { m_Dispatcher.ReleaseSignals(); });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
   // A settings file that cannot be rewritten keeps its old content; the

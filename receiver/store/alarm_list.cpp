@@ -210,7 +210,7 @@ void cAlarmList::FillRecord(cAlarmListRecord& record) const {
 void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
   if (!alarm) return;
   alarm->m_CategorySpecificSetting = &m_Categories.Match(alarm->m_Alarm.GetCondition(2));
-  auto record = std::make_unique<cAlarmListRecord>();
+  auto record = std::make_shared<cAlarmListRecord>();
   record->m_Alarm = alarm;
   record->m_CreatedTimeStamp = SortKey(alarm->m_CreatedTime);
   record->m_Sequence = m_NextSequence++;
@@ -219,7 +219,7 @@ void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
 
   // Usually the newest record: the search ends at the back.
   auto pos = std::upper_bound(m_Records.begin(), m_Records.end(), record->m_CreatedTimeStamp,
-                              [](DateTime t, const std::unique_ptr<cAlarmListRecord>& r) {
+                              [](DateTime t, const std::shared_ptr<cAlarmListRecord>& r) {
                                 return t < r->m_CreatedTimeStamp;
                               });
   const size_t index = static_cast<size_t>(pos - m_Records.begin());
@@ -237,7 +237,7 @@ std::optional<size_t> cAlarmList::IndexOf(const cAlarmListRecord* record) const 
   if (record == nullptr) return std::nullopt;
   const DateTime t = record->m_CreatedTimeStamp;
   auto lo = std::lower_bound(m_Records.begin(), m_Records.end(), t,
-                             [](const std::unique_ptr<cAlarmListRecord>& r, DateTime v) {
+                             [](const std::shared_ptr<cAlarmListRecord>& r, DateTime v) {
                                return r->m_CreatedTimeStamp < v;
                              });
   for (auto it = lo; it != m_Records.end() && (*it)->m_CreatedTimeStamp == t; ++it) {
@@ -269,6 +269,11 @@ const cAlarmListRecord* cAlarmList::RecordAt(int row) const {
 cAlarmListRecord* cAlarmList::RecordAt(int row) {
   if (row < 0 || static_cast<size_t>(row) >= m_Records.size()) return nullptr;
   return m_Records[IndexOfRow(row)].get();
+}
+
+std::shared_ptr<const cAlarmListRecord> cAlarmList::SharedRecordAt(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= m_Records.size()) return nullptr;
+  return m_Records[IndexOfRow(row)];
 }
 
 void cAlarmList::RemoveRecord(cAlarmListRecord* record) {
@@ -318,7 +323,6 @@ void cAlarmList::SetColumnWidth(int column, int32_t width) {
 }
 
 void cAlarmList::BringIntoView(const cOrvaneRecieverAlarm& alarm) {
-  Populate();
   const int row = RowOf(alarm.m_Record);
   if (row >= 0 && m_View != nullptr) m_View->ScrollToRow(row);
   ClearSelection();
@@ -356,11 +360,10 @@ void cAlarmList::SelectAll() {
 
 void cAlarmList::ClearSelection() {
   // Runs for every new alarm: with nothing selected there is nothing to
-  // walk through.
-  if (m_AnySelected) {
-    for (auto& record : m_Records) record->m_Selected = false;
-    m_AnySelected = false;
-  }
+  // walk through, and nothing to tell the view.
+  if (!m_AnySelected) return;
+  for (auto& record : m_Records) record->m_Selected = false;
+  m_AnySelected = false;
   if (m_View != nullptr) m_View->SelectionChanged();
 }
 

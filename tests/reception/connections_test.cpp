@@ -217,5 +217,28 @@ TEST_F(ConnectionsTest, LinesBeforeAnEndlessLineAreSettledBeforeTheClose) {
   EXPECT_EQ(data.closes, 1);
 }
 
+TEST_F(ConnectionsTest, TheSlowWorkOfAnArrivalWaitsUntilItsRepliesAreHandedOn) {
+  std::vector<std::string> events;
+  connections.SetArrivalHooks(
+      [&] { events.push_back("begin"); },
+      [&] { events.push_back("end, flushes " + std::to_string(data.flushes)); },
+      [&] {
+        events.push_back("after, flushes " + std::to_string(data.flushes) + ", lines " +
+                         std::to_string(Lines().size()));
+      });
+  connections.Open(cConnections::kServerMode, "", 1);
+  connections.OnDataArrival(2, "a\nb\n");
+  connections.OnDataArrival(2, "c");  // no line yet: nothing runs
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"begin", "end, flushes 0", "after, flushes 1, lines 2"}));
+  // An endless line after a complete one: the complete one is settled and
+  // answered with the close, then the slow work runs.
+  events.clear();
+  connections.OnDataArrival(2, "\n" + std::string(70 * 1024, 'x'));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"begin", "end, flushes 1", "after, flushes 1, lines 3"}));
+  EXPECT_EQ(data.closes, 1);
+}
+
 }  // namespace
 }  // namespace orv

@@ -256,6 +256,17 @@ TEST_F(AlarmListTest, BringIntoViewScrollsAndLeavesNothingSelected) {
   EXPECT_TRUE(list.SelectedRows().empty());
 }
 
+TEST_F(AlarmListTest, ANewAlarmWithNothingSelectedTellsTheViewNothingOfTheSelection) {
+  Start({"[General]", "Columns=t0"});
+  for (int i = 0; i < 3; ++i) list.BringIntoView(*Receive(1));
+  EXPECT_EQ(view.selectionChanges, 0);
+  EXPECT_TRUE(view.changed.empty());  // the rows are rebuilt at the refresh, not per alarm
+  list.SetRowSelected(0, true);
+  list.BringIntoView(*Receive(1));
+  EXPECT_EQ(view.selectionChanges, 1);
+  EXPECT_TRUE(list.SelectedRows().empty());
+}
+
 TEST_F(AlarmListTest, RemovingRecords) {
   Start({"[General]", "Columns=t0", "SortDescending=1"});
   std::vector<AlarmPtr> alarms;
