@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,33 +153,131 @@ TEST_F(AlarmListWidgetTest, RowHeightFollowsTheListFont) {
             RowHeightPixels(12, TwipsPerPixelY(widget.get())));
 }
 
-TEST_F(AlarmListWidgetTest, NewRowsAppearInOneResetNotOnePerAlarm) {
+TEST_F(AlarmListWidgetTest, NewRowsArriveAsOneInsertionNeverAReset) {
   Start("Columns=t0\r\n");
   QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
+  QSignalSpy insertions(widget->Model(), &QAbstractItemModel::rowsInserted);
   for (int i = 0; i < 50; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
-  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(insertions.count(), 0);  // gathered until the next refresh
   QTRY_COMPARE_WITH_TIMEOUT(widget->Model()->rowCount(), 50, 10000);
-  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(insertions.count(), 1);
   EXPECT_EQ(Text(49, 0), "A49");
 }
 
-TEST_F(AlarmListWidgetTest, RowsDroppedBeforeTheResetShowEmptyNeverStale) {
+TEST_F(AlarmListWidgetTest, RowsPushedOutBeforeTheRefreshKeepTheirContent) {
   Start("Columns=t0\r\nMaxEvents=3\r\n");
   for (int i = 0; i < 3; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
   Tick();
   ASSERT_EQ(widget->Model()->rowCount(), 3);
-  // The store pushes the oldest two out; the view still has its old rows.
+  // The store pushes the oldest two out; the view keeps showing them, whole,
+  // until it takes them away.
   Receive(1, "FIRE", "A3");
   Receive(1, "FIRE", "A4");
   ASSERT_EQ(widget->Model()->rowCount(), 3);
-  EXPECT_EQ(Text(0, 0), "");
-  EXPECT_EQ(Text(1, 0), "");
+  EXPECT_EQ(Text(0, 0), "A0");
+  EXPECT_EQ(Text(1, 0), "A1");
   EXPECT_EQ(Text(2, 0), "A2");
-  widget->grab();  // paints the stale rows
+  widget->grab();
   Tick();
   ASSERT_EQ(widget->Model()->rowCount(), 3);
   EXPECT_EQ(Text(0, 0), "A2");
   EXPECT_EQ(Text(2, 0), "A4");
+}
+
+TEST_F(AlarmListWidgetTest, ABurstLargerThanMaxEventsNeverShowsAnEmptyRow) {
+  for (const char* order : {"SortDescending=0\r\n", "SortDescending=1\r\n"}) {
+    Start(std::string("Columns=t0,t1\r\nMaxEvents=5\r\n") + order, kCategories);
+    QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
+    for (int i = 0; i < 5; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+    Tick();
+    auto everyRowWhole = [&](const std::string& when) {
+      for (int row = 0; row < widget->Model()->rowCount(); ++row) {
+        ASSERT_FALSE(Text(row, 0).isEmpty()) << order << when << " row " << row;
+        ASSERT_TRUE(Data(row, 1, Qt::BackgroundRole).isValid()) << order << when << " row " << row;
+      }
+    };
+    for (int i = 5; i < 17; ++i) {
+      Receive(1, "FIRE", "A" + std::to_string(i));
+      everyRowWhole(" during the burst");
+    }
+    widget->grab();
+    Tick();
+    everyRowWhole(" after the refresh");
+    ASSERT_EQ(widget->Model()->rowCount(), 5);
+    const bool newestFirst = std::string(order) == "SortDescending=1\r\n";
+    EXPECT_EQ(Text(newestFirst ? 0 : 4, 0), "A16") << order;
+    EXPECT_EQ(Text(newestFirst ? 4 : 0, 0), "A12") << order;
+    EXPECT_EQ(resets.count(), 0) << order;
+    list.SetView(nullptr);
+    widget.reset();
+    list.RemoveAllRecords();
+  }
+}
+
+TEST_F(AlarmListWidgetTest, InsertingAndPushingOutRowsKeepsSelectionAndCurrentRow) {
+  Start("Columns=t0\r\nMaxEvents=6\r\n");
+  std::vector<AlarmPtr> alarms;
+  for (int i = 0; i < 6; ++i) alarms.push_back(Receive(1, "FIRE", "A" + std::to_string(i)));
+  Tick();
+  auto select = [&](int row) {
+    widget->selectionModel()->select(widget->Model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  select(3);
+  select(4);
+  widget->selectionModel()->setCurrentIndex(widget->Model()->index(4, 0),
+                                            QItemSelectionModel::NoUpdate);
+  // Rows come and go without the new-alarm step (which clears the selection):
+  // two new alarms push the two oldest out.
+  for (int i = 6; i < 8; ++i) {
+    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
+    alarm->m_Alarm.m_Status = 1;
+    alarm->m_Alarm.SetCondition(0, "A" + std::to_string(i));
+    list.AddAlarmToList(alarm);
+    store->SaveAlarmFile(*alarm);
+    store->InsertAlarm(alarm, store->MaxEvents());
+    clock.AdvanceSeconds(1);
+  }
+  Tick();
+  ASSERT_EQ(widget->Model()->rowCount(), 6);
+  ASSERT_EQ(Text(0, 0), "A2");
+  const QModelIndexList selected = widget->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 2);
+  std::vector<QString> texts;
+  for (const QModelIndex& index : selected) texts.push_back(Text(index.row(), 0));
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<QString>{"A3", "A4"}));
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Text(widget->currentIndex().row(), 0), "A4");
+  // The new-alarm step clears the selection; the current row stays.
+  Receive(1, "FIRE", "A8");
+  Tick();
+  EXPECT_TRUE(widget->selectionModel()->selectedRows().empty());
+  EXPECT_TRUE(list.SelectedRows().empty());
+  EXPECT_EQ(Text(widget->currentIndex().row(), 0), "A4");
+}
+
+TEST_F(AlarmListWidgetTest, AnAcknowledgedRowMovesWhenItsSortedValueChanges) {
+  Start("Columns=t0,Observed\r\n");
+  Receive(1, "FIRE", "a");
+  const AlarmPtr b = Receive(1, "FIRE", "b");
+  Receive(1, "FIRE", "c");
+  Tick();
+  emit widget->horizontalHeader()->sectionClicked(1);  // observed first
+  ASSERT_EQ(Text(0, 0), "a");
+  QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
+  emit widget->doubleClicked(widget->Model()->index(1, 0));  // acknowledges "b"
+  ASSERT_NE(b->m_Observed, 0);
+  Tick();
+  EXPECT_EQ(Text(0, 0), "b");
+  EXPECT_EQ(Text(1, 0), "a");
+  EXPECT_EQ(resets.count(), 0);
+  // A new alarm goes to its sorted place: not observed, after the others.
+  Receive(1, "FIRE", "d");
+  Tick();
+  EXPECT_EQ(Text(0, 0), "b");
+  EXPECT_EQ(Text(3, 0), "d");
 }
 
 TEST_F(AlarmListWidgetTest, SortDescendingPutsTheNewestOnTop) {
