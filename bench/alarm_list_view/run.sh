@@ -8,7 +8,8 @@ set -euo pipefail
 BUILD_DIR=${BUILD_DIR:-build-bench}
 BIN="$BUILD_DIR/bench/alarm_list_view/bench_alarm_list_view"
 [ -x "$BIN" ] || { echo "bench_alarm_list_view not built in $BUILD_DIR"; exit 1; }
-export QT_QPA_PLATFORM=offscreen
+# On a display when there is one (Xvfb: xvfb-run -a bash run.sh), else offscreen.
+[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/orv-runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 out=$("$BIN" "${BENCH_ROWS:-100000}")
@@ -17,8 +18,13 @@ echo "$out" | awk '
   /^refresh with repaint \(worst/ { r = $(NF-1) }
   /^new alarm, own cost/ { a = $(NF-1) }
   /^refresh with repaint while sorted/ { u = $(NF-1) }
+  /^key response during the flood/ { k = $(NF-1) }
+  /^load of/ { l = $(NF-1) }
+  /^first paint/ { p = $(NF-1) }
   END {
     printf "goal (refresh with repaint <= 150 ms): %s\n", (r <= 150) ? "met" : "NOT met"
     printf "goal (new alarm <= 200 us): %s\n", (a <= 200) ? "met" : "NOT met"
     printf "goal (refresh while sorted by the user <= 300 ms): %s\n", (u <= 300) ? "met" : "NOT met"
+    printf "goal (key response during a 10,000/s flood, worst < 100 ms): %s\n", (k < 100) ? "met" : "NOT met"
+    printf "list of %s rows loaded and painted in %.0f ms\n", ENVIRON["BENCH_ROWS"] ? ENVIRON["BENCH_ROWS"] : 100000, l + p
   }'

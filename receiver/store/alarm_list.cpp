@@ -283,6 +283,7 @@ void cAlarmList::RemoveRecord(cAlarmListRecord* record) {
   const bool tell = !Batching() && m_View != nullptr;
   if (tell) m_View->BeginRemoveRows(row, row);
   if (record->m_Alarm && record->m_Alarm->m_Record == record) record->m_Alarm->m_Record = nullptr;
+  m_SelectedRecords.erase(record);
   m_Records.erase(m_Records.begin() + static_cast<std::ptrdiff_t>(*index));
   if (tell) m_View->EndRemoveRows();
 }
@@ -295,6 +296,9 @@ void cAlarmList::RemoveAllRecords() {
     }
   }
   m_Records.clear();
+  m_SelectedRecords.clear();
+  m_AllMarked = false;
+  m_AnySelected = false;
   EndBatch();
 }
 
@@ -349,20 +353,34 @@ void cAlarmList::SetRowSelected(int row, bool selected) {
   cAlarmListRecord* record = RecordAt(row);
   if (record == nullptr) return;
   record->m_Selected = selected;
-  if (selected) m_AnySelected = true;
+  if (selected) {
+    m_SelectedRecords.insert(record);
+    m_AnySelected = true;
+  } else {
+    m_SelectedRecords.erase(record);
+  }
 }
 
 void cAlarmList::SelectAll() {
   for (auto& record : m_Records) record->m_Selected = true;
+  m_SelectedRecords.clear();
+  m_AllMarked = true;
   m_AnySelected = true;
   if (m_View != nullptr) m_View->SelectionChanged();
 }
 
 void cAlarmList::ClearSelection() {
-  // Runs for every new alarm: with nothing selected there is nothing to
-  // walk through, and nothing to tell the view.
+  // Runs for every new alarm: only the records marked since the last clear
+  // are visited (every record only after a select all), and with nothing
+  // selected nothing is told to the view.
   if (!m_AnySelected) return;
-  for (auto& record : m_Records) record->m_Selected = false;
+  if (m_AllMarked) {
+    for (auto& record : m_Records) record->m_Selected = false;
+  } else {
+    for (cAlarmListRecord* record : m_SelectedRecords) record->m_Selected = false;
+  }
+  m_SelectedRecords.clear();
+  m_AllMarked = false;
   m_AnySelected = false;
   if (m_View != nullptr) m_View->SelectionChanged();
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "alarm/received_alarm.h"
@@ -216,6 +217,10 @@ class cAlarmList {
   int m_BatchDepth = 0;
   bool m_ListChanged = false;
   bool m_AnySelected = false;  // a record may have m_Selected set
+  // The records marked by SetRowSelected since the last clear, so that
+  // clearing does not visit every record; after SelectAll every record is.
+  std::unordered_set<cAlarmListRecord*> m_SelectedRecords;
+  bool m_AllMarked = false;
 };
 
 // The row height in pixels for a font of fontSizePoints at twipsPerPixelY.

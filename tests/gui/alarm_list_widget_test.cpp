@@ -280,6 +280,37 @@ TEST_F(AlarmListWidgetTest, AnAcknowledgedRowMovesWhenItsSortedValueChanges) {
   EXPECT_EQ(Text(3, 0), "d");
 }
 
+TEST_F(AlarmListWidgetTest, RowsScatteredOverASortedListComeAndGoInPlace) {
+  Start("Columns=t0\r\nMaxEvents=20\r\n");
+  auto text = [](int i) {
+    const int k = (i * 7) % 32;
+    return std::string(1, static_cast<char>('A' + k / 10)) + std::to_string(k % 10) + "-" +
+           std::to_string(i);
+  };
+  for (int i = 0; i < 20; ++i) Receive(1, "FIRE", text(i));
+  Tick();
+  emit widget->horizontalHeader()->sectionClicked(0);
+  // The current row on an alarm that stays.
+  int current = -1;
+  for (int row = 0; row < 20; ++row)
+    if (Text(row, 0) == QString::fromStdString(text(15))) current = row;
+  ASSERT_GE(current, 0);
+  widget->selectionModel()->setCurrentIndex(widget->Model()->index(current, 0),
+                                            QItemSelectionModel::NoUpdate);
+  QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
+  // Twelve new alarms push the twelve oldest out, all over the sorted rows.
+  for (int i = 20; i < 32; ++i) Receive(1, "FIRE", text(i));
+  Tick();
+  std::vector<QString> expected;
+  for (int i = 12; i < 32; ++i) expected.push_back(QString::fromStdString(text(i)));
+  std::sort(expected.begin(), expected.end());
+  std::vector<QString> shown;
+  for (int row = 0; row < widget->Model()->rowCount(); ++row) shown.push_back(Text(row, 0));
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(Text(widget->currentIndex().row(), 0), QString::fromStdString(text(15)));
+  EXPECT_EQ(resets.count(), 0);
+}
+
 TEST_F(AlarmListWidgetTest, SortDescendingPutsTheNewestOnTop) {
   Start("Columns=t0\r\nSortDescending=1\r\n");
   Receive(1, "FIRE", "old");

@@ -193,6 +193,35 @@ void cAlarmListModel::ApplyRemovals() {
   }
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  size_t runs = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i] != rows[i - 1] - 1) ++runs;
+  if (runs > kMaxRuns) {
+    // Rows scattered over a sorted list: one layout change moves them to
+    // the bottom, one removal takes them away, instead of a removal per run.
+    std::vector<char> removed(m_Rows.size(), 0);
+    for (int row : rows) removed[static_cast<size_t>(row)] = 1;
+    std::vector<int> target(m_Rows.size());
+    std::vector<RecordRef> reordered;
+    reordered.reserve(m_Rows.size());
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+      if (!removed[i]) {
+        target[i] = static_cast<int>(reordered.size());
+        reordered.push_back(std::move(m_Rows[i]));
+      }
+    const int kept = static_cast<int>(reordered.size());
+    for (size_t i = 0; i < m_Rows.size(); ++i)
+      if (removed[i]) {
+        target[i] = static_cast<int>(reordered.size());
+        reordered.push_back(std::move(m_Rows[i]));
+      }
+    MoveRows(std::move(reordered), target);
+    beginRemoveRows(QModelIndex(), kept, rowCount() - 1);
+    m_Rows.resize(static_cast<size_t>(kept));
+    endRemoveRows();
+    m_PendingRemovals.clear();
+    return;
+  }
   // From the bottom up, in runs of neighbouring rows: the pushed-out oldest
   // alarms are one run.
   size_t i = 0;
@@ -210,6 +239,22 @@ void cAlarmListModel::ApplyRemovals() {
   m_PendingRemovals.clear();
 }
 
+void cAlarmListModel::MoveRows(std::vector<RecordRef> reordered, const std::vector<int>& target) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& old : before) {
+    const int row = old.row();
+    after.push_back(row >= 0 && static_cast<size_t>(row) < target.size()
+                        ? createIndex(target[static_cast<size_t>(row)], old.column())
+                        : QModelIndex());
+  }
+  m_Rows = std::move(reordered);
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void cAlarmListModel::ApplyInsertions() {
   if (m_PendingInserts.empty()) return;
   std::vector<RecordRef> inserts;
@@ -221,6 +266,35 @@ void cAlarmListModel::ApplyInsertions() {
   SortForDisplay(inserts, m_Order);
   // Runs of new rows that go to the same place: new alarms in the list's
   // order are one run at the end (or the top).
+  std::vector<size_t> runStarts;
+  for (size_t i = 0, pos = 0; i < inserts.size(); ++i) {
+    if (i == 0 || (pos < m_Rows.size() && !DisplayLess(*inserts[i], *m_Rows[pos], m_Order))) {
+      pos = DisplayInsertPosition(m_Rows, *inserts[i], m_Order);
+      runStarts.push_back(i);
+    }
+  }
+  if (runStarts.size() > kMaxRuns) {
+    // Scattered over a sorted list: one insertion at the bottom, then one
+    // layout change merges the new rows into their places.
+    const size_t old = m_Rows.size();
+    beginInsertRows(QModelIndex(), static_cast<int>(old),
+                    static_cast<int>(old + inserts.size()) - 1);
+    for (RecordRef& record : inserts) m_Rows.push_back(std::move(record));
+    endInsertRows();
+    std::vector<int> target(m_Rows.size());
+    std::vector<RecordRef> merged;
+    merged.reserve(m_Rows.size());
+    size_t a = 0, b = old;
+    while (a < old || b < m_Rows.size()) {
+      const bool takeOld =
+          b == m_Rows.size() || (a < old && DisplayLess(*m_Rows[a], *m_Rows[b], m_Order));
+      const size_t from = takeOld ? a++ : b++;
+      target[from] = static_cast<int>(merged.size());
+      merged.push_back(std::move(m_Rows[from]));
+    }
+    MoveRows(std::move(merged), target);
+    return;
+  }
   size_t i = 0;
   while (i < inserts.size()) {
     const size_t pos = DisplayInsertPosition(m_Rows, *inserts[i], m_Order);

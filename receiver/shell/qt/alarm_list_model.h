@@ -67,11 +67,17 @@ class cAlarmListModel final : public QAbstractTableModel {
 
  private:
   using RecordRef = std::shared_ptr<const cAlarmListRecord>;
+  // More runs of neighbouring rows than this in one apply (rows scattered
+  // over a list sorted by a column) go by one layout change instead.
+  static constexpr size_t kMaxRuns = 8;
 
   void RebuildRows();
   void Resort();
   void ApplyRemovals();
   void ApplyInsertions();
+  // Puts the rows into a new order (a layout change); target gives the new
+  // row of every old row.
+  void MoveRows(std::vector<RecordRef> reordered, const std::vector<int>& target);
 
   cAlarmList& m_List;
   std::vector<int> m_Columns;  // list column of each model column
