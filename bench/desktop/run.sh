@@ -81,7 +81,13 @@ echo "== key response: Alt+F4 to the close question during a 10,000 alarms/s flo
 port=$(free_port)
 make_folder "$WORK/keys" "$port" 'MaxEvents=1000\r\nEventRestore=0\r\n'
 start_receiver "$WORK/keys" || { echo "receiver did not start"; exit 0; }
-main=$(xdotool search --sync --onlyvisible --name "^$TITLE \(" | head -1)
+main=""
+for _ in $(seq 1 100); do
+  main=$(xdotool search --onlyvisible --name " - Version " 2>/dev/null | head -1)
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || { echo "main window not found"; exit 0; }
 "$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 100000 --rate 10000 >"$WORK/flood.txt" &
 floodpid=$!
 sleep 1.5

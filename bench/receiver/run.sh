@@ -148,11 +148,19 @@ done
 stop_receiver "$RPID"
 stored=$(ls "$WORK/startup/Alarms" | grep -c '\.alm$')
 sync
+# The day's log already holds the first start's line: wait for one more.
+starts=$(cat "$WORK/startup"/LogFiles/*.Log | grep -acF "$STARTED_TEXT")
 t0=$(date +%s%N)
-start_receiver "$WORK/startup"
+ORV_PROGRAM_FOLDER="$WORK/startup" "$BIN/OrvReceiver" /AllowMultipleInstances >>"$WORK/startup/stderr.txt" 2>&1 &
+RPID=$!
+PIDS+=("$RPID")
+for _ in $(seq 1 3000); do
+  [ "$(cat "$WORK/startup"/LogFiles/*.Log | grep -acF "$STARTED_TEXT")" -gt "$starts" ] && break
+  sleep 0.01
+done
 t1=$(date +%s%N)
 ms=$(( (t1 - t0) / 1000000 ))
-echo "start-up with $stored stored alarms, to the end of the start-up sequence: $ms ms (goal < 1000 on an idle machine; polled every 100 ms): $(verdict "$ms < 1000")"
+echo "start-up with $stored stored alarms, to the end of the start-up sequence: $ms ms (goal < 1000 on an idle machine): $(verdict "$ms < 1000")"
 stop_receiver "$RPID"
 rm -rf "$WORK/startup"
 
