@@ -15,8 +15,9 @@ bool IsTopMost(const QWidget* window);
 
 // Places window directly beneath reference in the stacking order, without
 // moving or resizing either. On X11 this is a ConfigureWindow request with a
-// sibling, or, under a reparenting window manager that refuses it, a
-// _NET_RESTACK_WINDOW request to the manager. Elsewhere (offscreen, other
+// sibling, or, under a reparenting window manager that refuses it, raise
+// requests to the manager (the ICCCM way): the window, the reference, and
+// this program's windows that stood above the reference. Elsewhere (offscreen, other
 // window systems) nothing happens and the result is false.
 bool StackBeneath(QWidget* window, QWidget* reference);
 
