@@ -95,13 +95,19 @@ std::string ToolPath(const char* name) {
   return ORV_E2E_RECEIVER;
 }
 
-ReceiverProcess::ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args)
+ReceiverProcess::ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args,
+                                 const std::string& display)
     : m_Folder(folder) {
   const std::string err = folder.Dir().File("stderr.txt");
   m_Pid = fork();
   if (m_Pid == 0) {
     setenv("ORV_PROGRAM_FOLDER", folder.Path().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (display.empty()) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else {
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+      setenv("DISPLAY", display.c_str(), 1);
+    }
     const std::string runtime = folder.Dir().File("runtime");
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
