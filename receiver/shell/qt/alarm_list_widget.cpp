@@ -9,6 +9,7 @@
 
 #include "alarm/received_alarm.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/cell_tooltip.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 #include "store/acknowledgement.h"
@@ -258,6 +259,7 @@ cAlarmListWidget::cAlarmListWidget(cAlarmList& list, QWidget* parent)
     : QTableView(parent), m_List(list), m_Model(new cAlarmListModel(list, this)) {
   setObjectName("ListView_Alarms");
   setModel(m_Model);
+  new cCutCellToolTip(this);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -15,6 +15,7 @@
 #include "shell/debug_trace.h"
 #include "shell/qt/about_window.h"
 #include "shell/qt/alarm_list_widget.h"
+#include "shell/qt/artwork.h"
 #include "shell/qt/debug_window.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
@@ -28,6 +29,7 @@ cMainWindow::cMainWindow(std::string programFolder, cDebugTrace& debugTrace, boo
       m_RaiseOnShow(raiseOnShow) {
   setObjectName(kMainWindowName);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
+  setWindowIcon(art::ProgramIcon());
   BuildMenu();
   for (int i = 0; i < 2; ++i) {
     m_Panel[i] = new QLabel(this);
