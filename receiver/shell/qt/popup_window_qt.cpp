@@ -27,6 +27,7 @@ constexpr int kPictureTop = 210;
 constexpr int kPictureSize = 384;
 constexpr int kLabelTop = 100;
 constexpr int kLabelGap = 200;
+constexpr qint64 kSettleMs = 3000;
 
 // The frame the window system adds around the client area (none before the
 // window is shown or without a window manager).
@@ -185,6 +186,8 @@ void cPopupWidget::Commit() {
     // Placed before it is mapped: the window manager never sees it
     // anywhere else (a window moved while hidden may otherwise come back
     // where the manager last reported it).
+    m_AppliedFrame = QSize(-1, -1);
+    m_Settling.start();
     move(m_Position);
     ApplyOuterSize();
     show();
@@ -203,11 +206,24 @@ bool cPopupWidget::event(QEvent* event) {
       // The window manager's frame is known only once it has framed the
       // window; the outer size then gives a smaller inside.
       if (isVisible() && FrameExtra(this) != m_AppliedFrame) ApplyOuterSize();
+      // A manager that framed the window after it was placed may have put
+      // the frame around the place instead of at it; later moves are the
+      // operator's and stay.
+      if (isVisible() && m_Settling.isValid() && m_Settling.elapsed() < kSettleMs &&
+          frameGeometry().topLeft() != m_Position)
+        move(m_Position);
       break;
     default:
       break;
   }
   return result;
+}
+
+bool cPopupWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // A window manager may map a window whose hide reached it before the
+  // map did; a popup waiting for its turn must not show.
+  if (!m_ShowRequested && !isVisible() && IsMappedEvent(eventType, message)) WithdrawWindow(this);
+  return QWidget::nativeEvent(eventType, message, result);
 }
 
 void cPopupWidget::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -57,6 +58,7 @@ class cPopupWidget final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -76,6 +78,9 @@ class cPopupWidget final : public QWidget {
   bool m_ShowRequested = false;
   bool m_CommitPending = false;
   QPointer<QWidget> m_Beneath;
+  // Runs from each mapping until the window manager has framed and placed
+  // the window: meanwhile the outer place and size are held.
+  QElapsedTimer m_Settling;
 };
 
 // The port's popup window over a cPopupWidget. Destroying it takes the

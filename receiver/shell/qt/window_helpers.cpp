@@ -3,6 +3,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -140,6 +141,35 @@ bool StackBeneath(QWidget* window, QWidget* reference) {
     return RestackThroughManager(c, id, sibling);
   }
   return true;
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool IsMappedEvent(const QByteArray& eventType, void* message) {
+  if (!message || eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  return (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+}
+
+void WithdrawWindow(QWidget* window) {
+  xcb_connection_t* c = X11Connection();
+  if (!c || !window || !window->internalWinId()) return;
+  const xcb_window_t root = RootOf(c);
+  if (root == XCB_WINDOW_NONE) return;
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  xcb_unmap_window(c, id);
+  xcb_unmap_notify_event_t unmap{};
+  unmap.response_type = XCB_UNMAP_NOTIFY;
+  unmap.event = root;
+  unmap.window = id;
+  char buffer[32] = {};
+  static_assert(sizeof unmap <= sizeof buffer);
+  std::memcpy(buffer, &unmap, sizeof unmap);
+  xcb_send_event(c, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, buffer);
+  xcb_flush(c);
 }
 
 }  // namespace orv

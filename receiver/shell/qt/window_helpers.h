@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QWidget;
 
 // Window-system services that the receiver's windows share.
@@ -20,5 +21,14 @@ bool IsTopMost(const QWidget* window);
 // this program's windows that stood above the reference. Elsewhere (offscreen, other
 // window systems) nothing happens and the result is false.
 bool StackBeneath(QWidget* window, QWidget* reference);
+
+// True when a native event of a window says the window system mapped it
+// (on X11: a MapNotify).
+bool IsMappedEvent(const QByteArray& eventType, void* message);
+
+// Takes a window off the screen that the window manager mapped although the
+// program had hidden it (a hide that reached the manager before its own map
+// of the window): unmapped and withdrawn the ICCCM way. Elsewhere nothing.
+void WithdrawWindow(QWidget* window);
 
 }  // namespace orv
