@@ -24,12 +24,17 @@ struct cMessageHandlingContext {
   cTrafficTrace& trace;
   // Takes over a new received alarm: lists, files, stores and signals it.
   std::function<void(std::shared_ptr<cOrvaneRecieverAlarm>)> processNewAlarm;
+  // A site's own choice: while [Senders] lists any name, lines from every
+  // other name are refused (negative reply, log line, nothing created).
+  // Off, an unlisted sender's alarms are taken and only marked in the log.
+  bool refuseUnlistedSenders = false;
 };
 
 // Handles one complete line that arrived on connection and answers it there
 // with the positive or negative reply. Empty lines and replies coming from
-// the other side get no answer. When [Senders] lists at least one sender, a
-// line from any other name is refused (negative reply, log line, no alarm).
+// the other side get no answer. A sender missing from [Senders] is marked
+// in the log and otherwise handled as any other, unless the context refuses
+// unlisted senders.
 void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
                    const std::string& line);
 

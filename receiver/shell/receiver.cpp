@@ -80,6 +80,7 @@ void Receiver::ApplySettings() {
   supervision.TimeFormat = m_Settings.TimeFormat;
   supervision.Named = m_Named;
   m_Senders.SetSettings(supervision);
+  m_Handling.refuseUnlistedSenders = m_Settings.RefuseUnlistedSenders;
 }
 
 Receiver::cLoadResult Receiver::Load() {

@@ -173,14 +173,68 @@ TEST_F(ListedSendersTest, UnframedLineChangesNothing) {
   EXPECT_TRUE(supervision.Senders()[0].NeverHeard);
 }
 
-TEST_F(ListedSendersTest, UnlistedSenderIsRefused) {
+// [Senders] names the senders to supervise: other senders are still taken,
+// only marked in the log.
+TEST_F(ListedSendersTest, UnlistedSenderIsTakenAndMarked) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string reply;
+    std::size_t alarms;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"alarm", Line("AS9", "S1" + kBody), kPositive, 1, {"AS9 [10030] ", "AS9[10029]"}},
+      {"message", Line("AS9", "S3||text"), kPositive, 0, {"AS9 [10042] -> text", "AS9[10029]"}},
+      {"keep-alive with a status code", Line("AS9", "S1"), kPositive, 0, {"AS9[10029]"}},
+      {"keep-alive without field 1",
+       "\x02"
+       "AS9\xFF\xFF\x03",
+       kNegative,
+       0,
+       {"AS9[10029]"}},
+  };
+  for (const Case& c : cases) {
+    alarms.clear();
+    const std::size_t logBefore = env.LogLines().size();
+    EXPECT_EQ(Handle(c.line), std::vector<std::string>{c.reply}) << c.name;
+    ASSERT_EQ(alarms.size(), c.alarms) << c.name;
+    const std::vector<std::string> all = env.LogLines();
+    const std::vector<std::string> log(all.begin() + static_cast<std::ptrdiff_t>(logBefore),
+                                       all.end());
+    std::vector<std::string> expected = c.log;
+    if (c.alarms > 0) {
+      EXPECT_EQ(alarms[0]->m_Sender, "AS9") << c.name;
+      expected[0] += alarms[0]->SysLogText();
+    }
+    EXPECT_EQ(log, expected) << c.name;
+  }
+  EXPECT_TRUE(supervision.Senders()[0].NeverHeard) << "no listed sender was heard";
+}
+
+class RefusingSendersTest : public ListedSendersTest {
+ protected:
+  RefusingSendersTest() { context.refuseUnlistedSenders = true; }
+};
+
+TEST_F(RefusingSendersTest, UnlistedSenderIsRefused) {
   EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kNegative});
   EXPECT_EQ(Handle(Line("AS9", "S3||text")), std::vector<std::string>{kNegative});
+  EXPECT_EQ(Handle(Line("AS9", "S1")), std::vector<std::string>{kNegative});
   EXPECT_EQ(Handle("\x02"
                    "AS9\xFF\xFF\x03"),
             std::vector<std::string>{kNegative});
   EXPECT_TRUE(alarms.empty());
-  EXPECT_EQ(env.LogLines(), std::vector<std::string>(3, "AS9[10029]"));
+  EXPECT_EQ(env.LogLines(), std::vector<std::string>(4, "AS9[10029]"));
+  // Listed senders are answered as ever.
+  EXPECT_EQ(Handle(Line("as1", "S1" + kBody)), std::vector<std::string>{kPositive});
+  EXPECT_EQ(alarms.size(), 1u);
+}
+
+TEST_F(MessageHandlingTest, RefusalNeedsAListOfSenders) {
+  context.refuseUnlistedSenders = true;
+  EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kPositive});
+  EXPECT_EQ(alarms.size(), 1u);
 }
 
 TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
