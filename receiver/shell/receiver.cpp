@@ -95,6 +95,9 @@ Receiver::cLoadResult Receiver::Load() {
   m_StartUp = true;
 
   CopySettingsTemplates(m_ProgramFolder);
+  // The copy may have made the settings file, in the letter case of its
+  // template's name.
+  m_Ini = cIniFile(SettingsFilePath(m_ProgramFolder));
   std::error_code ignored;
   std::filesystem::create_directory(m_ProgramFolder + "LogFiles", ignored);
   std::filesystem::create_directory(m_ProgramFolder + "Alarms", ignored);
@@ -128,7 +131,9 @@ Receiver::cLoadResult Receiver::Load() {
   captions.SimAlarm = m_Texts.GetText(10009);
   window.SetMenuCaptions(captions);
 
-  if (!m_CommandLine.AllowMultipleInstances && m_Ports.singleInstance.AnotherInstanceRunning()) {
+  if (m_CommandLine.AllowMultipleInstances) {
+    m_Ports.singleInstance.RunBesideOthers();
+  } else if (m_Ports.singleInstance.AnotherInstanceRunning()) {
     messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(10010));
     return cLoadResult::kSecondInstance;
   }
