@@ -164,6 +164,10 @@ Receiver::cLoadResult Receiver::Load() {
       m_AboutSplash = true;
       window.ShowAboutSplash();
       window.SetWindowState(cWindowState::kMinimized);
+      // The window reacts to its new state at once, as to any later one:
+      // with PreventMinimize on it goes back to the remembered (normal)
+      // state.
+      PreventMinimize();
     }
   }
   window.SetSimulateMenuVisible(m_CommandLine.Simulate);
@@ -217,16 +221,20 @@ void Receiver::OnActivated() {
   window.ShowAboutSplash();
 }
 
+void Receiver::PreventMinimize() {
+  cMainWindowPort& window = m_Ports.window;
+  if (!m_Settings.PreventMinimize) return;
+  if (window.WindowState() == cWindowState::kMinimized) {
+    window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
+                                                                        : cWindowState::kNormal);
+  } else {
+    m_RememberedState = window.WindowState();
+  }
+}
+
 void Receiver::OnWindowStateChanged() {
   cMainWindowPort& window = m_Ports.window;
-  if (m_Settings.PreventMinimize) {
-    if (window.WindowState() == cWindowState::kMinimized) {
-      window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
-                                                                          : cWindowState::kNormal);
-    } else {
-      m_RememberedState = window.WindowState();
-    }
-  }
+  PreventMinimize();
   if (window.WindowState() == cWindowState::kMinimized && !m_Settings.ShowInTaskBar)
     window.HideWindow();
 }
