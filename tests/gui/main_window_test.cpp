@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, F1LogsTheStopAlsoWhenNothingPlays) {
     return std::count(log.begin(), log.end(), stopped);
   };
   const auto before = count();
-  QTest::keyClick(window.get(), Qt::Key_F1);
+  QTest::keyClick(window, Qt::Key_F1);
   EXPECT_EQ(count(), before + 1);
   EXPECT_FALSE(platform->GetReceiver().SoundActive());
 }
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, TheStoredPlacementSurvivesACloseUnchanged) {
   }
   // A size the operator gave is reported from the pixels.
   window->resize(window->width() + 10, window->height());
-  EXPECT_EQ(window->Placement().Width, PixelsToTwipsX(window->width(), window.get()));
+  EXPECT_EQ(window->Placement().Width, PixelsToTwipsX(window->width(), window));
   EXPECT_EQ(window->Placement().Height, 5000);
 }
 
