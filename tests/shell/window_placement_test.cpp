@@ -13,9 +13,6 @@ namespace {
 // A window of 1,000 x 800 twips at 10, 20 on a screen of 16,000 x 10,000.
 class FakeWindow final : public cMainWindowPort {
  public:
-  void ShowMessage(cMessageIcon, const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  bool ShowLanguageDialog() override { return false; }
   void SetCaption(const std::string&) override {}
   void SetMenuCaptions(const cMenuCaptions&) override {}
   void SetSimulateMenuVisible(bool) override {}
