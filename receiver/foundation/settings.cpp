@@ -1,5 +1,8 @@
 #include "foundation/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "foundation/files.h"
@@ -25,9 +28,9 @@ struct KeyReader {
 };
 
 bool CanOpenForReading(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
+  const int fd = OpenForReading(AT_FDCWD, path);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 

@@ -23,7 +23,7 @@ void cAcknowledgement::AcknowledgeAlarm(const cAlarmListRecord* record,
   if (alarm == nullptr) return;
   ApplySoundRule();
   if (alarm->m_Observed == 0) {
-    m_Log.WriteLog(m_Texts.GetText(10039) + " " + alarm->SysLogText());
+    m_Log.WriteLog(m_Texts.GetText(TextId::kAcknowledged) + " " + alarm->SysLogText());
     alarm->m_Observed = -1;
     m_List.ShowAlarmInList(*alarm);
     // An alarm that has left the store (a popup may still show it) has no

@@ -59,8 +59,9 @@ void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
   m_Named = named;
   m_DateFormat = settings.DateFormat;
   m_TimeFormat = settings.TimeFormat;
-  m_EmptyText = "(" + m_Texts.GetText(10035) + ")";
-  for (int i = 0; i < 3; ++i) m_StateTexts[static_cast<size_t>(i)] = Trim(m_Texts.GetText(837 + i));
+  m_EmptyText = "(" + m_Texts.GetText(TextId::kNoAlarms) + ")";
+  for (size_t i = 0; i < kStatusTextIds.size(); ++i)
+    m_StateTexts[i] = Trim(m_Texts.GetText(kStatusTextIds[i]));
   m_FontName = settings.EventFontName;
   m_FontSize = settings.EventFontSize;
 
@@ -92,8 +93,7 @@ void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
   // settings file for every row.
   m_Translations.clear();
   std::string entries;
-  const int32_t stored =
-      ReadIniSection("CategoryTranslations", entries, kTranslationsCapacity, ini.Path());
+  const int32_t stored = ini.ReadIniSection("CategoryTranslations", entries, kTranslationsCapacity);
   if (stored > 0) {
     entries.resize(std::min(entries.size(), static_cast<size_t>(stored)));
     size_t start = 0;
@@ -134,7 +134,8 @@ std::string cAlarmList::CellText(eColumnKind kind, const cOrvaneRecieverAlarm& a
     case eColumnKind::StateIcon:
       return std::to_string(a.m_Status);
     case eColumnKind::StateText:
-      if (a.m_Status >= 0 && a.m_Status <= 2) return m_StateTexts[static_cast<size_t>(a.m_Status)];
+      if (a.m_Status >= kStatusInactive && a.m_Status <= kStatusAcked)
+        return m_StateTexts[static_cast<size_t>(a.m_Status)];
       return {};
     case eColumnKind::AlarmDate:
       return FormatDateTime(a.m_TimeStampFromSCADA, m_DateFormat, m_Named);

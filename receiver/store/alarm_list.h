@@ -210,7 +210,7 @@ class cAlarmList {
   NamedFormats m_Named;
   bool m_SortDescending = false;
   std::string m_EmptyText;
-  std::array<std::string, 3> m_StateTexts;  // texts 837..839, trimmed
+  std::array<std::string, 3> m_StateTexts;  // kStatusTextIds, trimmed
   cRowFont m_ListFont;
   std::string m_FontName = "Arial";
   double m_FontSize = 12;

@@ -12,9 +12,6 @@ namespace orv {
 
 namespace {
 
-constexpr std::array<const char*, cCategorySpecificSetting::kStatusCount> kStatusNames = {
-    "Inactive", "Active", "Acked", "Message"};
-
 constexpr std::string_view kCategoryPrefix = "CategorySpecificSetting_";
 constexpr int32_t kSectionNamesCapacity = 8192;
 
@@ -57,7 +54,7 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
   };
 
   for (int s = 0; s < kStatusCount; ++s) {
-    const std::string n = kStatusNames[static_cast<size_t>(s)];
+    const std::string n = StatusName(static_cast<int16_t>(s));
     PerStatus& mine = m_PerStatus[static_cast<size_t>(s)];
     const PerStatus& theirs = def.m_PerStatus[static_cast<size_t>(s)];
 
@@ -147,7 +144,7 @@ void cCategorySettings::Build(const cIniFile& ini, const std::string& programFol
   m_UpperCategories.clear();
 
   std::string names;
-  const int32_t stored = ReadIniSection("", names, kSectionNamesCapacity, ini.Path());
+  const int32_t stored = ini.ReadIniSection("", names, kSectionNamesCapacity);
   if (stored <= 0) return;
   names.resize(std::min(names.size(), static_cast<size_t>(stored)));
 

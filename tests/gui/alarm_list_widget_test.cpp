@@ -27,17 +27,12 @@
 #include "store/alarm_store.h"
 #include "store/category_setting.h"
 #include "support/fake_clock.h"
+#include "support/store_fakes.h"
+#include "support/store_wiring.h"
 #include "support/temp_folder.h"
 
 namespace orv {
 namespace {
-
-class NoSignals final : public AcknowledgeSignals {
- public:
-  void StopSound() override {}
-  int32_t OpenPopupCount() const override { return 0; }
-  void CloseAllPopups() override {}
-};
 
 // The list, store and acknowledgement as the receiver wires them, shown by
 // the real widget.
@@ -62,14 +57,8 @@ class AlarmListWidgetTest : public ::testing::Test {
     widget->resize(800, 400);
     widget->show();
     startupFlag = true;
-    list.SetUp(settings, ini);
-    categories.Build(ini, folder.Path());
-    list.SetDefaultFont(categories.Default());
-    store = std::make_unique<cAlarmStore>(folder.Path() + "Alarms/", clock, *log, texts, list);
-    store->SetLimits(settings.MaxEvents, settings.MaxDays);
-    ack = std::make_unique<cAcknowledgement>(list, *store, *log, texts, noSignals);
-    events = std::make_unique<cAlarmListEvents>(list, *ack, ini, startupFlag);
-    events->SetColumnWidthStore(settings.ColumnWidthStore);
+    wiring.Start(list, categories, settings, ini, folder.Path(), clock, *log, texts, noSignals,
+                 startupFlag);
     widget->SetEvents(events.get());
   }
 
@@ -107,11 +96,11 @@ class AlarmListWidgetTest : public ::testing::Test {
   cReceiverSettings settings;
   cCategorySettings categories;
   cAlarmList list{categories, texts};
-  NoSignals noSignals;
+  test::FakeAckSignals noSignals;
   bool startupFlag = false;
-  std::unique_ptr<cAlarmStore> store;
-  std::unique_ptr<cAcknowledgement> ack;
-  std::unique_ptr<cAlarmListEvents> events;
+  test::StoreWiring wiring;
+  std::unique_ptr<cAlarmStore>& store = wiring.store;
+  std::unique_ptr<cAlarmListEvents>& events = wiring.events;
   std::unique_ptr<cAlarmListWidget> widget;
 };
 
@@ -321,7 +310,8 @@ TEST_F(AlarmListWidgetTest, AcknowledgeAllAndCopyFollowTheShownOrder) {
   ReadLines(log->LogFolder() + FormatDateTime(clock.Now(), "YYYYMMDD") + ".Log", lines);
   for (const std::string& line : lines) {
     const std::size_t dash = line.find(" - ");
-    if (line.find(texts.GetText(10039)) != std::string::npos && dash != std::string::npos)
+    if (line.find(texts.GetText(TextId::kAcknowledged)) != std::string::npos &&
+        dash != std::string::npos)
       acknowledged.push_back(line.substr(dash + 3, 1));
   }
   EXPECT_EQ(acknowledged, (std::vector<std::string>{"a", "b", "c"}));

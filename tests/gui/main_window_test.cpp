@@ -77,7 +77,7 @@ class MainWindowTest : public ::testing::Test {
   void ReceiveFire() {
     auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
     alarm->m_Sender = "AS1";
-    alarm->m_Alarm.m_Status = 1;
+    alarm->m_Alarm.m_Status = kStatusActive;
     alarm->m_Alarm.SetCondition(0, "Smoke detector 12");
     alarm->m_Alarm.SetCondition(2, "Fire");
     platform->GetReceiver().ProcessNewAlarm(alarm);
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, ANewAlarmBringsBackAWindowHiddenInTheNotificationArea) {
 
 TEST_F(MainWindowTest, F1LogsTheStopAlsoWhenNothingPlays) {
   ASSERT_FALSE(platform->GetReceiver().SoundActive());
-  const std::string stopped = platform->GetReceiver().Texts().GetText(10044);
+  const std::string stopped = platform->GetReceiver().Texts().GetText(TextId::kSoundStopped);
   const auto count = [&] {
     const auto log = LogTexts();
     return std::count(log.begin(), log.end(), stopped);
