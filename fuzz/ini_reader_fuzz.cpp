@@ -11,7 +11,6 @@
 #include "foundation/files.h"
 #include "foundation/inifile.h"
 #include "foundation/settings.h"
-#include "fuzz_support.h"
 
 using namespace orv;
 
@@ -62,13 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadIniStringFromContent(after, "general", "fuzzkey", "") != "written value") std::abort();
   if (!OnlyTheKeysLineChanged(content, after)) std::abort();
 
-  // The same through a file, with every setting's conversion: some fifty
-  // file reads, so only for one input in eight to keep the runs fast.
-  if (size % 8 != 0) return 0;
-  const std::string path = FuzzFolder() + "OrvReceiver.INI";
-  WriteFuzzFile(path, content);
-  const cIniFile ini(path);
+  // Every setting's conversion, on the same text held in memory; a write
+  // there reads back as through the file.
+  cIniFile ini = cIniFile::InMemory(content);
   ReadReceiverSettings(ini);
   ReadPopupFormSettings(ini);
+  ini.WriteIniString("General", "FuzzKey", "written value");
+  if (ini.ReadIniString("General", "FuzzKey", "") != "written value") std::abort();
   return 0;
 }

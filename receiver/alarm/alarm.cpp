@@ -13,6 +13,21 @@ bool IsConditionNumber(int16_t n) { return n >= 0 && n <= 5; }
 
 }  // namespace
 
+const char* StatusName(int16_t status) {
+  switch (status) {
+    case kStatusInactive:
+      return "Inactive";
+    case kStatusActive:
+      return "Active";
+    case kStatusAcked:
+      return "Acked";
+    case kStatusMessage:
+      return "Message";
+    default:
+      return "";
+  }
+}
+
 cAlarm::cAlarm(DateTime now) : m_TimeStampFromPC(now) {}
 
 void cAlarm::SetCondition(int16_t n, const std::string& value) {

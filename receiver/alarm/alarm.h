@@ -10,6 +10,17 @@
 
 namespace orv {
 
+// The alarm's status (cAlarm::m_Status).
+constexpr int16_t kStatusInactive = 0;
+constexpr int16_t kStatusActive = 1;
+constexpr int16_t kStatusAcked = 2;
+constexpr int16_t kStatusMessage = 3;  // a sender's message, shown like an alarm
+constexpr int16_t kAlarmStatusCount = 4;
+
+// The status's name as log lines and settings keys spell it ("Inactive",
+// "Active", "Acked", "Message"); "" for any other number.
+const char* StatusName(int16_t status);
+
 // The family's alarm record: six condition texts (condition 2 is the
 // category), status, time stamps and the alarm servers' routing members.
 class cAlarm {
@@ -20,7 +31,7 @@ class cAlarm {
   int32_t m_EventId = 0;
   DateTime m_TimeStampFromSCADA = 0.0;
   DateTime m_TimeStampFromPC = 0.0;
-  int16_t m_Status = 0;  // 0 Inactive, 1 Active, 2 Acked, 3 Message
+  int16_t m_Status = kStatusInactive;
   std::string m_ParallellReceivers;
   int16_t m_ParallellNumbers = 0;
   int32_t m_System = 0;

@@ -7,21 +7,6 @@ namespace {
 constexpr int kReservedTexts = 10;
 constexpr std::size_t kReceiverReservedBytes = 40;
 
-const char* StatusName(int16_t status) {
-  switch (status) {
-    case 0:
-      return "Inactive";
-    case 1:
-      return "Active";
-    case 2:
-      return "Acked";
-    case 3:
-      return "Message";
-    default:
-      return "";
-  }
-}
-
 }  // namespace
 
 cOrvaneRecieverAlarm::cOrvaneRecieverAlarm(DateTime now) : m_Alarm(now), m_CreatedTime(now) {}

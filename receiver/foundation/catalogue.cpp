@@ -89,8 +89,14 @@ bool cTextCatalogue::LoadTexts(const std::string& programFolder, const std::stri
 }
 
 bool cTextCatalogue::LoadFile(const std::string& path) {
-  std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return false;
+  std::string content;
+  if (!ReadWholeFile(path, content)) return false;
+  LoadContent(content);
+  return true;
+}
+
+void cTextCatalogue::LoadContent(std::string_view content) {
+  const std::vector<std::string> lines = SplitLines(content);
   m_Entries.clear();
   m_Store.clear();
   for (const std::string& line : lines) {
@@ -104,7 +110,6 @@ bool cTextCatalogue::LoadFile(const std::string& path) {
     m_Store.append(text);
   }
   m_Loaded = true;
-  return true;
 }
 
 std::string cTextCatalogue::GetText(int32_t number) const {

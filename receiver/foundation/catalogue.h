@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "foundation/text_ids.h"
 
 namespace orv {
 
@@ -16,10 +19,13 @@ class cTextCatalogue {
 
   // Loads the catalogue file at path (used by LoadTexts).
   bool LoadFile(const std::string& path);
+  // Loads a catalogue's content already in memory.
+  void LoadContent(std::string_view content);
 
   // The text of number; "*** Invalid Text (n)" when absent,
   // "*** Missing text (n)" when empty.
   std::string GetText(int32_t number) const;
+  std::string GetText(TextId id) const { return GetText(TextNumber(id)); }
 
   bool IsLoaded() const { return m_Loaded; }
 

@@ -21,8 +21,21 @@ namespace {
 // writers never interleave, and a line is either whole or absent apart from
 // a full disk.
 void AppendLines(const std::string& path, const std::string& lines) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
+  const int fd = OpenForWriting(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) {
+    // Something other than a file of ours under the day's name (a link, a
+    // FIFO, a device) gets no line; it is told once on the error output,
+    // since the log itself cannot say it.
+    if (errno == ELOOP || errno == EINVAL || errno == ENXIO) {
+      static std::string told;
+      if (told != path) {
+        told = path;
+        std::fprintf(stderr, "OrvReceiver: %s is not a regular file; log lines are not written\n",
+                     path.c_str());
+      }
+    }
+    return;
+  }
   WriteFully(fd, lines);
   ::close(fd);
 }
@@ -51,12 +64,14 @@ std::string EscapeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
   for (char c : text) {
-    if (c == '\r')
-      out += "<13>";
-    else if (c == '\n')
-      out += "<10>";
-    else
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) {
+      out += '<';
+      out += std::to_string(code);
+      out += '>';
+    } else {
       out += c;
+    }
   }
   return out;
 }
@@ -85,28 +100,33 @@ void cDailyLog::EndBatch() const {
   m_Pending.clear();
 }
 
+std::optional<int> LogFileAge(std::string_view name, const CivilTime& today) {
+  const std::string upper = UpperCase(name);
+  const std::size_t dot = upper.find(".LOG");
+  if (dot == std::string::npos) return std::nullopt;
+  const std::string stem = upper.substr(0, dot);
+  // Only names made of a date are ours; anything else is left alone.
+  if (stem.size() != 8 || !AllDigits(stem)) return std::nullopt;
+  const int year = std::stoi(stem.substr(0, 4));
+  const int month = std::stoi(stem.substr(4, 2));
+  const int day = std::stoi(stem.substr(6, 2));
+  // Every month counts 30 days and every year 365, as operators have
+  // always configured it.
+  return 365 * (today.year - year) + 30 * (today.month - month) + (today.day - day);
+}
+
 void cDailyLog::PurgeOldLogFiles(std::string_view pattern) const {
   const CivilTime today = CivilFromDateTime(m_Clock.Now());
   const std::string folder = LogFolder();
   for (const std::string& name : ListFiles(folder, pattern)) {
-    const std::string upper = UpperCase(name);
-    const std::size_t dot = upper.find(".LOG");
-    if (dot == std::string::npos) continue;
-    const std::string stem = upper.substr(0, dot);
-    // Only names made of a date are ours; anything else is left alone.
-    if (stem.size() != 8 || !AllDigits(stem)) continue;
-    const int year = std::stoi(stem.substr(0, 4));
-    const int month = std::stoi(stem.substr(4, 2));
-    const int day = std::stoi(stem.substr(6, 2));
-    // Every month counts 30 days and every year 365, as operators have
-    // always configured it.
-    const int age = 365 * (today.year - year) + 30 * (today.month - month) + (today.day - day);
-    if (age <= m_KeepForDays) continue;
+    const std::optional<int> age = LogFileAge(name, today);
+    if (!age || *age <= m_KeepForDays) continue;
     const std::string path = folder + name;
-    ::chmod(path.c_str(), 0644);
+    ::chmod(path.c_str(), kFileMode);
     // A file that cannot go stays; the next purge tries again.
     if (std::remove(path.c_str()) != 0) continue;
-    WriteLog(m_Texts.GetText(141) + " " + folder + stem + ".LOG)");
+    WriteLog(m_Texts.GetText(TextId::kOldLogDeleted) + " " + folder + UpperCase(name).substr(0, 8) +
+             ".LOG)");
   }
 }
 

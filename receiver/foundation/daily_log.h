@@ -1,16 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "foundation/datetime.h"
 
 namespace orv {
 
 class Clock;
 class cTextCatalogue;
 
-// CR and LF of text written as <13> and <10>, as the debug window shows them.
+// Control characters of text (codes below 32, and 127) written as their
+// code in angle brackets, CR and LF as <13> and <10>, as the debug window
+// shows them: a sender's terminal escapes or line breaks cannot act on
+// whoever reads the log.
 std::string EscapeLineBreaks(std::string_view text);
+
+// The age in days (30-day months, 365-day years) of the day file name
+// "YYYYMMDD.Log" (any letter case) on today; nothing for a name that is not
+// a day file's.
+std::optional<int> LogFileAge(std::string_view name, const CivilTime& today);
 
 // The daily journal: one line per event in LogFiles/YYYYMMDD.Log. Outside a
 // batch every line is in the file when WriteLog returns; failures lose the
@@ -23,8 +34,10 @@ class cDailyLog {
   cDailyLog(const cDailyLog&) = delete;
   cDailyLog& operator=(const cDailyLog&) = delete;
 
-  // "HH:NN:SS text" CR LF. CR and LF inside text are written as <13> and <10>
-  // so that every event stays one line.
+  // "HH:NN:SS text" CR LF. Control characters inside text are written as
+  // <n> (CR and LF as <13> and <10>) so that every event stays one line.
+  // The day file is only ever a regular file of its own: a link or a FIFO
+  // under its name gets no line and is never waited on.
   void WriteLog(std::string_view text) const;
 
   // Many lines in a row (one arrival of alarm lines): between Begin and End
@@ -35,7 +48,7 @@ class cDailyLog {
   void EndBatch() const;
 
   // Deletes day files older than KeepForDays days (30-day months, 365-day
-  // years) and logs each with text 141.
+  // years) and logs each with TextId::kOldLogDeleted.
   void PurgeOldLogFiles(std::string_view pattern) const;
 
   void SetKeepForDays(int16_t days) { m_KeepForDays = days; }

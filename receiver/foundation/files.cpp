@@ -60,6 +60,47 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int OpenForWriting(int dirFd, const std::string& path, int flags) {
+  const int fd =
+      ::openat(dirFd, path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int OpenForReading(int dirFd, const std::string& path) {
+  const int fd = ::openat(dirFd, path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool MakeFolders(const std::string& folder) {
+  std::string path;
+  std::size_t pos = 0;
+  while (pos <= folder.size()) {
+    std::size_t slash = folder.find('/', pos);
+    if (slash == std::string::npos) slash = folder.size();
+    path = folder.substr(0, slash);
+    if (!path.empty()) ::mkdir(path.c_str(), kFolderMode);
+    pos = slash + 1;
+  }
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool WriteFully(int fd, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -73,10 +114,10 @@ bool WriteFully(int fd, std::string_view data) {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
   content.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenForReading(AT_FDCWD, path);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }
@@ -133,36 +174,25 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 
 namespace orv {
 
-namespace {
-
-bool WriteAll(const std::string& path, const std::string& content) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  const bool closed = std::fclose(f) == 0;
-  return written && closed;
-}
-
-}  // namespace
-
-bool CopyFile(const std::string& source, const std::string& target) {
-  std::string content;
-  if (!ReadWholeFile(source, content)) return false;
-  if (WriteAll(target, content)) return true;
-  std::remove(target.c_str());
+bool ReplaceFileContent(const std::string& path, const std::string& content) {
+  const std::string temp = path + ".tmp~";
+  // A temporary left by a crash (or planted) goes first; removing a link
+  // removes only the link.
+  ::unlink(temp.c_str());
+  const int fd = OpenForWriting(AT_FDCWD, temp, O_WRONLY | O_CREAT | O_EXCL);
+  if (fd < 0) return false;
+  bool ok = WriteFully(fd, content);
+  struct stat st {};
+  if (ok && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
   return false;
 }
 
-bool ReplaceFileContent(const std::string& path, const std::string& content) {
-  const std::string temp = path + ".tmp~";
-  if (WriteAll(temp, content)) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) chmod(temp.c_str(), st.st_mode & 07777);
-    if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  }
-  std::remove(temp.c_str());
-  // A folder we may not create files in can still hold a writable file.
-  return WriteAll(path, content);
+bool CopyFile(const std::string& source, const std::string& target) {
+  std::string content;
+  return ReadWholeFile(source, content) && ReplaceFileContent(target, content);
 }
 
 }  // namespace orv

@@ -18,6 +18,27 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
 
 bool FileExists(const std::string& path);
 
+// Modes of what the receiver creates: no access for other users (the umask
+// may take away more).
+constexpr unsigned kFileMode = 0640;
+constexpr unsigned kFolderMode = 0750;
+
+// Opens a file the receiver writes: never through a symbolic link, and only
+// a regular file (a FIFO or device planted under the name is refused at once,
+// never waited on). flags as for open(2); O_NOFOLLOW, O_NONBLOCK and
+// O_CLOEXEC are added and O_NONBLOCK dropped again once the file is open.
+// dirFd as for openat(2) (AT_FDCWD for a path). -1 with errno on failure;
+// errno is EINVAL for a name that is not a regular file.
+int OpenForWriting(int dirFd, const std::string& path, int flags);
+
+// Opens a regular file for reading (symbolic links followed); anything else
+// under the name fails at once with EINVAL instead of blocking.
+int OpenForReading(int dirFd, const std::string& path);
+
+// Makes folder and its missing parents with kFolderMode; true when it is
+// there afterwards.
+bool MakeFolders(const std::string& folder);
+
 // Writes all of data to the open file fd, going on after interruptions and
 // partial writes; false when the file refuses part of it.
 bool WriteFully(int fd, std::string_view data);
@@ -32,12 +53,16 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 // The same split for text already in memory.
 std::vector<std::string> SplitLines(std::string_view content);
 
-// Copies the file's bytes to target, replacing it. False on any error; a
-// partly written target is removed.
+// Copies the file's bytes to target, replacing it through a temporary file
+// and a rename. False on any error; target is then as it was.
 bool CopyFile(const std::string& source, const std::string& target);
 
 // Writes content to path through a temporary file in the same folder and a
-// rename, so that a reader never sees a half-written file.
+// rename, so that a reader never sees a half-written file. When the
+// temporary cannot be written whole (full disk, no right to create files),
+// path is left untouched and the result is false: the file is never
+// rewritten in place. The temporary is made afresh (O_EXCL, no link
+// followed); a new file gets kFileMode, an existing one keeps its mode.
 bool ReplaceFileContent(const std::string& path, const std::string& content);
 
 }  // namespace orv

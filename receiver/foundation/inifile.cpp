@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -141,17 +143,35 @@ std::string ReadIniStringFromContent(std::string_view content, const std::string
   return result;
 }
 
-void WriteIniString(const std::string& section, const std::string& key, const std::string& value,
+bool WriteIniString(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& filePath) {
-  if (section.empty() || key.empty()) return;
+  if (section.empty() || key.empty()) return true;
   std::string content;
   if (!ReadWholeFile(filePath, content)) {
     // A missing file is created; one that is there but cannot be read is
     // left alone rather than replaced by this one key.
     struct stat st {};
-    if (::lstat(filePath.c_str(), &st) == 0) return;
+    if (::lstat(filePath.c_str(), &st) == 0) {
+      errno = EACCES;
+      return false;
+    }
   }
-  ReplaceFileContent(filePath, WriteIniStringToContent(content, section, key, value));
+  return ReplaceFileContent(filePath, WriteIniStringToContent(content, section, key, value));
+}
+
+bool cIniFile::WriteIniString(const std::string& section, const std::string& key,
+                              const std::string& value) const {
+  if (m_InMemory) {
+    m_Content = WriteIniStringToContent(m_Content, section, key, value);
+    return true;
+  }
+  const bool ok = orv::WriteIniString(section, key, value, m_Path);
+  if (!ok && !m_WriteFailing && m_ReportWriteFailure) {
+    const int error = errno;
+    m_ReportWriteFailure(m_Path, std::strerror(error));
+  }
+  m_WriteFailing = !ok;
+  return ok;
 }
 
 std::string WriteIniStringToContent(std::string_view content, const std::string& section,
@@ -230,9 +250,10 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
   };
   bool inSection = false;
   for (const std::string& line : SplitLines(content.substr(Bom(content).size()))) {
-    const bool header = !line.empty() && line.front() == '[' && line.find(']') != std::string::npos;
-    if (header) {
-      const std::string_view name = std::string_view(line).substr(1, line.find(']') - 1);
+    // Headers follow the rules of every lookup: blanks around the brackets
+    // and the name are dropped, a missing "]" ends the name at the line end.
+    std::string_view name;
+    if (SectionName(line, name)) {
       if (section.empty()) {
         store(name);
       } else if (inSection) {

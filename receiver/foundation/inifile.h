@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,9 @@ namespace orv {
 std::string ReadIniString(const std::string& section, const std::string& key,
                           const std::string& def, const std::string& filePath);
 
-// Creates the file, the section or the key as needed. Failures are ignored.
-void WriteIniString(const std::string& section, const std::string& key, const std::string& value,
+// Creates the file, the section or the key as needed. False when the file
+// could not be written; it is then left exactly as it was.
+bool WriteIniString(const std::string& section, const std::string& key, const std::string& value,
                     const std::string& filePath);
 
 // Reads a whole section (or, for an empty section name, the section names)
@@ -37,22 +39,45 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
 int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section,
                                   std::string& buffer, int32_t capacity);
 
-// One settings file, named by its full path.
+// One settings file, named by its full path; or settings held in memory
+// only (InMemory), read and written by the same rules.
 class cIniFile {
  public:
   explicit cIniFile(std::string path) : m_Path(std::move(path)) {}
+  static cIniFile InMemory(std::string content) {
+    cIniFile ini{std::string()};
+    ini.m_InMemory = true;
+    ini.m_Content = std::move(content);
+    return ini;
+  }
   std::string ReadIniString(const std::string& section, const std::string& key,
                             const std::string& def) const {
-    return orv::ReadIniString(section, key, def, m_Path);
+    return m_InMemory ? ReadIniStringFromContent(m_Content, section, key, def)
+                      : orv::ReadIniString(section, key, def, m_Path);
   }
-  void WriteIniString(const std::string& section, const std::string& key,
-                      const std::string& value) const {
-    orv::WriteIniString(section, key, value, m_Path);
+  int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity) const {
+    return m_InMemory ? ReadIniSectionFromContent(m_Content, section, buffer, capacity)
+                      : orv::ReadIniSection(section, buffer, capacity, m_Path);
   }
+  // A failed write is reported once (the reason as the system words it);
+  // the next report comes after a write has succeeded again.
+  using WriteFailureReporter = std::function<void(const std::string& path, const std::string&)>;
+  void SetWriteFailureReporter(WriteFailureReporter reporter) {
+    m_ReportWriteFailure = std::move(reporter);
+  }
+  bool WriteIniString(const std::string& section, const std::string& key,
+                      const std::string& value) const;
   const std::string& Path() const { return m_Path; }
+  // Points the file elsewhere (a settings file found only after start-up
+  // copied it); the write-failure reporter stays.
+  void SetPath(std::string path) { m_Path = std::move(path); }
 
  private:
   std::string m_Path;
+  WriteFailureReporter m_ReportWriteFailure;
+  mutable bool m_WriteFailing = false;
+  bool m_InMemory = false;
+  mutable std::string m_Content;  // the settings when m_InMemory
 };
 
 }  // namespace orv

@@ -1,5 +1,8 @@
 #include "foundation/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "foundation/files.h"
@@ -25,9 +28,9 @@ struct KeyReader {
 };
 
 bool CanOpenForReading(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
+  const int fd = OpenForReading(AT_FDCWD, path);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 
@@ -85,6 +88,7 @@ cReceiverSettings ReadReceiverSettings(const cIniFile& ini) {
   s.MainHeight = general.Real("Orvane_Receiver_Main.Height", "5000");
   s.MainWidth = general.Real("Orvane_Receiver_Main.Width", "8000");
   s.CountryFilter = general.Text("CountryFilter", "");
+  s.RefuseUnlistedSenders = general.Switch("RefuseUnlistedSenders", "0");
 
   const KeyReader tcpip{ini, "TCPIP"};
   s.SocketMode = tcpip.Int32("SocketMode", "0");

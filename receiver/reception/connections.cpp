@@ -8,11 +8,6 @@
 
 namespace orv {
 
-namespace {
-// A line longer than a receive buffer may hold (the connection is closed).
-constexpr int32_t kTextLineTooLong = 10052;
-}  // namespace
-
 cConnections::cConnections(cTcpConnection& client0, cTcpConnection& client1, cTcpConnection& data,
                            cTcpListener& listener, cStatusBar& statusBar,
                            const cTextCatalogue& texts, const cDailyLog& log, cTrafficTrace& trace,
@@ -30,9 +25,12 @@ bool cConnections::Open(int32_t socketMode, const std::string& serverAddress, in
   m_Mode = socketMode;
   m_Port = port;
   if (socketMode == kServerMode) {
-    if (!m_Listener.Listen(port)) return false;
-    m_Log.WriteLog(m_Texts.GetText(10017) + " " + std::to_string(port) + " " +
-                   m_Texts.GetText(10018));
+    // Port 0 would listen on a port the system picks, where no sender looks
+    // (a value that is not a number reads as 0); a port beyond 16 bits would
+    // wrap to another.
+    if (port < 1 || port > 65535 || !m_Listener.Listen(port)) return false;
+    m_Log.WriteLog(m_Texts.GetText(TextId::kListeningOnPort) + " " + std::to_string(port) + " " +
+                   m_Texts.GetText(TextId::kServerMode));
     m_StatusBar.SetVisible(false);
   } else if (socketMode == kClientMode) {
     for (int16_t i = 0; i < 2; ++i) {
@@ -42,15 +40,16 @@ bool cConnections::Open(int32_t socketMode, const std::string& serverAddress, in
       m_Clients[static_cast<std::size_t>(i)]->SetRemote(host, remotePort);
     }
     ShowTCPClientState();
-    m_StatusBar.SetPanelToolTip(1, m_Texts.GetText(10048));
-    m_StatusBar.SetPanelToolTip(2, m_Texts.GetText(10049));
+    m_StatusBar.SetPanelToolTip(1, m_Texts.GetText(TextId::kAlarmServer1));
+    m_StatusBar.SetPanelToolTip(2, m_Texts.GetText(TextId::kAlarmServer2));
     m_StatusBar.SetVisible(true);
   }
   return true;
 }
 
 std::string cConnections::ListenFailedText() const {
-  return m_Texts.GetText(10015) + " (" + std::to_string(m_Port) + ") " + m_Texts.GetText(10016);
+  return m_Texts.GetText(TextId::kListenFailedBefore) + " (" + std::to_string(m_Port) + ") " +
+         m_Texts.GetText(TextId::kListenFailedAfter);
 }
 
 void cConnections::ConnectTick() {
@@ -74,9 +73,10 @@ void cConnections::ConnectTick() {
 void cConnections::ShowTCPClientState() {
   for (std::size_t i = 0; i < 2; ++i) {
     const cTcpConnection& client = *m_Clients[i];
-    m_StatusBar.SetPanelText(static_cast<int>(i) + 1,
-                             client.RemoteHost() + ":" + std::to_string(client.RemotePort()) +
-                                 " - " + m_Texts.GetText(client.IsConnected() ? 10050 : 10051));
+    m_StatusBar.SetPanelText(
+        static_cast<int>(i) + 1,
+        client.RemoteHost() + ":" + std::to_string(client.RemotePort()) + " - " +
+            m_Texts.GetText(client.IsConnected() ? TextId::kConnected : TextId::kNotConnected));
   }
 }
 
@@ -102,7 +102,7 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
       if (begun && m_EndArrival) m_EndArrival();
       begun = false;
       m_Log.WriteLog(connection.RemoteHost() + ":" + std::to_string(connection.RemotePort()) + " " +
-                     m_Texts.GetText(kTextLineTooLong));
+                     m_Texts.GetText(TextId::kLineTooLong));
       connection.Close();
       if (buffer != kDataBuffer) {
         ShowTCPClientState();
@@ -116,16 +116,17 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
   if (begun && m_EndArrival) m_EndArrival();
 }
 
-void cConnections::LogClient(int i, int32_t textNumber) {
+void cConnections::LogClient(int i, TextId text) {
   const cTcpConnection& client = *m_Clients[static_cast<std::size_t>(i)];
-  m_Log.WriteLog(m_Texts.GetText(i == 0 ? 10048 : 10049) + " " + client.RemoteHost() + ":" +
-                 std::to_string(client.RemotePort()) + " " + m_Texts.GetText(textNumber));
+  m_Log.WriteLog(m_Texts.GetText(i == 0 ? TextId::kAlarmServer1 : TextId::kAlarmServer2) + " " +
+                 client.RemoteHost() + ":" + std::to_string(client.RemotePort()) + " " +
+                 m_Texts.GetText(text));
 }
 
 void cConnections::OnClientConnected(int i) {
   if (i < 0 || i > 1) return;
   ShowTCPClientState();
-  LogClient(i, 10050);
+  LogClient(i, TextId::kConnected);
 }
 
 void cConnections::OnClientClosed(int i) {
@@ -133,7 +134,7 @@ void cConnections::OnClientClosed(int i) {
   m_Clients[static_cast<std::size_t>(i)]->Close();
   ShowTCPClientState();
   m_Buffers[static_cast<std::size_t>(i)].Clear();
-  LogClient(i, 10051);
+  LogClient(i, TextId::kNotConnected);
 }
 
 void cConnections::OnConnectionRequest() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text_ids.h"
 #include "reception/receive_buffer.h"
 #include "reception/tcp_connection.h"
 
@@ -70,7 +71,7 @@ class cConnections {
 
  private:
   cTcpConnection& Connection(int buffer);
-  void LogClient(int i, int32_t textNumber);
+  void LogClient(int i, TextId text);
 
   std::array<cTcpConnection*, 2> m_Clients;
   cTcpConnection& m_Data;

@@ -127,8 +127,8 @@ DateTime MessageTime(std::string_view field, DateTime now) {
 }
 
 bool FillAlarmFromMessage(const DecodedMessage& message, DateTime now, cAlarm& alarm) {
-  if (!message.framed || !message.accepted || message.status < 0 || message.status > 2 ||
-      message.text.empty()) {
+  if (!message.framed || !message.accepted || message.status < kStatusInactive ||
+      message.status > kStatusAcked || message.text.empty()) {
     return false;
   }
   const std::string& text = message.text;

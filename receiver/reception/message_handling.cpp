@@ -7,6 +7,7 @@
 #include "foundation/strings.h"
 #include "foundation/text.h"
 #include "reception/message_format.h"
+#include "reception/repeated_lines.h"
 #include "reception/sender_supervision.h"
 #include "reception/tcp_connection.h"
 #include "reception/traffic_trace.h"
@@ -28,9 +29,10 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
   const DecodedMessage message = DecodeMessage(line);
   if (message.framed) {
     const std::string& sender = message.sender;
-    // Once [Senders] names the senders, a line from any other name is not
-    // taken: it creates nothing and is answered negatively.
-    const bool refused = context.senders.SenderCount() > 0 && !context.senders.IsListed(sender);
+    // [Senders] names the senders to supervise; other senders' alarms are
+    // taken too, unless the site chose to refuse every name not listed.
+    const bool refused = context.refuseUnlistedSenders && context.senders.SenderCount() > 0 &&
+                         !context.senders.IsListed(sender);
     std::string text = message.field1;
     if (message.accepted) {
       text = message.text;
@@ -40,18 +42,23 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
           alarm->m_Sender = sender;
           FillAlarmFromMessage(message, now, alarm->m_Alarm);
           const std::string logText =
-              sender + " " + texts.GetText(10030) + " " + alarm->SysLogText();
+              sender + " " + texts.GetText(TextId::kAlarmReceived) + " " + alarm->SysLogText();
           context.processNewAlarm(std::move(alarm));
           context.log.WriteLog(logText);
         } else if (message.status == 3) {
-          context.log.WriteLog(sender + " " + texts.GetText(10042) + " -> " + BodyField(text, 2));
+          context.log.WriteLog(sender + " " + texts.GetText(TextId::kMessageReceived) + " -> " +
+                               BodyField(text, 2));
         }
       }
       positive = !refused;
     }
 
     if (refused || !context.senders.IsListed(sender)) {
-      context.log.WriteLog(sender + texts.GetText(10029));
+      const std::string logText = sender + texts.GetText(TextId::kSenderNotListed);
+      if (refused && context.refusals != nullptr)
+        context.refusals->Write(&connection, logText);
+      else
+        context.log.WriteLog(logText);
       if (refused) positive = false;
     } else {
       // A keep-alive line of a listed sender is answered positively, also
@@ -60,7 +67,7 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
       const bool keepAlive = text.empty();
       const bool reportedBack = context.senders.SenderHeard(sender);
       if (keepAlive) {
-        if (!reportedBack) context.log.WriteLog(sender + " " + texts.GetText(10028));
+        if (!reportedBack) context.log.WriteLog(sender + " " + texts.GetText(TextId::kKeepAlive));
         positive = true;
       }
     }

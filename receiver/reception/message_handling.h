@@ -10,6 +10,7 @@ namespace orv {
 class Clock;
 class cDailyLog;
 class cOrvaneRecieverAlarm;
+class cRepeatedLines;
 class cTcpConnection;
 class cTextCatalogue;
 class cSenderSupervision;
@@ -24,12 +25,21 @@ struct cMessageHandlingContext {
   cTrafficTrace& trace;
   // Takes over a new received alarm: lists, files, stores and signals it.
   std::function<void(std::shared_ptr<cOrvaneRecieverAlarm>)> processNewAlarm;
+  // Where the log lines of refused senders go, so that one connection's
+  // repeats stay bounded; null: straight to the log.
+  cRepeatedLines* refusals = nullptr;
+  // A site's own choice: while [Senders] lists any name, lines from every
+  // other name are refused (negative reply, log line, nothing created).
+  // Off, an unlisted sender's alarms are taken and only marked in the log.
+  bool refuseUnlistedSenders = false;
 };
 
 // Handles one complete line that arrived on connection and answers it there
 // with the positive or negative reply. Empty lines and replies coming from
-// the other side get no answer. When [Senders] lists at least one sender, a
-// line from any other name is refused (negative reply, log line, no alarm).
+// the other side get no answer. A sender missing from [Senders] is marked
+// in the log and otherwise handled as any other, unless the context refuses
+// unlisted senders; a connection's repeats of the same refusal are collapsed
+// (see cRepeatedLines).
 void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
                    const std::string& line);
 

@@ -15,13 +15,6 @@ namespace orv {
 
 namespace {
 
-constexpr int32_t kTextNotSupervised = 10012;
-constexpr int32_t kTextSupervisedBefore = 10013;
-constexpr int32_t kTextSupervisedAfter = 10014;
-constexpr int32_t kTextTooManySenders = 10025;
-constexpr int32_t kTextLastHeard = 10031;
-constexpr int32_t kTextNeverHeard = 10032;
-
 const std::string kNul(1, '\0');
 
 }  // namespace
@@ -38,14 +31,19 @@ cSenderSupervision::cSenderSupervision(const Clock& clock, const cDailyLog& log,
 
 void cSenderSupervision::LoadSenders(const std::string& iniPath,
                                      const std::function<void(const std::string&)>& showWarning) {
+  LoadSenders(cIniFile(iniPath), showWarning);
+}
+
+void cSenderSupervision::LoadSenders(const cIniFile& ini,
+                                     const std::function<void(const std::string&)>& showWarning) {
   bool warned = false;
   auto warn = [&] {
     warned = true;
-    if (showWarning) showWarning(m_Texts.GetText(kTextTooManySenders));
+    if (showWarning) showWarning(m_Texts.GetText(TextId::kTooManySenders));
   };
   m_Senders.clear();
   std::string buffer;
-  const int32_t stored = ReadIniSection("Senders", buffer, kSectionBufferSize, iniPath);
+  const int32_t stored = ini.ReadIniSection("Senders", buffer, kSectionBufferSize);
   if (stored >= kSectionBufferSize - 2) warn();
   if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
 
@@ -73,27 +71,33 @@ void cSenderSupervision::LoadSenders(const std::string& iniPath,
   // read again tells whether senders were left out unannounced.
   if (!warned) {
     std::string whole;
-    if (ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max(), iniPath) > stored) {
+    if (ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max()) > stored) {
       warn();
     }
   }
 }
 
+bool cSenderSupervision::WarnWhenRefusingWithoutSenders(bool refuseUnlistedSenders) const {
+  if (!refuseUnlistedSenders || !m_Senders.empty()) return false;
+  m_Log.WriteLog(m_Texts.GetText(TextId::kRefusingWithoutSenders));
+  return true;
+}
+
 void cSenderSupervision::LogSenders() const {
   for (const cSenderEntry& entry : m_Senders) {
     if (entry.TimeoutMinutes != 0) {
-      m_Log.WriteLog(entry.Name + " - " + m_Texts.GetText(kTextSupervisedBefore) + " " +
+      m_Log.WriteLog(entry.Name + " - " + m_Texts.GetText(TextId::kSupervisedBefore) + " " +
                      std::to_string(entry.TimeoutMinutes) + " " +
-                     m_Texts.GetText(kTextSupervisedAfter));
+                     m_Texts.GetText(TextId::kSupervisedAfter));
     } else {
-      m_Log.WriteLog(entry.Name + " - " + m_Texts.GetText(kTextNotSupervised));
+      m_Log.WriteLog(entry.Name + " - " + m_Texts.GetText(TextId::kNotSupervised));
     }
   }
 }
 
 std::string cSenderSupervision::SupervisionText(const cSenderEntry& entry) const {
-  if (entry.NeverHeard) return entry.Name + " - " + m_Texts.GetText(kTextNeverHeard);
-  return entry.Name + " - " + m_Texts.GetText(kTextLastHeard) + " " +
+  if (entry.NeverHeard) return entry.Name + " - " + m_Texts.GetText(TextId::kNeverHeard);
+  return entry.Name + " - " + m_Texts.GetText(TextId::kLastHeard) + " " +
          FormatDateTime(entry.LastHeard, m_Settings.DateFormat, m_Settings.Named) + " " +
          FormatDateTime(entry.LastHeard, m_Settings.TimeFormat, m_Settings.Named);
 }
@@ -120,7 +124,7 @@ void cSenderSupervision::KeepAliveTick() {
     if (!(silent > entry.TimeoutMinutes * 60.0)) continue;
     if (m_Settings.AutoResetKeepAliveTimer || !entry.LostReported) {
       // The text describes the silence before this detection.
-      AlarmPtr alarm = MakeSystemAlarm(entry, 1);
+      AlarmPtr alarm = MakeSystemAlarm(entry, kStatusActive);
       entry.LostReported = true;
       if (m_ProcessNewAlarm) m_ProcessNewAlarm(std::move(alarm));
     }
@@ -151,7 +155,7 @@ bool cSenderSupervision::SenderHeard(const std::string& sender) {
   entry->LastHeardSteady = m_Clock.SteadySeconds();
   bool back = false;
   if (entry->LostReported) {
-    AlarmPtr alarm = MakeSystemAlarm(*entry, 0);
+    AlarmPtr alarm = MakeSystemAlarm(*entry, kStatusInactive);
     entry->LostReported = false;
     back = true;
     if (m_ProcessNewAlarm) m_ProcessNewAlarm(std::move(alarm));

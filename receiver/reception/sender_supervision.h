@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class cIniFile;
+
 class Clock;
 class cDailyLog;
 class cOrvaneRecieverAlarm;
@@ -55,10 +57,16 @@ class cSenderSupervision {
   void SetSettings(const cSupervisionSettings& settings) { m_Settings = settings; }
 
   // Fills the table from [Senders] of the settings file at iniPath. The
-  // warning text 10025 goes to showWarning when the section does not fit
+  // warning text TextId::kTooManySenders goes to showWarning when the section does not fit
   // its buffer and when the table is full.
   void LoadSenders(const std::string& iniPath,
                    const std::function<void(const std::string&)>& showWarning);
+  void LoadSenders(const cIniFile& ini, const std::function<void(const std::string&)>& showWarning);
+
+  // At start-up, after LoadSenders: refusing unlisted senders with no
+  // sender listed refuses every line, almost always a damaged or misspelt
+  // [Senders]; the log says so. True when it warned.
+  bool WarnWhenRefusingWithoutSenders(bool refuseUnlistedSenders) const;
 
   // One log line per sender with its keep-alive period.
   void LogSenders() const;

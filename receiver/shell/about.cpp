@@ -6,11 +6,11 @@ namespace orv {
 
 std::string AboutText(const cTextCatalogue& texts) {
   const std::string crlf = "\r\n";
-  std::string text = texts.GetText(10000) + crlf;
+  std::string text = texts.GetText(TextId::kAppTitle) + crlf;
   text += crlf;
-  text += texts.GetText(13) + " " + kReceiverVersion + crlf;
+  text += texts.GetText(TextId::kVersion) + " " + kReceiverVersion + crlf;
   text += crlf;
-  text += texts.GetText(14) + " Orvane Alarm Systems" + crlf;
+  text += texts.GetText(TextId::kCopyright) + " Orvane Alarm Systems" + crlf;
   text += "All rights reserved.";
   return text;
 }

@@ -1,10 +1,10 @@
 #include "shell/receiver.h"
 
-#include <filesystem>
 #include <random>
 
 #include "alarm/received_alarm.h"
 #include "foundation/clock.h"
+#include "foundation/files.h"
 #include "shell/window_placement.h"
 
 namespace orv {
@@ -29,13 +29,15 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       m_Dispatcher(cDispatcherParts{m_List, m_Store, m_Popups, m_Sound, ports.windowControl,
                                     ports.printer, m_Light, m_Log, m_Texts, m_TextEnvironment,
                                     m_Settings}),
+      m_Refusals(ports.clock, m_Log, m_Texts),
       m_Senders(
           ports.clock, m_Log, m_Texts,
           [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
           [this] { m_Store.DailyAgeing(); }),
       m_Handling{ports.clock, m_Texts,
                  m_Log,       m_Senders,
-                 ports.trace, [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); }},
+                 ports.trace, [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
+                 &m_Refusals},
       m_Connections(ports.client0, ports.client1, ports.data, ports.listener, ports.statusBar,
                     m_Texts, m_Log, ports.trace,
                     [this](cTcpConnection& connection, const std::string& line) {
@@ -55,6 +57,11 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
+  // A settings file that cannot be rewritten keeps its old content; the
+  // operator's changes (window places, column widths) are lost until it can.
+  m_Ini.SetWriteFailureReporter([this](const std::string& path, const std::string& reason) {
+    m_Log.WriteLog(m_Texts.GetText(TextId::kSettingsNotWritten) + " " + path + " (" + reason + ")");
+  });
 }
 
 Receiver::~Receiver() = default;
@@ -80,6 +87,7 @@ void Receiver::ApplySettings() {
   supervision.TimeFormat = m_Settings.TimeFormat;
   supervision.Named = m_Named;
   m_Senders.SetSettings(supervision);
+  m_Handling.refuseUnlistedSenders = m_Settings.RefuseUnlistedSenders;
 }
 
 Receiver::cLoadResult Receiver::Load() {
@@ -94,16 +102,18 @@ Receiver::cLoadResult Receiver::Load() {
   m_StartUp = true;
 
   CopySettingsTemplates(m_ProgramFolder);
-  std::error_code ignored;
-  std::filesystem::create_directory(m_ProgramFolder + "LogFiles", ignored);
-  std::filesystem::create_directory(m_ProgramFolder + "Alarms", ignored);
+  // The copy may have made the settings file, in the letter case of its
+  // template's name.
+  m_Ini.SetPath(SettingsFilePath(m_ProgramFolder));
+  MakeFolders(m_ProgramFolder + "LogFiles");
+  MakeFolders(m_ProgramFolder + "Alarms");
 
   if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) {
     messages.ShowLanguageDialog();
     if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) return cLoadResult::kNoCatalogue;
   }
   m_Log.WriteLog(std::string(120, '-'));
-  m_Log.WriteLog(m_Texts.GetText(10040));
+  m_Log.WriteLog(m_Texts.GetText(TextId::kStarted));
 
   m_Light.Probe();
 
@@ -117,28 +127,30 @@ Receiver::cLoadResult Receiver::Load() {
   m_List.SetDefaultFont(m_Categories.Default());
 
   cMenuCaptions captions;
-  captions.File = m_Texts.GetText(10004);
-  captions.StopSound = m_Texts.GetText(10034);
-  captions.StopLight = m_Texts.GetText(10019);
-  captions.AckAll = m_Texts.GetText(10006);
+  captions.File = m_Texts.GetText(TextId::kMenuFile);
+  captions.StopSound = m_Texts.GetText(TextId::kMenuStopSound);
+  captions.StopLight = m_Texts.GetText(TextId::kMenuStopLight);
+  captions.AckAll = m_Texts.GetText(TextId::kMenuAckAll);
   captions.AckAllAndClosePopups = "Kvittera alla och st\xE4ng alla &popupf\xF6nster";
-  captions.Exit = m_Texts.GetText(10007) + "\tAlt+F4";
-  captions.Simulate = m_Texts.GetText(10008);
-  captions.SimAlarm = m_Texts.GetText(10009);
+  captions.Exit = m_Texts.GetText(TextId::kMenuExit) + "\tAlt+F4";
+  captions.Simulate = m_Texts.GetText(TextId::kMenuSimulate);
+  captions.SimAlarm = m_Texts.GetText(TextId::kMenuSimAlarm);
   window.SetMenuCaptions(captions);
 
-  if (!m_CommandLine.AllowMultipleInstances && m_Ports.singleInstance.AnotherInstanceRunning()) {
-    messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(10010));
+  if (m_CommandLine.AllowMultipleInstances) {
+    m_Ports.singleInstance.RunBesideOthers();
+  } else if (m_Ports.singleInstance.AnotherInstanceRunning()) {
+    messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(TextId::kAlreadyRunning));
     return cLoadResult::kSecondInstance;
   }
 
   int32_t running = 0;
   if (!m_Ports.orvane3.GetRunningApps(kRegistryBit, running)) {
-    messages.ShowMessage(cMessageIcon::kError, m_Texts.GetText(208));
+    messages.ShowMessage(cMessageIcon::kError, m_Texts.GetText(TextId::kSharedLibraryMissing));
     return cLoadResult::kNoOrvane3;
   }
 
-  window.SetCaption(m_Texts.GetText(10000) + " (" +
+  window.SetCaption(m_Texts.GetText(TextId::kAppTitle) + " (" +
                     m_Ini.ReadIniString("General", "Object", "none") + ")" + " - Version " +
                     kVersion);
 
@@ -158,6 +170,10 @@ Receiver::cLoadResult Receiver::Load() {
       m_AboutSplash = true;
       window.ShowAboutSplash();
       window.SetWindowState(cWindowState::kMinimized);
+      // The window reacts to its new state at once, as to any later one:
+      // with PreventMinimize on it goes back to the remembered (normal)
+      // state.
+      PreventMinimize();
     }
   }
   window.SetSimulateMenuVisible(m_CommandLine.Simulate);
@@ -167,6 +183,7 @@ Receiver::cLoadResult Receiver::Load() {
   m_Senders.LoadSenders(m_Ini.Path(), [&messages](const std::string& text) {
     messages.ShowMessage(cMessageIcon::kWarning, text);
   });
+  m_Senders.WarnWhenRefusingWithoutSenders(m_Settings.RefuseUnlistedSenders);
   m_Log.PurgeOldLogFiles("????????.log");
   m_Store.LoadAlarmFiles();
   m_Senders.LogSenders();
@@ -177,14 +194,17 @@ Receiver::cLoadResult Receiver::Load() {
   }
 
   m_RememberedState = window.WindowState();
-  m_Log.WriteLog(m_Texts.GetText(10011));
+  m_Log.WriteLog(m_Texts.GetText(TextId::kStartupComplete));
   m_Ports.orvane3.SetRunningApps(kRegistryBit, -1);
   m_StartUp = false;
   m_Running = true;
   return cLoadResult::kRunning;
 }
 
-void Receiver::ConnectTick() { m_Connections.ConnectTick(); }
+void Receiver::ConnectTick() {
+  m_Connections.ConnectTick();
+  m_Refusals.Flush();
+}
 
 void Receiver::KeepAliveTick() { m_Senders.KeepAliveTick(); }
 
@@ -211,16 +231,20 @@ void Receiver::OnActivated() {
   window.ShowAboutSplash();
 }
 
+void Receiver::PreventMinimize() {
+  cMainWindowPort& window = m_Ports.window;
+  if (!m_Settings.PreventMinimize) return;
+  if (window.WindowState() == cWindowState::kMinimized) {
+    window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
+                                                                        : cWindowState::kNormal);
+  } else {
+    m_RememberedState = window.WindowState();
+  }
+}
+
 void Receiver::OnWindowStateChanged() {
   cMainWindowPort& window = m_Ports.window;
-  if (m_Settings.PreventMinimize) {
-    if (window.WindowState() == cWindowState::kMinimized) {
-      window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
-                                                                          : cWindowState::kNormal);
-    } else {
-      m_RememberedState = window.WindowState();
-    }
-  }
+  PreventMinimize();
   if (window.WindowState() == cWindowState::kMinimized && !m_Settings.ShowInTaskBar)
     window.HideWindow();
 }
@@ -243,12 +267,12 @@ bool Receiver::StopLightEnabled() const { return m_Light.StopLightEnabled(); }
 
 bool Receiver::CloseQuestion(bool systemShutdown) {
   if (systemShutdown) {
-    m_Log.WriteLog(m_Texts.GetText(10020));
+    m_Log.WriteLog(m_Texts.GetText(TextId::kClosedBySystem));
     return true;
   }
   if (m_Settings.DisableShutdown) return false;
-  if (!m_Ports.messages.AskYesNo(m_Texts.GetText(10022))) return false;
-  m_Log.WriteLog(m_Texts.GetText(10021));
+  if (!m_Ports.messages.AskYesNo(m_Texts.GetText(TextId::kCloseQuestion))) return false;
+  m_Log.WriteLog(m_Texts.GetText(TextId::kClosedByOperator));
   return true;
 }
 
@@ -259,6 +283,7 @@ void Receiver::ClosingSteps() {
   m_Ports.orvane3.SetRunningApps(kRegistryBit, 0);
   StopLight();
   if (m_Popups.OpenPopupCount() > 0) m_Popups.CloseAllPopups();
+  m_Refusals.WriteAll();
   m_Running = false;
 }
 

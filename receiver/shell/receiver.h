@@ -11,6 +11,7 @@
 #include "foundation/settings.h"
 #include "reception/connections.h"
 #include "reception/message_handling.h"
+#include "reception/repeated_lines.h"
 #include "reception/sender_supervision.h"
 #include "reception/traffic_trace.h"
 #include "shell/command_line.h"
@@ -132,6 +133,9 @@ class Receiver {
   bool Running() const { return m_Running; }
 
  private:
+  // With PreventMinimize on, a minimised window goes back to the
+  // remembered state; any other state becomes the remembered one.
+  void PreventMinimize();
   void HandleLine(cTcpConnection& connection, const std::string& line);
   void ApplySettings();
 
@@ -158,6 +162,7 @@ class Receiver {
   cAlarmListEvents m_ListEvents;
   cStoreTraySource m_TraySource;
   cNewAlarmDispatcher m_Dispatcher;
+  cRepeatedLines m_Refusals;
   cSenderSupervision m_Senders;
   cMessageHandlingContext m_Handling;
   cConnections m_Connections;

@@ -18,11 +18,6 @@
 
 namespace orv {
 
-namespace {
-constexpr int32_t kTextPrintFailed = 10038;
-constexpr int16_t kStatusActive = 1;
-}  // namespace
-
 void cNewAlarmDispatcher::ProcessNewAlarm(AlarmPtr alarm) {
   if (!alarm) return;
   const cReceiverSettings& settings = m_Parts.settings;
@@ -65,7 +60,7 @@ void cNewAlarmDispatcher::ProcessNewAlarm(AlarmPtr alarm) {
         FormatPopupText(*alarm, settings.PrinterFormat, "", m_Parts.textEnvironment);
     const cPrinterSettings printer{settings.PrinterPort, settings.ISOLatConv};
     if (!PrintAlarmText(text, printer, m_Parts.printer)) {
-      m_Parts.log.WriteLog(m_Parts.texts.GetText(kTextPrintFailed) + " " + alarm->SysLogText());
+      m_Parts.log.WriteLog(m_Parts.texts.GetText(TextId::kNotHandled) + " " + alarm->SysLogText());
     }
   }
 

@@ -16,9 +16,6 @@ namespace orv {
 
 namespace {
 
-constexpr int32_t kTextLibraryVersion = 10027;
-constexpr int32_t kTextNoDevice = 10046;
-constexpr int32_t kTextDevice = 10047;
 constexpr int32_t kFirstDeviceType = 1;
 constexpr int32_t kLastDeviceType = 4;
 constexpr int32_t kMaxDeviceIndex = 254;
@@ -63,7 +60,7 @@ void cLightSignal::Probe() {
     return;
   }
   m_LibraryVersion = version;
-  m_Log.WriteLog(m_Texts.GetText(kTextLibraryVersion) + " " + FormatLightVersion(version));
+  m_Log.WriteLog(m_Texts.GetText(TextId::kLightLibraryVersion) + " " + FormatLightVersion(version));
 
   for (int32_t type = kFirstDeviceType; type <= kLastDeviceType; ++type) {
     int32_t count = 0;
@@ -76,11 +73,11 @@ void cLightSignal::Probe() {
     for (int32_t index = 0; index <= kMaxDeviceIndex; ++index) {
       std::string name;
       if (!m_Library.DelcomGetNthDevice(type, index, name) || name.empty()) break;
-      m_Log.WriteLog(m_Texts.GetText(kTextDevice) + " (type " + std::to_string(type) +
+      m_Log.WriteLog(m_Texts.GetText(TextId::kLightFound) + " (type " + std::to_string(type) +
                      "): " + name);
     }
   }
-  if (m_DeviceTotal == 0) m_Log.WriteLog(m_Texts.GetText(kTextNoDevice));
+  if (m_DeviceTotal == 0) m_Log.WriteLog(m_Texts.GetText(TextId::kNoLight));
 }
 
 void cLightSignal::RunLightSequence(const cLightPattern& pattern) {

@@ -19,6 +19,8 @@ constexpr char kOperatorEnd = '\xFF';
 // Positions, widths and offsets far beyond any text are held at this size,
 // so that no arithmetic on them can overflow.
 constexpr double kLargest = 1.0e9;
+// The longest text a condition can hold: the limit of a padded width.
+constexpr long long kLongestValue = 32767;
 
 long long Whole(double v) {
   v = RoundHalfEven(v);
@@ -62,10 +64,10 @@ std::optional<double> PlainNumber(const std::string& text) {
 }
 
 bool ConditionHolds(const std::string& condition, int16_t status) {
-  if (condition == "ACTIVE?") return status == 1;
-  if (condition == "INACTIVE?") return status == 0;
-  if (condition == "ACKED?") return status == 2;
-  if (condition == "MESSAGE?") return status == 3;
+  if (condition == "ACTIVE?") return status == kStatusActive;
+  if (condition == "INACTIVE?") return status == kStatusInactive;
+  if (condition == "ACKED?") return status == kStatusAcked;
+  if (condition == "MESSAGE?") return status == kStatusMessage;
   return false;
 }
 
@@ -147,8 +149,9 @@ std::optional<std::string> FieldValue(const std::string& name, const cOrvaneReci
   if (name == "TIME") return FormatDateTime(a.m_TimeStampFromPC, env.TimeFormat, env.Named);
   if (name == "STATUS") return std::to_string(a.m_Status);
   if (name == "STATUS$") {
-    if (env.Texts == nullptr || a.m_Status < 0 || a.m_Status > 2) return std::string();
-    return env.Texts->GetText(837 + a.m_Status);
+    if (env.Texts == nullptr || a.m_Status < kStatusInactive || a.m_Status > kStatusAcked)
+      return std::string();
+    return env.Texts->GetText(kStatusTextIds[static_cast<size_t>(a.m_Status)]);
   }
   if (name == "OBJECT") {
     return env.Ini != nullptr ? env.Ini->ReadIniString("General", "Object", "") : std::string();
@@ -189,7 +192,9 @@ void Width(std::string& value, const std::string& part) {
   if (field.empty()) return;
   const long long w = WholeOf(field);
   if (w < 0) return;  // no such width: the value stays as it is
-  value.resize(static_cast<size_t>(w), ' ');
+  // No value is longer than a condition can be; a width beyond that (from a
+  // settings file or a sender's message text) would only allocate.
+  value.resize(static_cast<size_t>(std::min(w, kLongestValue)), ' ');
 }
 
 void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
@@ -258,7 +263,7 @@ void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
 std::string FormatPopupText(const cOrvaneRecieverAlarm& alarm, const std::string& templateText,
                             const std::string& extraText, const cPopupTextEnvironment& env) {
   const int16_t status = alarm.m_Alarm.m_Status;
-  std::string text = status == 3 ? alarm.m_Alarm.GetCondition(0) : templateText;
+  std::string text = status == kStatusMessage ? alarm.m_Alarm.GetCondition(0) : templateText;
   if (text.find('{') != std::string::npos) KeepConditionalBlocks(text, status);
   ReplacePlaceholders(text, alarm, extraText, env);
   return text;

@@ -15,7 +15,7 @@ struct cPopupTextEnvironment {
   std::string DateFormat = "Short Date";  // [General] DateFormat
   std::string TimeFormat = "Long Time";   // [General] TimeFormat
   NamedFormats Named;
-  const cTextCatalogue* Texts = nullptr;  // texts 837..839 for [STATUS$]
+  const cTextCatalogue* Texts = nullptr;  // kStatusTextIds for [STATUS$]
   const cIniFile* Ini = nullptr;          // [General] Object, read at each [OBJECT]
 };
 

@@ -19,11 +19,6 @@ namespace orv {
 
 namespace {
 
-constexpr int32_t kTextCaption = 10000;
-constexpr int32_t kTextClosed = 10037;
-constexpr int32_t kTextClosedBySystem = 10038;
-constexpr int32_t kTextOpened = 10043;
-
 int32_t RoundToInt32(double value) {
   const double rounded = RoundHalfEven(value);
   if (!(rounded >= std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
@@ -139,7 +134,7 @@ int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
   m_Popups.push_back(Popup{m_Factory.CreatePopup(formId, *this), 0, formId, kUnlisted, nullptr});
   const std::size_t index = m_Popups.size() - 1;
   PopupWindow& window = *m_Popups[index].window;
-  window.SetCaption(m_Texts.GetText(kTextCaption) + " (" +
+  window.SetCaption(m_Texts.GetText(TextId::kAppTitle) + " (" +
                     m_Ini.ReadIniString("General", "Object", "none") + ")");
 
   window.SetText(m_Services.PopupText(alarm));
@@ -147,8 +142,8 @@ int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
   int32_t back = 0;
   if (m_Services.PopupColours(alarm, fore, back)) window.SetColours(fore, back);
   window.SetFont(form.FontName, form.FontSize, form.FontBold, form.FontItalic);
-  m_Log.WriteLog(m_Texts.GetText(kTextOpened) + " " + alarm.SysLogText());
-  if (status >= 0 && status <= 3) window.ShowStatusPicture(status);
+  m_Log.WriteLog(m_Texts.GetText(TextId::kPopupShown) + " " + alarm.SysLogText());
+  if (status >= kStatusInactive && status <= kStatusMessage) window.ShowStatusPicture(status);
 
   if (x >= 0) window.Move(x, y);
   if (form.X_Size >= 0 && form.Y_Size >= 0) window.Resize(form.X_Size, form.Y_Size);
@@ -242,10 +237,10 @@ void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   // even when the store has dropped it meanwhile.
   const AlarmPtr alarm = it->alarm;
   if (closeMode == kPopupClosedByUser || closeMode == kPopupClosedByProgram) {
-    m_Log.WriteLog(m_Texts.GetText(kTextClosed) + " " + alarm->SysLogText());
+    m_Log.WriteLog(m_Texts.GetText(TextId::kPopupClosed) + " " + alarm->SysLogText());
     if (m_General.AckEventWhenPopupFormIsClosed) m_Services.AcknowledgeAlarm(alarm);
   } else {
-    m_Log.WriteLog(m_Texts.GetText(kTextClosedBySystem) + " " + alarm->SysLogText());
+    m_Log.WriteLog(m_Texts.GetText(TextId::kNotHandled) + " " + alarm->SysLogText());
   }
   // The acknowledgement may have changed the list; look the popup up again.
   it = Find(formId);

@@ -7,10 +7,6 @@
 
 namespace orv {
 
-namespace {
-constexpr int32_t kTextStopSound = 10044;
-}
-
 cSoundSignal::cSoundSignal(SoundPlayer& player, const cDailyLog& log, const cTextCatalogue& texts)
     : m_Player(player), m_Log(log), m_Texts(texts) {
   m_Player.SetListener(this);
@@ -110,7 +106,7 @@ void cSoundSignal::OnEndNotification() {
 
 void cSoundSignal::MenuStopSound() {
   m_State = kSoundIdle;
-  m_Log.WriteLog(m_Texts.GetText(kTextStopSound));
+  m_Log.WriteLog(m_Texts.GetText(TextId::kSoundStopped));
 }
 
 }  // namespace orv

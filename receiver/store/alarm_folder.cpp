@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "foundation/files.h"
 #include "store/batch_read.h"
@@ -82,13 +81,13 @@ void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
 
 namespace {
 
-// Opens path with flags, making the folder first when it has gone.
+// Opens path for writing with flags (no link followed, regular files only),
+// making the folder first when it has gone.
 int OpenMakingFolder(const std::string& folder, const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags, 0644);
+  int fd = OpenForWriting(AT_FDCWD, path, flags);
   if (fd < 0 && errno == ENOENT) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    fd = ::open(path.c_str(), flags, 0644);
+    MakeFolders(folder.substr(0, folder.size() - 1));
+    fd = OpenForWriting(AT_FDCWD, path, flags);
   }
   return fd;
 }
@@ -108,7 +107,10 @@ bool WriteAndClose(int fd, const std::string& bytes, bool flush) {
 bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::string& bytes,
                                   bool flush) const {
   const std::string tmpPath = m_Folder + temporary;
-  const int fd = OpenMakingFolder(m_Folder, tmpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+  // Made afresh: a stale temporary (or a link planted as one) goes first, so
+  // that nothing outside the folder can be written through its name.
+  ::unlink(tmpPath.c_str());
+  const int fd = OpenMakingFolder(m_Folder, tmpPath, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) return false;
   if (WriteAndClose(fd, bytes, flush)) return true;
   ::unlink(tmpPath.c_str());
@@ -118,7 +120,7 @@ bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::strin
 cAlarmFolder::CreateResult cAlarmFolder::Create(const std::string& name, const std::string& bytes,
                                                 bool flush) const {
   const std::string path = m_Folder + name;
-  const int fd = OpenMakingFolder(m_Folder, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+  const int fd = OpenMakingFolder(m_Folder, path, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
   if (WriteAndClose(fd, bytes, flush)) return CreateResult::kCreated;
   ::unlink(path.c_str());

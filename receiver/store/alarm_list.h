@@ -154,6 +154,17 @@ class cAlarmList {
   const std::string& FontName() const { return m_FontName; }
   double FontSize() const { return m_FontSize; }
 
+  // --- The operator's sort ----------------------------------------------------
+  // The operator sorted the rows by a column (-1: the list's own order).
+  // Equal values keep the list's order. Rebuilding the columns ends it.
+  void SetUserSort(int column, bool descending);
+  int UserSortColumn() const { return m_UserSortColumn; }
+  bool UserSortDescending() const { return m_UserSortDescending; }
+  // The records in the order the operator sees them: the list's order, or
+  // sorted by the operator's column (times and statuses by number, other
+  // columns by their text's bytes).
+  std::vector<const cAlarmListRecord*> RecordsInDisplayOrder() const;
+
   // --- Selection -----------------------------------------------------------
   bool IsRowSelected(int row) const;
   // From the view, when the user selects; the view is not told back.
@@ -162,8 +173,9 @@ class cAlarmList {
   void ClearSelection();
   std::vector<int> SelectedRows() const;
 
-  // The Ctrl+C text: for every selected row, each cell's value followed by a
-  // tab (the hidden time stamp as date and time text), then CR LF.
+  // The Ctrl+C text: for every selected row in display order, each cell's
+  // value followed by a tab (the hidden time stamp as date and time text),
+  // then CR LF.
   std::string SelectedRowsText() const;
   // Puts SelectedRowsText() on the clipboard through the view.
   void CopySelectedRows();
@@ -198,7 +210,7 @@ class cAlarmList {
   NamedFormats m_Named;
   bool m_SortDescending = false;
   std::string m_EmptyText;
-  std::array<std::string, 3> m_StateTexts;  // texts 837..839, trimmed
+  std::array<std::string, 3> m_StateTexts;  // kStatusTextIds, trimmed
   cRowFont m_ListFont;
   std::string m_FontName = "Arial";
   double m_FontSize = 12;
@@ -209,6 +221,8 @@ class cAlarmList {
   int m_BatchDepth = 0;
   bool m_ListChanged = false;
   bool m_AnySelected = false;  // a record may have m_Selected set
+  int m_UserSortColumn = -1;
+  bool m_UserSortDescending = false;
 };
 
 // The row height in pixels for a font of fontSizePoints at twipsPerPixelY.

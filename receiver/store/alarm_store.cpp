@@ -32,10 +32,9 @@ std::string TemporaryName(int32_t fileId) {
   return name.substr(0, name.size() - 4) + ".tmp";
 }
 
-// The id of an alarm file name: exactly seven decimal digits after the "A".
-// Other names (also "A12.4567.alm" or "A0000000.alm", which no receiver
-// writes) are not alarm files of ours.
-int32_t FileIdOfName(const std::string& name) {
+}  // namespace
+
+int32_t cAlarmStore::FileIdOfName(const std::string& name) {
   if (name.size() != 12) return 0;
   int32_t id = 0;
   for (size_t i = 1; i <= 7; ++i) {
@@ -45,8 +44,6 @@ int32_t FileIdOfName(const std::string& name) {
   }
   return id;
 }
-
-}  // namespace
 
 std::string cAlarmStore::FileName(int32_t fileId) {
   char buffer[16];
@@ -329,8 +326,9 @@ void cAlarmStore::LoadAlarmFiles() {
   m_List.ClearSelection();
   m_List.SetListVisible(true);
 
-  if (dropped > 0) m_Log.WriteLog(std::to_string(dropped) + " " + m_Texts.GetText(10036));
-  m_Log.WriteLog(std::to_string(m_Alarms.size()) + " " + m_Texts.GetText(10041));
+  if (dropped > 0)
+    m_Log.WriteLog(std::to_string(dropped) + " " + m_Texts.GetText(TextId::kAlarmsRemoved));
+  m_Log.WriteLog(std::to_string(m_Alarms.size()) + " " + m_Texts.GetText(TextId::kAlarmsLoaded));
   m_List.SetListChanged();
 }
 
@@ -348,7 +346,7 @@ void cAlarmStore::DailyAgeing() {
     }
     m_List.Populate();
     if (removed > 0) {
-      m_Log.WriteLog(std::to_string(removed) + " " + m_Texts.GetText(10036));
+      m_Log.WriteLog(std::to_string(removed) + " " + m_Texts.GetText(TextId::kAlarmsRemoved));
       m_List.SetListChanged();
     }
   }

@@ -107,6 +107,12 @@ class cAlarmStore {
   const std::string& AlarmFolder() const { return m_Folder.Path(); }
   // "A0001234.alm" for id 1234.
   static std::string FileName(int32_t fileId);
+  // The id of a name of twelve characters with seven decimal digits after
+  // its first; 0 for any other name. Only names that also match the alarm
+  // file pattern ("A???????.Alm", any case) are given to it, so that
+  // "A12.4567.alm" or "A0000000.alm", which no receiver writes, are not
+  // alarm files of ours.
+  static int32_t FileIdOfName(const std::string& name);
 
  private:
   bool IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) const;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/files.h"
+
 #if defined(__linux__) && __has_include(<linux/io_uring.h>)
 #include <linux/io_uring.h>
 #include <sys/mman.h>
@@ -19,7 +21,8 @@ namespace orv {
 
 bool ReadFileAt(int dirFd, const std::string& name, std::string& bytes) {
   bytes.clear();
-  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a FIFO planted under an alarm's name is not waited on.
+  const int fd = OpenForReading(dirFd, name);
   if (fd < 0) return false;
   // Alarm files are a few hundred bytes: one read normally takes all of it.
   char buffer[16384];

@@ -1,5 +1,6 @@
 #include "store/category_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -10,9 +11,6 @@
 namespace orv {
 
 namespace {
-
-constexpr std::array<const char*, cCategorySpecificSetting::kStatusCount> kStatusNames = {
-    "Inactive", "Active", "Acked", "Message"};
 
 constexpr std::string_view kCategoryPrefix = "CategorySpecificSetting_";
 constexpr int32_t kSectionNamesCapacity = 8192;
@@ -56,7 +54,7 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
   };
 
   for (int s = 0; s < kStatusCount; ++s) {
-    const std::string n = kStatusNames[static_cast<size_t>(s)];
+    const std::string n = StatusName(static_cast<int16_t>(s));
     PerStatus& mine = m_PerStatus[static_cast<size_t>(s)];
     const PerStatus& theirs = def.m_PerStatus[static_cast<size_t>(s)];
 
@@ -102,7 +100,12 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
   m_EventSoundFile = read("EventSoundFile", def.m_EventSoundFile);
   // An empty value also becomes the program folder, as the sound player
   // expects a path; opening it then simply fails.
-  if (!IsAbsolutePath(m_EventSoundFile)) m_EventSoundFile = programFolder + m_EventSoundFile;
+  // Settings files move here from installations that write "\" between
+  // folders; in a path below the program folder it is a separator.
+  if (!IsAbsolutePath(m_EventSoundFile)) {
+    std::replace(m_EventSoundFile.begin(), m_EventSoundFile.end(), '\\', '/');
+    m_EventSoundFile = programFolder + m_EventSoundFile;
+  }
   m_ExtraText = read("ExtraText", def.m_ExtraText);
 }
 
@@ -141,7 +144,7 @@ void cCategorySettings::Build(const cIniFile& ini, const std::string& programFol
   m_UpperCategories.clear();
 
   std::string names;
-  const int32_t stored = ReadIniSection("", names, kSectionNamesCapacity, ini.Path());
+  const int32_t stored = ini.ReadIniSection("", names, kSectionNamesCapacity);
   if (stored <= 0) return;
   names.resize(std::min(names.size(), static_cast<size_t>(stored)));
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alarm/alarm.h"
 #include "foundation/inifile.h"
 
 namespace orv {
@@ -28,7 +29,7 @@ Colour ColorFromText(const std::string& text);
 // 0..3; callers then skip the step that needed the value.
 class cCategorySpecificSetting {
  public:
-  static constexpr int kStatusCount = 4;
+  static constexpr int kStatusCount = kAlarmStatusCount;
 
   std::string m_Category;  // empty in the default category setting
   int16_t m_EventSignal = 0;

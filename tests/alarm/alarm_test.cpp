@@ -16,7 +16,7 @@ TEST(cAlarm, ConstructionSetsOnlyThePcTimeStamp) {
   EXPECT_EQ(a.m_TimeStampFromPC, kNoon);
   EXPECT_EQ(a.m_TimeStampFromSCADA, 0.0);
   EXPECT_EQ(a.m_TimeToSend, 0.0);
-  EXPECT_EQ(a.m_Status, 0);
+  EXPECT_EQ(a.m_Status, kStatusInactive);
   EXPECT_EQ(a.m_System, 0);
   for (int16_t n = 0; n < 6; ++n) EXPECT_EQ(a.GetCondition(n), "");
   EXPECT_EQ(a.GetReceiverState(0), 0);
@@ -36,7 +36,7 @@ TEST(cAlarm, FilledRecordWritesEveryFieldInPlace) {
   cAlarm a(kNoon);
   a.m_TimeStampFromSCADA = 45418.5;
   a.m_EventId = 0x01020304;
-  a.m_Status = 1;
+  a.m_Status = kStatusActive;
   a.SetCondition(0, "P");
   a.SetCondition(4, "Smoke!");
   a.m_SequenceReceivers = "SR";
@@ -67,7 +67,7 @@ TEST(cAlarm, ReadBackGivesTheBlockFieldsAndKeepsTheOthers) {
   cAlarm a(kNoon);
   a.m_TimeStampFromSCADA = kNoon - 0.25;
   a.m_EventId = -7;
-  a.m_Status = 2;
+  a.m_Status = kStatusAcked;
   for (int16_t n = 0; n < 6; ++n) a.SetCondition(n, "c" + std::to_string(n) + "\xE5\xE4\xF6");
   a.m_SequenceReceivers = "a";
   a.m_SequenceReceiverConfirm = "b";
@@ -88,7 +88,7 @@ TEST(cAlarm, ReadBackGivesTheBlockFieldsAndKeepsTheOthers) {
   EXPECT_EQ(b.m_TimeStampFromSCADA, a.m_TimeStampFromSCADA);
   EXPECT_EQ(b.m_TimeStampFromPC, kNoon);
   EXPECT_EQ(b.m_EventId, -7);
-  EXPECT_EQ(b.m_Status, 2);
+  EXPECT_EQ(b.m_Status, kStatusAcked);
   for (int16_t n = 0; n < 6; ++n) EXPECT_EQ(b.GetCondition(n), a.GetCondition(n));
   EXPECT_EQ(b.m_SequenceReceivers, "a");
   EXPECT_EQ(b.m_SequenceReceiverConfirm, "b");
@@ -129,7 +129,7 @@ TEST(cAlarm, ReservedTextsOfOtherProgramsAreDropped) {
 TEST(cAlarm, ShortBlocksLeaveZerosAndEmptyTexts) {
   ByteWriter w;
   cAlarm full(kNoon);
-  full.m_Status = 1;
+  full.m_Status = kStatusActive;
   full.SetCondition(0, "Pump");
   full.SetCondition(1, "Hall");
   full.m_AlarmType = 9;
@@ -199,7 +199,7 @@ TEST(cAlarm, CopyFromOtherObjectCopiesTheListedMembers) {
   cAlarm src(kNoon);
   src.m_EventId = 1;
   src.m_TimeStampFromSCADA = 2;
-  src.m_Status = 3;
+  src.m_Status = kStatusMessage;
   src.m_ParallellReceivers = "p";
   src.m_ParallellNumbers = 4;
   src.m_System = 5;
@@ -225,7 +225,7 @@ TEST(cAlarm, CopyFromOtherObjectCopiesTheListedMembers) {
   EXPECT_EQ(dst.m_EventId, 1);
   EXPECT_EQ(dst.m_TimeStampFromSCADA, 2);
   EXPECT_EQ(dst.m_TimeStampFromPC, kNoon);
-  EXPECT_EQ(dst.m_Status, 3);
+  EXPECT_EQ(dst.m_Status, kStatusMessage);
   EXPECT_EQ(dst.m_ParallellReceivers, "p");
   EXPECT_EQ(dst.m_ParallellNumbers, 4);
   EXPECT_EQ(dst.m_System, 5);

@@ -47,7 +47,7 @@ TEST(cOrvaneRecieverAlarm, ReadBackRestoresTheStoredMembers) {
   a.m_Sender = "AS1";
   a.m_Observed = -1;
   a.m_FileId = 42;
-  a.m_Alarm.m_Status = 1;
+  a.m_Alarm.m_Status = kStatusActive;
   a.m_Alarm.SetCondition(2, "Fire");
   ByteWriter w;
   a.WriteToDisk(w);
@@ -60,7 +60,7 @@ TEST(cOrvaneRecieverAlarm, ReadBackRestoresTheStoredMembers) {
   EXPECT_EQ(b.m_Observed, -1);
   EXPECT_EQ(b.m_CreatedTime, kNoon);
   EXPECT_EQ(b.m_FileId, 42);
-  EXPECT_EQ(b.m_Alarm.m_Status, 1);
+  EXPECT_EQ(b.m_Alarm.m_Status, kStatusActive);
   EXPECT_EQ(b.m_Alarm.GetCondition(2), "Fire");
   EXPECT_EQ(b.m_Alarm.m_TimeStampFromPC, kNoon);
 }

@@ -62,7 +62,7 @@ class DesktopTest : public ::testing::TestWithParam<cWindowManager> {
         *folder, std::vector<std::string>{"/AllowMultipleInstances"}, desktop->Display());
     cTextCatalogue texts;
     texts.LoadFile(folder->Dir().File("Orvane_Texts." + language));
-    caption = texts.GetText(10000) + " (E2E)";
+    caption = texts.GetText(TextId::kAppTitle) + " (E2E)";
     // Started once the main window shows.
     ASSERT_TRUE(WaitUntil([&] { return MainWindow() != XCB_WINDOW_NONE; }))
         << "no main window; windows: " << Describe();
@@ -178,7 +178,7 @@ TEST_P(DesktopTest, OnePopupModeBringsEachNextForwardAtItsPlace) {
   ASSERT_TRUE(WaitUntil([&] {
     const auto log = folder->LogTexts();
     return std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-             return line.rfind(folder->Text(10043), 0) == 0;
+             return line.rfind(folder->Text(TextId::kPopupShown), 0) == 0;
            }) == 3;
   })) << Describe();
   bool twoAtOnce = false;

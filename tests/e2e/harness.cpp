@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -95,64 +94,38 @@ std::string ToolPath(const char* name) {
   return ORV_E2E_RECEIVER;
 }
 
+namespace {
+// display: an X display to run on, or empty for the offscreen platform.
+test::ChildOptions ReceiverOptions(const ProgramFolder& folder, std::vector<std::string> args,
+                                   const std::string& display) {
+  const std::string runtime = folder.Dir().File("runtime");
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  test::ChildOptions options;
+  options.args = {ORV_E2E_RECEIVER};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.environment = {{"ORV_PROGRAM_FOLDER", folder.Path()}, {"XDG_RUNTIME_DIR", runtime}};
+  if (display.empty()) {
+    options.environment["QT_QPA_PLATFORM"] = "offscreen";
+  } else {
+    options.environment["QT_QPA_PLATFORM"] = "xcb";
+    options.environment["DISPLAY"] = display;
+  }
+  options.outputFile = folder.Dir().File("stderr.txt");
+  return options;
+}
+}  // namespace
+
 ReceiverProcess::ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args,
                                  const std::string& display)
-    : m_Folder(folder) {
-  const std::string err = folder.Dir().File("stderr.txt");
-  m_Pid = fork();
-  if (m_Pid == 0) {
-    setenv("ORV_PROGRAM_FOLDER", folder.Path().c_str(), 1);
-    if (display.empty()) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    } else {
-      setenv("QT_QPA_PLATFORM", "xcb", 1);
-      setenv("DISPLAY", display.c_str(), 1);
-    }
-    const std::string runtime = folder.Dir().File("runtime");
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    dup2(fd, 1);
-    std::vector<char*> argv;
-    static std::string program = ORV_E2E_RECEIVER;
-    argv.push_back(program.data());
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-}
+    : m_Folder(folder), m_Child(ReceiverOptions(folder, std::move(args), display)) {}
 
-ReceiverProcess::~ReceiverProcess() {
-  if (Running()) {
-    Kill();
-  }
-}
+bool ReceiverProcess::Running() { return m_Child.Running(); }
 
-bool ReceiverProcess::Running() {
-  if (m_Pid <= 0 || m_Status >= 0) return false;
-  int status = 0;
-  const pid_t r = waitpid(m_Pid, &status, WNOHANG);
-  if (r == m_Pid) {
-    m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
-  }
-  return true;
-}
-
-int ReceiverProcess::WaitExit(Seconds deadline) {
-  const auto end = Clock::now() + deadline;
-  while (Running()) {
-    if (Clock::now() > end) return -1;
-    std::this_thread::sleep_for(20ms);
-  }
-  return m_Status;
-}
+int ReceiverProcess::WaitExit(Seconds deadline) { return m_Child.WaitExit(deadline); }
 
 bool ReceiverProcess::WaitStarted() {
-  const std::string done = m_Folder.Text(10011);
+  const std::string done = m_Folder.Text(TextId::kStartupComplete);
   const auto end = Clock::now() + kDeadline;
   while (Clock::now() < end) {
     const auto lines = m_Folder.LogTexts();
@@ -163,16 +136,9 @@ bool ReceiverProcess::WaitStarted() {
   return false;
 }
 
-void ReceiverProcess::Terminate() {
-  if (Running()) kill(m_Pid, SIGTERM);
-}
+void ReceiverProcess::Terminate() { m_Child.Signal(SIGTERM); }
 
-void ReceiverProcess::Kill() {
-  if (Running()) {
-    kill(m_Pid, SIGKILL);
-    WaitExit();
-  }
-}
+void ReceiverProcess::Kill() { m_Child.Kill(); }
 
 std::string ReceiverProcess::Stderr() const { return m_Folder.Dir().Read("stderr.txt"); }
 
@@ -256,17 +222,8 @@ bool Sender::WaitClosed(Seconds deadline) {
   return m_Closed;
 }
 
-std::string CheckDigits(const std::string& text) {
-  unsigned sum = 0;
-  for (char c : text) sum = (sum + static_cast<unsigned char>(c)) & 0xFF;
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02X", sum);
-  return digits;
-}
-
 std::string Framed(const std::string& sender, const std::string& field1) {
-  const std::string summed = sender + '\xFF' + field1;
-  return '\x02' + summed + '\xFF' + CheckDigits(summed) + '\x03';
+  return orvsend::FramedLine(sender, field1, orvsend::Check::Right);
 }
 
 std::string AlarmLine(const std::string& sender, int status, const std::string& body) {
@@ -274,30 +231,16 @@ std::string AlarmLine(const std::string& sender, int status, const std::string& 
 }
 
 std::string RunCommand(const std::vector<std::string>& args, int* exitStatus) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    std::vector<char*> argv;
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+  test::ChildOptions options;
+  options.args = args;
+  test::ChildProcess child(options);
+  child.ReadToEnd();
+  const bool ended = child.WaitExit(kDeadline) >= 0;
+  if (exitStatus) {
+    const int raw = child.RawStatus();
+    *exitStatus = ended && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  close(pipeFds[1]);
-  std::string out;
-  char chunk[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0)
-    out.append(chunk, static_cast<std::size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  return child.Output();
 }
 
 }  // namespace orv::e2e

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "foundation/catalogue.h"
+#include "orvsend/sender_line.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 // Runs the real receiver in a temporary program folder and talks to it.
@@ -29,7 +31,7 @@ class ProgramFolder {
   const std::string& Path() const { return m_Dir.Path(); }
   const test::TempFolder& Dir() const { return m_Dir; }
   const cTextCatalogue& Texts() const { return m_Texts; }
-  std::string Text(int number) const { return m_Texts.GetText(number); }
+  std::string Text(TextId id) const { return m_Texts.GetText(id); }
   // Today's log lines without their time stamps (all day files, in order).
   std::vector<std::string> LogTexts() const;
   // Names of the alarm files.
@@ -49,7 +51,6 @@ class ReceiverProcess {
   ReceiverProcess(const ProgramFolder& folder,
                   std::vector<std::string> args = {"/AllowMultipleInstances"},
                   const std::string& display = "");
-  ~ReceiverProcess();
   // Waits for the log line that ends start-up; false when the program ended
   // or the deadline passed.
   bool WaitStarted();
@@ -58,13 +59,12 @@ class ReceiverProcess {
   void Terminate();  // SIGTERM: the closing steps run
   void Kill();       // SIGKILL
   bool Running();
-  pid_t Pid() const { return m_Pid; }
+  pid_t Pid() const { return m_Child.Pid(); }
   std::string Stderr() const;
 
  private:
   const ProgramFolder& m_Folder;
-  pid_t m_Pid = -1;
-  int m_Status = -1;
+  test::ChildProcess m_Child;  // killed when still running at the end
 };
 
 // Waits until the log holds a line containing text.
@@ -91,15 +91,11 @@ class Sender {
   bool m_Closed = false;
 };
 
-inline const std::string kPositive = std::string(
-    "\x04"
-    "04\n\r");
-inline const std::string kNegative = std::string(
-    "\x05"
-    "05\n\r");
+inline const std::string& kPositive = orvsend::kPositiveReply;
+inline const std::string& kNegative = orvsend::kNegativeReply;
 
-// Line building, independent of the receiver's code.
-std::string CheckDigits(const std::string& text);
+// Lines as a sender builds them (orvsend's builder, independent of the
+// receiver's decoder).
 std::string Framed(const std::string& sender, const std::string& field1);
 std::string AlarmLine(const std::string& sender, int status, const std::string& body);
 

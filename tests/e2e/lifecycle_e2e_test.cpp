@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "harness.h"
@@ -49,8 +51,8 @@ TEST(StartUp, RegistryBitWhileRunningAndClearedAfterANormalClose) {
   const auto log = folder.LogTexts();
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[0], std::string(120, '-'));
-  EXPECT_EQ(log[1], folder.Text(10040));
-  EXPECT_EQ(log.back(), folder.Text(10020)) << "closed as by a system shutdown";
+  EXPECT_EQ(log[1], folder.Text(TextId::kStarted));
+  EXPECT_EQ(log.back(), folder.Text(TextId::kClosedBySystem)) << "closed as by a system shutdown";
 }
 
 TEST(StartUp, UnusablePortEndsStartUp) {
@@ -70,12 +72,28 @@ TEST(StartUp, UnusablePortEndsStartUp) {
   ReceiverProcess receiver(folder);
   EXPECT_EQ(receiver.WaitExit(), 5);
   close(blocker);
-  const std::string expected =
-      folder.Text(10015) + " (" + std::to_string(port) + ") " + folder.Text(10016);
+  const std::string expected = folder.Text(TextId::kListenFailedBefore) + " (" +
+                               std::to_string(port) + ") " +
+                               folder.Text(TextId::kListenFailedAfter);
   EXPECT_NE(receiver.Stderr().find(expected), std::string::npos) << receiver.Stderr();
   const auto log = folder.LogTexts();
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10040)), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStartupComplete)), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStarted)), 1);
+}
+
+// A port that is not a number reads as 0; listening there would pick a
+// random port no sender knows, so start-up ends as for a port in use.
+TEST(StartUp, PortThatIsNotANumberEndsStartUp) {
+  std::string settings = ServerSettings(1);
+  settings.replace(settings.find("Port=1"), 6, "Port=abc");
+  ProgramFolder folder(settings);
+  ReceiverProcess receiver(folder);
+  EXPECT_EQ(receiver.WaitExit(), 5);
+  const std::string expected =
+      folder.Text(TextId::kListenFailedBefore) + " (0) " + folder.Text(TextId::kListenFailedAfter);
+  EXPECT_NE(receiver.Stderr().find(expected), std::string::npos) << receiver.Stderr();
+  const auto log = folder.LogTexts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStartupComplete)), 0);
 }
 
 TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
@@ -95,14 +113,73 @@ TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
   EXPECT_EQ(first.WaitExit(), 0);
 }
 
+// Copies allowed to run beside others still count as running for a copy
+// that is not. No listening port, so that copies never meet on one.
+TEST(StartUp, CopiesAllowedBesideOthersStillCountAsRunning) {
+  ProgramFolder folder(ServerSettings(FreePort(), "[TCPIP]\r\nSocketMode=2\r\n"));
+  // The copies share one log: the n-th copy has started once n lines say so.
+  const auto waitStarted = [&folder](std::ptrdiff_t n, ReceiverProcess& copy) {
+    const std::string started = folder.Text(TextId::kStartupComplete);
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    for (;;) {
+      const auto log = folder.LogTexts();
+      if (std::count(log.begin(), log.end(), started) >= n) return true;
+      if (!copy.Running() || std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+  };
+  ReceiverProcess first(folder, {"/AllowMultipleInstances"});
+  ASSERT_TRUE(waitStarted(1, first)) << first.Stderr();
+  ReceiverProcess second(folder, {"/allowmultipleinstances"});
+  ASSERT_TRUE(waitStarted(2, second))
+      << "copies with the switch run side by side; " << second.Stderr();
+  {
+    ReceiverProcess alone(folder, {});
+    EXPECT_EQ(alone.WaitExit(), 3) << "a copy without the switch sees the others";
+    EXPECT_NE(alone.Stderr().find(folder.Text(TextId::kAlreadyRunning)), std::string::npos)
+        << alone.Stderr();
+  }
+  first.Terminate();
+  EXPECT_EQ(first.WaitExit(), 0);
+  {
+    ReceiverProcess alone(folder, {});
+    EXPECT_EQ(alone.WaitExit(), 3) << "the second copy still runs";
+  }
+  second.Terminate();
+  EXPECT_EQ(second.WaitExit(), 0);
+  ReceiverProcess alone(folder, {});
+  EXPECT_TRUE(waitStarted(3, alone))
+      << "once the others ended, a copy runs alone; " << alone.Stderr();
+  alone.Terminate();
+  EXPECT_EQ(alone.WaitExit(), 0);
+}
+
+TEST(StartUp, SettingsTemplateInAnotherLetterCaseIsCopiedAndRead) {
+  const int port = FreePort();
+  ProgramFolder folder(ServerSettings(port));
+  std::filesystem::remove(folder.Dir().File("OrvReceiver.INI"));
+  std::filesystem::remove(folder.Dir().File("Templates/OrvReceiver.oni"));
+  folder.Dir().Write("Templates/orvreceiver.oni", ServerSettings(port));
+  ReceiverProcess receiver(folder);
+  ASSERT_TRUE(receiver.WaitStarted()) << receiver.Stderr();
+  EXPECT_TRUE(std::filesystem::exists(folder.Dir().File("orvreceiver.INI")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir().File("OrvReceiver.INI")));
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(Framed("AS1", "S1") + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive) << "listening on the copied file's port";
+  receiver.Terminate();
+  EXPECT_EQ(receiver.WaitExit(), 0);
+}
+
 TEST(StartUp, MissingSharedStateLibraryEndsStartUp) {
   ProgramFolder folder(ServerSettings(FreePort()), /*withLibrary=*/false);
   ReceiverProcess receiver(folder);
   EXPECT_EQ(receiver.WaitExit(), 4);
-  EXPECT_NE(receiver.Stderr().find(folder.Text(208)), std::string::npos) << receiver.Stderr();
+  EXPECT_NE(receiver.Stderr().find(folder.Text(TextId::kSharedLibraryMissing)), std::string::npos)
+      << receiver.Stderr();
   const auto log = folder.LogTexts();
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10040)), 1);
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStarted)), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStartupComplete)), 0);
 }
 
 // A library that loads but cannot attach its shared memory (here: a name
@@ -116,7 +193,8 @@ TEST(StartUp, SharedStateLibraryWithoutSharedMemoryEndsStartUp) {
   ReceiverProcess receiver(folder);
   setenv("ORVANE3_PREFIX", own.c_str(), 1);
   EXPECT_EQ(receiver.WaitExit(), 4);
-  EXPECT_NE(receiver.Stderr().find(folder.Text(208)), std::string::npos) << receiver.Stderr();
+  EXPECT_NE(receiver.Stderr().find(folder.Text(TextId::kSharedLibraryMissing)), std::string::npos)
+      << receiver.Stderr();
 }
 
 TEST(StartUp, MissingCatalogueEndsSilently) {
@@ -130,63 +208,41 @@ TEST(StartUp, MissingCatalogueEndsSilently) {
 // connects to it.
 class AlarmServer {
  public:
-  AlarmServer(int port, int count) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_Out = fds[0];
-    m_Pid = fork();
-    if (m_Pid == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      std::string tool = ToolPath("orvsend");
-      std::vector<std::string> args = {tool,       "--port",  std::to_string(port),
-                                       "listen",   "--count", std::to_string(count),
-                                       "--sender", "SRV"};
-      std::vector<char*> argv;
-      for (std::string& s : args) argv.push_back(s.data());
-      argv.push_back(nullptr);
-      execv(tool.c_str(), argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-  }
-  ~AlarmServer() { Stop(); }
+  AlarmServer(int port, int count) : m_Child(Options(port, count)) {}
   // Reads the server's output until it holds text.
   bool WaitFor(const std::string& text, int times = 1) {
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     while (Count(text) < times) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pollfd p{m_Out, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(m_Out, chunk, sizeof chunk);
-      if (n <= 0) return false;
-      m_Output.append(chunk, static_cast<std::size_t>(n));
+      if (std::chrono::steady_clock::now() > end || m_Child.OutputEnded()) return false;
+      m_Child.ReadSome(200ms);
     }
     return true;
   }
-  void Stop() {
-    if (m_Pid > 0) {
-      kill(m_Pid, SIGKILL);
-      waitpid(m_Pid, nullptr, 0);
-      m_Pid = -1;
-    }
-    if (m_Out >= 0) close(m_Out);
-    m_Out = -1;
-  }
-  const std::string& Output() const { return m_Output; }
+  void Stop() { m_Child.Kill(); }
+  const std::string& Output() const { return m_Child.Output(); }
   int Count(const std::string& text) const {
     int n = 0;
-    for (std::size_t at = m_Output.find(text); at != std::string::npos;
-         at = m_Output.find(text, at + 1))
+    for (std::size_t at = Output().find(text); at != std::string::npos;
+         at = Output().find(text, at + 1))
       ++n;
     return n;
   }
 
  private:
-  pid_t m_Pid = -1;
-  int m_Out = -1;
-  std::string m_Output;
+  static test::ChildOptions Options(int port, int count) {
+    test::ChildOptions options;
+    options.args = {ToolPath("orvsend"),
+                    "--port",
+                    std::to_string(port),
+                    "listen",
+                    "--count",
+                    std::to_string(count),
+                    "--sender",
+                    "SRV"};
+    return options;
+  }
+
+  test::ChildProcess m_Child;  // killed when still running at the end
 };
 
 TEST(ClientMode, ConnectsReceivesAndReconnectsAfterTheServerWentAway) {
@@ -202,13 +258,14 @@ TEST(ClientMode, ConnectsReceivesAndReconnectsAfterTheServerWentAway) {
   ASSERT_TRUE(receiver.WaitStarted()) << receiver.Stderr();
   ASSERT_TRUE(server->WaitFor("connected 1")) << server->Output();
   ASSERT_TRUE(server->WaitFor("reply positive <4>04<10><13>", 2)) << server->Output();
-  const std::string label = folder.Text(10048) + " 127.0.0.1:" + std::to_string(serverPort) + " ";
-  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(10050)));
+  const std::string label =
+      folder.Text(TextId::kAlarmServer1) + " 127.0.0.1:" + std::to_string(serverPort) + " ";
+  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(TextId::kConnected)));
 
   // The server goes away: logged, and a new server is connected to within
   // the 30-second retry.
   server->Stop();
-  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(10051)));
+  EXPECT_TRUE(WaitForLog(folder, label + folder.Text(TextId::kNotConnected)));
   server = std::make_unique<AlarmServer>(serverPort, 1);
   ASSERT_TRUE(server->WaitFor("listening"));
   EXPECT_TRUE(server->WaitFor("connected 1")) << server->Output();

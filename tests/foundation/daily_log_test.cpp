@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "foundation/catalogue.h"
 #include "foundation/files.h"
@@ -42,6 +44,53 @@ TEST_F(DailyLogTest, LineBreaksInsideATextCannotForgeLines) {
   log.WriteLog("Active - Pump\r\n08:00:00 Forged line\rx\ny");
   EXPECT_EQ(dir.Read("LogFiles/20190321.Log"),
             "08:05:09 Active - Pump<13><10>08:00:00 Forged line<13>x<10>y\r\n");
+}
+
+// Every control character a sender may send is written as its code, so a
+// look at the log with a terminal runs none of a sender's escapes.
+TEST_F(DailyLogTest, ControlCharactersAreWrittenAsTheirCodes) {
+  struct Row {
+    std::string text;
+    std::string written;
+  };
+  const Row rows[] = {
+      {"esc \x1b[2J", "esc <27>[2J"},
+      {std::string("nul \0 x", 7), "nul <0> x"},
+      {"vt \v ff \f bel \a", "vt <11> ff <12> bel <7>"},
+      {"tab\tdel\x7f", "tab<9>del<127>"},
+      {"\x1f\x01", "<31><1>"},
+      {"kept \x80\x9b \xC5 ~ \xFF", "kept \x80\x9b \xC5 ~ \xFF"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(EscapeLineBreaks(row.text), row.written) << row.written;
+  log.WriteLog("AS1 \x1b]0;owned\x07");
+  EXPECT_EQ(dir.Read("LogFiles/20190321.Log"), "08:05:09 AS1 <27>]0;owned<7>\r\n");
+}
+
+// A link planted under today's name is not followed, and a FIFO there is
+// never waited on: the line is lost, the program goes on.
+TEST_F(DailyLogTest, APlantedDayFileIsNotWrittenThrough) {
+  dir.Write("outside", "keep");
+  std::filesystem::create_symlink(dir.File("outside"), dir.File("LogFiles/20190321.Log"));
+  log.WriteLog("one");
+  EXPECT_EQ(dir.Read("outside"), "keep");
+  clock.Set({2019, 3, 22, 8, 0, 0});
+  ASSERT_EQ(::mkfifo(dir.File("LogFiles/20190322.Log").c_str(), 0600), 0);
+  log.WriteLog("two");  // would block for ever on open without a reader
+  log.BeginBatch();
+  log.WriteLog("three");
+  log.EndBatch();
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.File("LogFiles/20190322.Log").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(DailyLogTest, DayFilesGiveNoAccessToOthers) {
+  const mode_t old = ::umask(0);
+  log.WriteLog("one");
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.File("LogFiles/20190321.Log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(DailyLogTest, BatchWritesItsLinesAtTheOutermostEndInTheirDayFiles) {

@@ -13,14 +13,6 @@ namespace {
 
 const std::string kDist = std::string(ORV_SOURCE_DIR) + "/dist/";
 
-// Every number the receiver asks the catalogue for.
-const int32_t kUsedNumbers[] = {
-    0,     13,    14,    141,   208,   272,   273,   274,   400,   401,   837,   838,
-    839,   10000, 10004, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014,
-    10015, 10016, 10017, 10018, 10019, 10020, 10021, 10022, 10025, 10027, 10028, 10029,
-    10030, 10031, 10032, 10034, 10035, 10036, 10037, 10038, 10039, 10040, 10041, 10042,
-    10043, 10044, 10046, 10047, 10048, 10049, 10050, 10051, 10052};
-
 TEST(DistFiles, CataloguesHoldEveryTextOnceInWindows1252WithCrLf) {
   for (const char* language : {"044", "046"}) {
     const std::string path = kDist + "Orvane_Texts." + language;
@@ -39,8 +31,10 @@ TEST(DistFiles, CataloguesHoldEveryTextOnceInWindows1252WithCrLf) {
     }
     cTextCatalogue texts;
     ASSERT_TRUE(texts.LoadFile(path));
-    for (int32_t n : kUsedNumbers) {
-      EXPECT_EQ(texts.GetText(n).rfind("***", 0), std::string::npos) << path << " lacks " << n;
+    // Every text the receiver asks for.
+    for (TextId id : kAllTextIds) {
+      EXPECT_EQ(texts.GetText(id).rfind("***", 0), std::string::npos)
+          << path << " lacks " << TextNumber(id);
     }
     std::set<int32_t> seen;
     for (const std::string& line : SplitLines(bytes)) {
@@ -53,30 +47,32 @@ TEST(DistFiles, CataloguesHoldEveryTextOnceInWindows1252WithCrLf) {
 TEST(DistFiles, SwedishCatalogueUsesTheCodePagesLetters) {
   cTextCatalogue texts;
   ASSERT_TRUE(texts.LoadFile(kDist + "Orvane_Texts.046"));
-  EXPECT_EQ(texts.GetText(0), "Svenska");
-  EXPECT_EQ(texts.GetText(10035), "Inga larm");
-  EXPECT_NE(texts.GetText(10044).find('\xF6'), std::string::npos);  // "operatören"
+  EXPECT_EQ(texts.GetText(TextId::kLanguageName), "Svenska");
+  EXPECT_EQ(texts.GetText(TextId::kNoAlarms), "Inga larm");
+  EXPECT_NE(texts.GetText(TextId::kSoundStopped).find('\xF6'), std::string::npos);  // "operatören"
 }
 
 TEST(DistFiles, TextsFollowedByMoreTextReadAsOneLine) {
   cTextCatalogue texts;
   ASSERT_TRUE(texts.LoadFile(kDist + "Orvane_Texts.044"));
-  // The sender's name comes directly before 10029; 141's line closes with ")".
-  EXPECT_EQ(texts.GetText(10029).front(), ' ');
-  EXPECT_EQ(texts.GetText(141).back(), 'e');
-  EXPECT_NE(texts.GetText(141).find('('), std::string::npos);
+  // The sender's name comes directly before kSenderNotListed; kOldLogDeleted's
+  // line closes with ")".
+  EXPECT_EQ(texts.GetText(TextId::kSenderNotListed).front(), ' ');
+  EXPECT_EQ(texts.GetText(TextId::kOldLogDeleted).back(), 'e');
+  EXPECT_NE(texts.GetText(TextId::kOldLogDeleted).find('('), std::string::npos);
 }
 
 TEST(DistFiles, TextsThatOpenASentenceLeaveItOpen) {
   for (const char* language : {"044", "046"}) {
     cTextCatalogue texts;
     ASSERT_TRUE(texts.LoadFile(kDist + "Orvane_Texts." + language));
-    // The about window goes on after 14 with the holder's name and puts the
-    // reservation of rights on the next line: 14 is the copyright sign.
-    EXPECT_EQ(texts.GetText(14).back(), '\xA9') << language;
-    // The listening error reads 10015, " (", the port, ") ", 10016: the
+    // The about window goes on after kCopyright with the holder's name and puts the
+    // reservation of rights on the next line: it ends in the copyright sign.
+    EXPECT_EQ(texts.GetText(TextId::kCopyright).back(), '\xA9') << language;
+    // The listening error reads kListenFailedBefore, " (", the port, ") ",
+    // kListenFailedAfter: the
     // second text carries on the first one's sentence.
-    const std::string goesOn = texts.GetText(10016);
+    const std::string goesOn = texts.GetText(TextId::kListenFailedAfter);
     EXPECT_TRUE(goesOn.front() >= 'a' && goesOn.front() <= 'z') << language << ": " << goesOn;
   }
 }

@@ -1,8 +1,13 @@
 #include "foundation/inifile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -140,6 +145,70 @@ TEST_F(IniFileTest, WriteToAnUnwritablePlaceIsIgnored) {
   EXPECT_FALSE(dir.Exists("no"));
 }
 
+// When the temporary copy cannot be written whole the file stays exactly as
+// it was: it is never rewritten in place, where a full disk would cut it.
+// A limit on file sizes stands for the full disk (it holds for root too).
+TEST_F(IniFileTest, AFailedWriteLeavesTheFileUntouchedAndIsReportedOnce) {
+  const std::string original = "[General]\r\nLanguage=046\r\n[TCPIP]\r\nPort=12411\r\n";
+  dir.Write("OrvReceiver.INI", original);
+  cIniFile ini(Path());
+  std::vector<std::string> reports;
+  ini.SetWriteFailureReporter([&](const std::string& p, const std::string& reason) {
+    reports.push_back(p + ": " + reason);
+  });
+  auto writeWithLimit = [&](const char* key, const char* value) {
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 32;
+    const sighandler_t oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = ini.WriteIniString("General", key, value);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return ok;
+  };
+  EXPECT_FALSE(writeWithLimit("Language", "044"));
+  EXPECT_FALSE(writeWithLimit("Columns", "1"));
+  EXPECT_EQ(dir.Read("OrvReceiver.INI"), original);
+  EXPECT_FALSE(dir.Exists("OrvReceiver.INI.tmp~"));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind(Path() + ": ", 0), 0u) << reports[0];
+  // A write that succeeds ends the episode; the next failure is told again.
+  EXPECT_TRUE(ini.WriteIniString("General", "Language", "044"));
+  EXPECT_FALSE(writeWithLimit("Language", "046"));
+  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_EQ(Read("General", "Language"), "044");
+}
+
+// Something in the way of the temporary (here a folder) is no reason to
+// write the file in place either.
+TEST_F(IniFileTest, ATemporaryThatCannotBeMadeLeavesTheFileUntouched) {
+  dir.Write("OrvReceiver.INI", "[General]\r\nLanguage=046\r\n");
+  dir.Write("OrvReceiver.INI.tmp~/x", "");
+  EXPECT_FALSE(WriteIniString("General", "Language", "044", Path()));
+  EXPECT_EQ(Read("General", "Language"), "046");
+}
+
+// A temporary planted as a link to another file is not written through.
+TEST_F(IniFileTest, APlantedTemporaryLinkIsNotFollowed) {
+  dir.Write("outside", "keep");
+  dir.Write("OrvReceiver.INI", "[General]\r\n");
+  std::filesystem::create_symlink(dir.File("outside"), Path() + ".tmp~");
+  EXPECT_TRUE(WriteIniString("General", "Language", "044", Path()));
+  EXPECT_EQ(dir.Read("outside"), "keep");
+  EXPECT_EQ(Read("General", "Language"), "044");
+}
+
+TEST_F(IniFileTest, ANewFileGivesNoAccessToOthers) {
+  const mode_t old = ::umask(0);
+  WriteIniString("General", "Language", "044", Path());
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST_F(IniFileTest, ASettingsFileThatCannotBeReadIsNotReplaced) {
   // The name leads to something that is there but reads as no file.
   dir.MakeFolder("elsewhere");
@@ -168,10 +237,25 @@ TEST_F(IniSectionTest, ReadsEntriesUntrimmedAndSkipsCommentsAndEmptyLines) {
 
 TEST_F(IniSectionTest, ListsSectionNames) {
   dir.Write("OrvReceiver.INI",
-            "[General]\r\nA=1\r\n[CategorySpecificSetting_Fire]\r\n [NotHeader]\r\n[x\r\n");
-  const std::string expected = "General\0CategorySpecificSetting_Fire\0"s;
+            "[General]\r\nA=1\r\n[CategorySpecificSetting_Fire]\r\n\t[ Indented ] \r\n[x\r\n");
+  const std::string expected = "General\0CategorySpecificSetting_Fire\0Indented\0x\0"s;
   EXPECT_EQ(ReadSection("", 8192), static_cast<int32_t>(expected.size()));
   EXPECT_EQ(buffer, expected);
+}
+
+// A section's entries are found under every spelling of its header that a
+// single key lookup accepts.
+TEST_F(IniSectionTest, HeadersFollowTheRulesOfKeyLookups) {
+  for (const char* header : {"[Senders]", " [Senders]", "[ Senders ]", "\t[Senders]", "[Senders",
+                             "[senders] ; listed"}) {
+    SCOPED_TRACE(header);
+    dir.Write("OrvReceiver.INI",
+              "[General]\r\nA=1\r\n"s + header + "\r\nAS1=10\r\n[Other]\r\nB=2\r\n");
+    EXPECT_EQ(ReadSection("Senders", 4096), 7);
+    EXPECT_EQ(buffer, "AS1=10\0"s);
+    EXPECT_EQ(Read("Senders", "AS1"), "10");
+    EXPECT_EQ(Read("Other", "B"), "2");
+  }
 }
 
 TEST_F(IniSectionTest, StopsStoringOnceAnEntryDoesNotFit) {

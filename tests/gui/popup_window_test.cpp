@@ -21,24 +21,10 @@
 #include "signal/popups.h"
 #include "signal/sound_signal.h"
 #include "support/fake_clock.h"
+#include "support/signal_fakes.h"
 
 namespace orv {
 namespace {
-
-class FakeServices final : public PopupAlarmServices {
- public:
-  std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
-    return text.empty() ? "Alarm " + alarm.m_Alarm.GetCondition(0) + "\r\nsecond line" : text;
-  }
-  bool PopupColours(const cOrvaneRecieverAlarm&, int32_t& fore, int32_t& back) override {
-    fore = 255;                      // red
-    back = 65536 * 255 + 255 * 256;  // cyan
-    return true;
-  }
-  void AcknowledgeAlarm(const AlarmPtr& alarm) override { acknowledged.push_back(alarm); }
-  std::vector<AlarmPtr> acknowledged;
-  std::string text;  // the popup text when not empty
-};
 
 // Counts the times a widget was shown on screen.
 class ShowCounter final : public QObject {
@@ -63,6 +49,10 @@ class PopupWindowTest : public ::testing::Test {
     test::LoadWindowTexts(folder, texts);
     folder.MakeFolder("LogFiles");
     folder.Write("OrvReceiver.INI", "[General]\r\nObject=Plant\r\n");
+    services.textPrefix = "Alarm ";
+    services.textSuffix = "\r\nsecond line";
+    services.fore = 255;                      // red
+    services.back = 65536 * 255 + 255 * 256;  // cyan
   }
   ~PopupWindowTest() override {
     manager.reset();
@@ -91,7 +81,7 @@ class PopupWindowTest : public ::testing::Test {
   cDailyLog log;
   cQtSoundPlayer player;
   cSoundSignal sound;
-  FakeServices services;
+  test::FakePopupServices services;
   cQtPopupFactory factory;
   std::unique_ptr<cPopupManager> manager;
 };

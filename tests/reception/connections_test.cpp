@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reception/receive_buffer.h"
 #include "reception_fakes.h"
 
 namespace orv {
@@ -15,7 +16,9 @@ using test::FakeConnection;
 class ConnectionsTest : public ::testing::Test {
  protected:
   ConnectionsTest()
-      : env({10015, 10016, 10017, 10018, 10048, 10049, 10050, 10051, 10052}),
+      : env({TextId::kListenFailedBefore, TextId::kListenFailedAfter, TextId::kListeningOnPort,
+             TextId::kServerMode, TextId::kAlarmServer1, TextId::kAlarmServer2, TextId::kConnected,
+             TextId::kNotConnected, TextId::kLineTooLong}),
         connections(client0, client1, data, listener, statusBar, env.texts, env.log, trace,
                     [this](cTcpConnection& c, const std::string& line) {
                       handled.emplace_back(&c, line);
@@ -42,14 +45,29 @@ TEST_F(ConnectionsTest, ServerModeListensLogsAndHidesTheStatusBar) {
   ASSERT_TRUE(connections.Open(cConnections::kServerMode, "", 12411));
   EXPECT_EQ(listener.port, 12411);
   EXPECT_EQ(statusBar.visible, 0);
-  EXPECT_EQ(env.LogLines(), std::vector<std::string>{"[10017] 12411 [10018]"});
+  EXPECT_EQ(env.LogLines(), std::vector<std::string>{test::Shown(TextId::kListeningOnPort) +
+                                                     " 12411 " + test::Shown(TextId::kServerMode)});
 }
 
 TEST_F(ConnectionsTest, ListenFailureIsReportedWithThePort) {
   listener.listenResult = false;
   EXPECT_FALSE(connections.Open(cConnections::kServerMode, "", 80));
-  EXPECT_EQ(connections.ListenFailedText(), "[10015] (80) [10016]");
+  EXPECT_EQ(connections.ListenFailedText(), test::Shown(TextId::kListenFailedBefore) + " (80) " +
+                                                test::Shown(TextId::kListenFailedAfter));
   EXPECT_TRUE(env.LogLines().empty());
+}
+
+// A server port no sender can reach ends start-up like a port in use,
+// without asking the system to listen on it.
+TEST_F(ConnectionsTest, ServerPortOutsideOneTo65535CannotBeUsed) {
+  for (int32_t port : {0, -1, 65536, 2147483647}) {
+    listener.port = -1;
+    EXPECT_FALSE(connections.Open(cConnections::kServerMode, "", port)) << port;
+    EXPECT_EQ(listener.port, -1) << port;
+    EXPECT_EQ(connections.ListenFailedText(), "[10015] (" + std::to_string(port) + ") [10016]");
+  }
+  EXPECT_TRUE(env.LogLines().empty());
+  EXPECT_TRUE(connections.Open(cConnections::kServerMode, "", 65535));
 }
 
 TEST_F(ConnectionsTest, ClientModeSetsAddressesAndShowsTheirState) {
@@ -57,10 +75,10 @@ TEST_F(ConnectionsTest, ClientModeSetsAddressesAndShowsTheirState) {
   EXPECT_EQ(client0.host, "srv1");
   EXPECT_EQ(client0.port, 12411);
   EXPECT_EQ(client1.host, "");
-  EXPECT_EQ(statusBar.texts[1], "srv1:12411 - [10051]");
-  EXPECT_EQ(statusBar.texts[2], ":0 - [10051]");
-  EXPECT_EQ(statusBar.tips[1], "[10048]");
-  EXPECT_EQ(statusBar.tips[2], "[10049]");
+  EXPECT_EQ(statusBar.texts[1], "srv1:12411 - " + test::Shown(TextId::kNotConnected));
+  EXPECT_EQ(statusBar.texts[2], ":0 - " + test::Shown(TextId::kNotConnected));
+  EXPECT_EQ(statusBar.tips[1], test::Shown(TextId::kAlarmServer1));
+  EXPECT_EQ(statusBar.tips[2], test::Shown(TextId::kAlarmServer2));
   EXPECT_EQ(statusBar.visible, 1);
   EXPECT_EQ(client0.connects, 0) << "the first timer tick connects, not the start-up";
   EXPECT_TRUE(connections.AnyClientDown());
@@ -108,15 +126,18 @@ TEST_F(ConnectionsTest, ClientEventsAreLoggedAndShown) {
   connections.Open(cConnections::kClientMode, "srv1:5,srv2:6", 0);
   client1.connected = true;
   connections.OnClientConnected(1);
-  EXPECT_EQ(statusBar.texts[2], "srv2:6 - [10050]");
+  EXPECT_EQ(statusBar.texts[2], "srv2:6 - " + test::Shown(TextId::kConnected));
   connections.OnDataArrival(1, "unfinished");
   client1.connected = false;
   connections.OnClientClosed(1);
-  EXPECT_EQ(statusBar.texts[2], "srv2:6 - [10051]");
+  EXPECT_EQ(statusBar.texts[2], "srv2:6 - " + test::Shown(TextId::kNotConnected));
   EXPECT_EQ(connections.Pending(1), 0u);
   EXPECT_EQ(client1.closes, 1);
-  EXPECT_EQ(env.LogLines(),
-            (std::vector<std::string>{"[10049] srv2:6 [10050]", "[10049] srv2:6 [10051]"}));
+  EXPECT_EQ(
+      env.LogLines(),
+      (std::vector<std::string>{
+          test::Shown(TextId::kAlarmServer2) + " srv2:6 " + test::Shown(TextId::kConnected),
+          test::Shown(TextId::kAlarmServer2) + " srv2:6 " + test::Shown(TextId::kNotConnected)}));
 }
 
 TEST_F(ConnectionsTest, LinesGoToTheHandlerInOrderWithTheirConnection) {
@@ -156,16 +177,16 @@ TEST_F(ConnectionsTest, EndlessLineClosesTheConnectionOnce) {
   data.host = "10.0.0.9";
   data.port = 4000;
   connections.OnDataArrival(2, "ok\n");
-  const std::string chunk(16 * 1024, 'x');
+  const std::string chunk(cReceiveBuffer::kMaxLineLength / 4, 'x');
   for (int i = 0; i < 4; ++i) connections.OnDataArrival(2, chunk);
-  EXPECT_EQ(data.closes, 0) << "64 KiB exactly is still a line";
+  EXPECT_EQ(data.closes, 0) << "a line of the cap exactly is still a line";
   connections.OnDataArrival(2, "x");
   EXPECT_EQ(data.closes, 1);
   EXPECT_EQ(connections.Pending(2), 0u);
   EXPECT_EQ(Lines(), std::vector<std::string>{"ok"});
   const auto log = env.LogLines();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1], "10.0.0.9:4000 [10052]");
+  EXPECT_EQ(log[1], "10.0.0.9:4000 " + test::Shown(TextId::kLineTooLong));
 }
 
 }  // namespace
@@ -191,7 +212,7 @@ TEST_F(ConnectionsTest, LinesBeforeAnEndlessLineAreSettledBeforeTheClose) {
       [&] { events.push_back("begin"); },
       [&] { events.push_back("end, closes " + std::to_string(data.closes)); });
   connections.Open(cConnections::kServerMode, "", 1);
-  connections.OnDataArrival(2, "a\n" + std::string(70 * 1024, 'x'));
+  connections.OnDataArrival(2, "a\n" + std::string(cReceiveBuffer::kMaxLineLength + 1, 'x'));
   EXPECT_EQ(Lines(), std::vector<std::string>{"a"});
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "end, closes 0"}));
   EXPECT_EQ(data.closes, 1);

@@ -41,7 +41,7 @@ TEST(DecodeMessage, ExampleLineIsAcceptedAndFillsTheRecord) {
   cOrvaneRecieverAlarm alarm(kNow);
   ASSERT_TRUE(FillReceivedAlarmFromMessage(m, kNow, alarm));
   EXPECT_EQ(alarm.m_Sender, "AS1");
-  EXPECT_EQ(alarm.m_Alarm.m_Status, 1);
+  EXPECT_EQ(alarm.m_Alarm.m_Status, kStatusActive);
   EXPECT_EQ(alarm.m_Alarm.m_System, 63);
   EXPECT_EQ(FormatDateTime(alarm.m_Alarm.m_TimeStampFromSCADA, "YYYY-MM-DD HH:NN:SS"),
             "2024-05-06 12:34:56");
@@ -202,7 +202,7 @@ TEST(FillAlarmFromMessage, EmptyDateAndZeroTimeUseNow) {
   ASSERT_TRUE(
       FillAlarmFromMessage(DecodeMessage(ComposeMessage("A", "S0", "|00:00:00|p")), kNow, alarm));
   EXPECT_NEAR(alarm.m_TimeStampFromSCADA, kNow, 1e-9);
-  EXPECT_EQ(alarm.m_Status, 0);
+  EXPECT_EQ(alarm.m_Status, kStatusInactive);
   EXPECT_EQ(alarm.GetCondition(0), "p");
   EXPECT_EQ(alarm.GetCondition(5), "");
 }

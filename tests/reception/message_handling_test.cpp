@@ -8,6 +8,7 @@
 
 #include "alarm/received_alarm.h"
 #include "reception/message_format.h"
+#include "reception/repeated_lines.h"
 #include "reception/sender_supervision.h"
 #include "reception_fakes.h"
 
@@ -26,12 +27,16 @@ std::string Line(const std::string& sender, const std::string& field1) {
 class MessageHandlingTest : public ::testing::Test {
  protected:
   explicit MessageHandlingTest(const std::string& senders = "")
-      : env({10012, 10013, 10014, 10028, 10029, 10030, 10031, 10032, 10042}),
+      : env({TextId::kNotSupervised, TextId::kSupervisedBefore, TextId::kSupervisedAfter,
+             TextId::kKeepAlive, TextId::kSenderNotListed, TextId::kAlarmReceived,
+             TextId::kLastHeard, TextId::kNeverHeard, TextId::kMessageReceived, TextId::kRepeated,
+             TextId::kRepeatedTimes}),
         supervision(
             env.clock, env.log, env.texts, [this](AlarmPtr a) { alarms.push_back(std::move(a)); },
             nullptr),
         context{env.clock,   env.texts, env.log,
-                supervision, trace,     [this](AlarmPtr a) { alarms.push_back(std::move(a)); }} {
+                supervision, trace,     [this](AlarmPtr a) { alarms.push_back(std::move(a)); },
+                &refusals} {
     env.folder.Write("OrvReceiver.INI", "[Senders]\r\n" + senders);
     supervision.LoadSenders(env.folder.File("OrvReceiver.INI"), [](const std::string&) {});
   }
@@ -44,6 +49,7 @@ class MessageHandlingTest : public ::testing::Test {
   }
 
   test::LoggedFolder env;
+  cRepeatedLines refusals{env.clock, env.log, env.texts};
   test::FakeConnection connection;
   test::FakeTrace trace;
   std::vector<AlarmPtr> alarms;
@@ -61,7 +67,7 @@ TEST_F(MessageHandlingTest, AcceptedAlarmIsDispatchedLoggedAndAnswered) {
   ASSERT_EQ(alarms.size(), 1u);
   const cOrvaneRecieverAlarm& a = *alarms[0];
   EXPECT_EQ(a.m_Sender, "AS1");
-  EXPECT_EQ(a.m_Alarm.m_Status, 1);
+  EXPECT_EQ(a.m_Alarm.m_Status, kStatusActive);
   EXPECT_EQ(a.m_Alarm.m_System, 63);
   EXPECT_EQ(a.m_Alarm.GetCondition(0), "Pump 3");
   EXPECT_EQ(a.m_Alarm.GetCondition(2), "Fire");
@@ -70,8 +76,9 @@ TEST_F(MessageHandlingTest, AcceptedAlarmIsDispatchedLoggedAndAnswered) {
   EXPECT_EQ(a.m_Observed, 0);
   EXPECT_EQ(a.m_FileId, 0);
   // With no [Senders] entries every sender is taken, and marked as unlisted.
-  EXPECT_EQ(env.LogLines(),
-            (std::vector<std::string>{"AS1 [10030] " + a.SysLogText(), "AS1[10029]"}));
+  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{
+                                "AS1 " + test::Shown(TextId::kAlarmReceived) + " " + a.SysLogText(),
+                                "AS1" + test::Shown(TextId::kSenderNotListed)}));
 }
 
 TEST_F(MessageHandlingTest, RefusedLinesGetTheNegativeReplyAndNoAlarm) {
@@ -109,8 +116,9 @@ TEST_F(MessageHandlingTest, EmptyLinesAndRepliesAreNotAnswered) {
 TEST_F(MessageHandlingTest, MessageIsLoggedWithItsThirdFieldOnly) {
   EXPECT_EQ(Handle(Line("AS1", "S3a|b|  Shift change  |d")), std::vector<std::string>{kPositive});
   EXPECT_TRUE(alarms.empty());
-  EXPECT_EQ(env.LogLines(),
-            (std::vector<std::string>{"AS1 [10042] -> Shift change", "AS1[10029]"}));
+  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{
+                                "AS1 " + test::Shown(TextId::kMessageReceived) + " -> Shift change",
+                                "AS1" + test::Shown(TextId::kSenderNotListed)}));
 }
 
 TEST_F(MessageHandlingTest, LineBreakInABodyReachesTheCondition) {
@@ -153,8 +161,9 @@ TEST_F(ListedSendersTest, KeepAliveLinesOfListedSenders) {
     EXPECT_EQ(Handle(c.line), std::vector<std::string>{c.reply}) << c.name;
   }
   EXPECT_TRUE(alarms.empty());
-  EXPECT_EQ(env.LogLines(),
-            (std::vector<std::string>{"AS1 [10028]", "AS2 [10028]", "as1 [10028]"}));
+  EXPECT_EQ(env.LogLines(), (std::vector<std::string>{"AS1 " + test::Shown(TextId::kKeepAlive),
+                                                      "AS2 " + test::Shown(TextId::kKeepAlive),
+                                                      "as1 " + test::Shown(TextId::kKeepAlive)}));
 }
 
 TEST_F(ListedSendersTest, WrongCheckDigitsStillCountAsHeard) {
@@ -173,28 +182,99 @@ TEST_F(ListedSendersTest, UnframedLineChangesNothing) {
   EXPECT_TRUE(supervision.Senders()[0].NeverHeard);
 }
 
-TEST_F(ListedSendersTest, UnlistedSenderIsRefused) {
+// [Senders] names the senders to supervise: other senders are still taken,
+// only marked in the log.
+TEST_F(ListedSendersTest, UnlistedSenderIsTakenAndMarked) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string reply;
+    std::size_t alarms;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"alarm", Line("AS9", "S1" + kBody), kPositive, 1, {"AS9 [10030] ", "AS9[10029]"}},
+      {"message", Line("AS9", "S3||text"), kPositive, 0, {"AS9 [10042] -> text", "AS9[10029]"}},
+      {"keep-alive with a status code", Line("AS9", "S1"), kPositive, 0, {"AS9[10029]"}},
+      {"keep-alive without field 1",
+       "\x02"
+       "AS9\xFF\xFF\x03",
+       kNegative,
+       0,
+       {"AS9[10029]"}},
+  };
+  for (const Case& c : cases) {
+    alarms.clear();
+    const std::size_t logBefore = env.LogLines().size();
+    EXPECT_EQ(Handle(c.line), std::vector<std::string>{c.reply}) << c.name;
+    ASSERT_EQ(alarms.size(), c.alarms) << c.name;
+    const std::vector<std::string> all = env.LogLines();
+    const std::vector<std::string> log(all.begin() + static_cast<std::ptrdiff_t>(logBefore),
+                                       all.end());
+    std::vector<std::string> expected = c.log;
+    if (c.alarms > 0) {
+      EXPECT_EQ(alarms[0]->m_Sender, "AS9") << c.name;
+      expected[0] += alarms[0]->SysLogText();
+    }
+    EXPECT_EQ(log, expected) << c.name;
+  }
+  EXPECT_TRUE(supervision.Senders()[0].NeverHeard) << "no listed sender was heard";
+}
+
+class RefusingSendersTest : public ListedSendersTest {
+ protected:
+  RefusingSendersTest() { context.refuseUnlistedSenders = true; }
+};
+
+TEST_F(RefusingSendersTest, UnlistedSenderIsRefused) {
   EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kNegative});
   EXPECT_EQ(Handle(Line("AS9", "S3||text")), std::vector<std::string>{kNegative});
+  EXPECT_EQ(Handle(Line("AS9", "S1")), std::vector<std::string>{kNegative});
   EXPECT_EQ(Handle("\x02"
                    "AS9\xFF\xFF\x03"),
             std::vector<std::string>{kNegative});
   EXPECT_TRUE(alarms.empty());
-  EXPECT_EQ(env.LogLines(), std::vector<std::string>(3, "AS9[10029]"));
+  // The fourth refusal within the second is counted, not written.
+  EXPECT_EQ(env.LogLines(),
+            std::vector<std::string>(3, "AS9" + test::Shown(TextId::kSenderNotListed)));
+  // Listed senders are answered as ever.
+  EXPECT_EQ(Handle(Line("as1", "S1" + kBody)), std::vector<std::string>{kPositive});
+  EXPECT_EQ(alarms.size(), 1u);
+}
+
+TEST_F(MessageHandlingTest, RefusalNeedsAListOfSenders) {
+  context.refuseUnlistedSenders = true;
+  EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kPositive});
+  EXPECT_EQ(alarms.size(), 1u);
+}
+
+// A connection that repeats a refused line cannot grow the log with it:
+// after a few lines its repeats are counted, and the count is written.
+TEST_F(RefusingSendersTest, RepeatedRefusalsOfOneConnectionAreCounted) {
+  const std::string line = Line("AS9", "S1" + kBody);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(Handle(line), std::vector<std::string>{kNegative});
+  EXPECT_EQ(env.LogLines(), std::vector<std::string>(cRepeatedLines::kFreeLines, "AS9[10029]"));
+  env.clock.AdvanceSeconds(1);
+  refusals.Flush();
+  ASSERT_EQ(env.LogLines().size(), static_cast<std::size_t>(cRepeatedLines::kFreeLines) + 1);
+  EXPECT_EQ(
+      env.LogLines().back(),
+      "AS9[10029] \x85 [20501] " + std::to_string(1000 - cRepeatedLines::kFreeLines) + " [20502]");
+  EXPECT_TRUE(alarms.empty());
 }
 
 TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
   env.clock.AdvanceMinutes(2);
   supervision.KeepAliveTick();
   ASSERT_EQ(alarms.size(), 1u) << "the silence alarm";
-  EXPECT_EQ(alarms[0]->m_Alarm.m_Status, 1);
+  EXPECT_EQ(alarms[0]->m_Alarm.m_Status, kStatusActive);
   const std::size_t logBefore = env.LogLines().size();
 
   EXPECT_EQ(Handle("\x02"
                    "AS1\xFF\xFF\x03"),
             std::vector<std::string>{kPositive});
   ASSERT_EQ(alarms.size(), 2u);
-  EXPECT_EQ(alarms[1]->m_Alarm.m_Status, 0) << "the sender is back";
+  EXPECT_EQ(alarms[1]->m_Alarm.m_Status, kStatusInactive) << "the sender is back";
   EXPECT_EQ(alarms[1]->m_Sender, "AS1");
   EXPECT_FALSE(supervision.Senders()[0].LostReported);
   EXPECT_EQ(env.LogLines().size(), logBefore) << "no keep-alive log line";
@@ -206,7 +286,7 @@ TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
   std::string bad = Line("AS1", "S1" + kBody);
   bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
   EXPECT_EQ(Handle(bad), std::vector<std::string>{kNegative});
-  EXPECT_EQ(alarms.back()->m_Alarm.m_Status, 0);
+  EXPECT_EQ(alarms.back()->m_Alarm.m_Status, kStatusInactive);
 }
 
 }  // namespace

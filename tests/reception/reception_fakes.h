@@ -77,13 +77,16 @@ class FakeTrace final : public cTrafficTrace {
   std::vector<std::pair<int16_t, std::string>> entries;
 };
 
-// A program folder with a catalogue whose every text is its number in
-// brackets ("[10050]"), and today's log.
+// How a text of LoggedFolder's catalogue reads: its number in brackets.
+inline std::string Shown(TextId id) { return "[" + std::to_string(TextNumber(id)) + "]"; }
+
+// A program folder with a catalogue whose every text is Shown(id), and
+// today's log.
 class LoggedFolder {
  public:
-  explicit LoggedFolder(const std::vector<int>& numbers) : log(folder.Path(), clock, texts) {
+  explicit LoggedFolder(const std::vector<TextId>& ids) : log(folder.Path(), clock, texts) {
     std::string catalogue = "0=Test\r\n";
-    for (int n : numbers) catalogue += std::to_string(n) + "=[" + std::to_string(n) + "]\r\n";
+    for (TextId id : ids) catalogue += std::to_string(TextNumber(id)) + "=" + Shown(id) + "\r\n";
     folder.Write("Orvane_Texts.044", catalogue);
     folder.MakeFolder("LogFiles");
     texts.LoadFile(folder.File("Orvane_Texts.044"));

@@ -5,6 +5,7 @@
 #include "alarm/received_alarm.h"
 #include "foundation/catalogue.h"
 #include "foundation/daily_log.h"
+#include "foundation/inifile.h"
 #include "support/fake_clock.h"
 #include "support/signal_log.h"
 #include "support/temp_folder.h"
@@ -84,12 +85,13 @@ TEST_F(SenderSupervisionTest, LoadsSendersAndLogsTheirPeriods) {
   EXPECT_FALSE(supervision.IsListed("AS2"));
 
   supervision.LogSenders();
-  const std::string supervised = " - " + texts.GetText(10013) + " ";
-  EXPECT_EQ(
-      test::LogTexts(folder),
-      (std::vector<std::string>{"AS1" + supervised + "5 " + texts.GetText(10014),
-                                "AS3 - " + texts.GetText(10012), "AS4 - " + texts.GetText(10012),
-                                "AS6" + supervised + "2 " + texts.GetText(10014)}));
+  const std::string supervised = " - " + texts.GetText(TextId::kSupervisedBefore) + " ";
+  EXPECT_EQ(test::LogTexts(folder),
+            (std::vector<std::string>{
+                "AS1" + supervised + "5 " + texts.GetText(TextId::kSupervisedAfter),
+                "AS3 - " + texts.GetText(TextId::kNotSupervised),
+                "AS4 - " + texts.GetText(TextId::kNotSupervised),
+                "AS6" + supervised + "2 " + texts.GetText(TextId::kSupervisedAfter)}));
 }
 
 TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
@@ -117,7 +119,36 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
     Load(section);
     EXPECT_EQ(supervision.SenderCount(), c.entries) << c.lines << " lines";
     EXPECT_EQ(warnings.size(), c.warnings) << c.lines << " lines";
-    for (const auto& w : warnings) EXPECT_EQ(w, texts.GetText(10025));
+    for (const auto& w : warnings) EXPECT_EQ(w, texts.GetText(TextId::kTooManySenders));
+  }
+}
+
+// A header spelt with blanks, a tab or without its "]" still holds the list.
+TEST_F(SenderSupervisionTest, HeaderSpellingsOfOtherSectionsHoldTheList) {
+  for (const char* header : {" [Senders]", "[ Senders ]", "\t[Senders]", "[Senders", "[SENDERS]"}) {
+    const cIniFile ini = cIniFile::InMemory(std::string("[General]\r\nLanguage=046\r\n") + header +
+                                            "\r\nAS1=5\r\nAS2=0\r\n[TCPIP]\r\nPort=1\r\n");
+    supervision.LoadSenders(ini, nullptr);
+    EXPECT_EQ(supervision.SenderCount(), 2) << header;
+    EXPECT_TRUE(supervision.IsListed("AS2")) << header;
+  }
+}
+
+TEST_F(SenderSupervisionTest, RefusingWithNoSenderListedIsWarnedOf) {
+  struct Case {
+    const char* senders;
+    bool refuse;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"", true, true},   {";AS1=5\r\n", true, true},  {"AS1=5\r\n", true, false},
+      {"", false, false}, {"AS1=5\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    folder.Write("LogFiles/20240506.Log", "");
+    Load(c.senders);
+    EXPECT_EQ(supervision.WarnWhenRefusingWithoutSenders(c.refuse), c.warned) << c.senders;
+    EXPECT_EQ(test::LogTexts(folder).size(), c.warned ? 1u : 0u) << c.senders;
   }
 }
 
@@ -136,11 +167,11 @@ TEST_F(SenderSupervisionTest, SilentSenderRaisesItsFirstAlarmWithinTenSecondsOfT
   EXPECT_LE(at[0], 310);
   const cOrvaneRecieverAlarm& alarm = *alarms[0];
   EXPECT_EQ(alarm.m_Sender, "AS1");
-  EXPECT_EQ(alarm.m_Alarm.m_Status, 1);
+  EXPECT_EQ(alarm.m_Alarm.m_Status, kStatusActive);
   EXPECT_EQ(alarm.m_Alarm.GetCondition(0), "OrvaneAlarmReceiver");
   EXPECT_EQ(alarm.m_Alarm.GetCondition(1), "");
   EXPECT_EQ(alarm.m_Alarm.GetCondition(2), "SysCat");
-  EXPECT_EQ(alarm.m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(10032));
+  EXPECT_EQ(alarm.m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(TextId::kNeverHeard));
   EXPECT_EQ(alarm.m_Alarm.m_TimeStampFromSCADA, clock.Now());
   EXPECT_EQ(alarm.m_CreatedTime, clock.Now());
   EXPECT_EQ(alarm.m_Alarm.m_System, 0);
@@ -161,10 +192,10 @@ TEST_F(SenderSupervisionTest, AutoResetRepeatsEveryPeriodFromTheLastDetection) {
     EXPECT_LE(at[i] - at[i - 1], 310);
   }
   EXPECT_EQ(alarms[0]->m_Alarm.GetCondition(4),
-            "AS1 - " + texts.GetText(10031) + " 2024-05-06 12:01:00");
+            "AS1 - " + texts.GetText(TextId::kLastHeard) + " 2024-05-06 12:01:00");
   // From the second one on, the time is that of the previous detection.
   const std::string second = alarms[1]->m_Alarm.GetCondition(4);
-  EXPECT_EQ(second, "AS1 - " + texts.GetText(10031) + " 2024-05-06 12:06:10");
+  EXPECT_EQ(second, "AS1 - " + texts.GetText(TextId::kLastHeard) + " 2024-05-06 12:06:10");
 }
 
 TEST_F(SenderSupervisionTest, SettingTheClockNeitherHidesNorInventsASilence) {
@@ -207,11 +238,12 @@ TEST_F(SenderSupervisionTest, BackAlarmWhenALostSenderIsHeard) {
   EXPECT_TRUE(supervision.SenderHeard("As1"));
   ASSERT_EQ(alarms.size(), 2u);
   const cOrvaneRecieverAlarm& back = *alarms[1];
-  EXPECT_EQ(back.m_Alarm.m_Status, 0);
+  EXPECT_EQ(back.m_Alarm.m_Status, kStatusInactive);
   EXPECT_EQ(back.m_Sender, "AS1");
   EXPECT_EQ(back.m_Alarm.m_TimeStampFromSCADA, clock.Now());
   // Heard before the silence: the text carries the moment of this line.
-  EXPECT_EQ(back.m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(10031) + " 2024-05-06 12:05:15");
+  EXPECT_EQ(back.m_Alarm.GetCondition(4),
+            "AS1 - " + texts.GetText(TextId::kLastHeard) + " 2024-05-06 12:05:15");
   EXPECT_FALSE(supervision.Senders()[0].LostReported);
   EXPECT_FALSE(supervision.SenderHeard("AS1"));
   EXPECT_FALSE(supervision.SenderHeard("AS9"));  // not listed
@@ -222,13 +254,14 @@ TEST_F(SenderSupervisionTest, NeverHeardSenderIsDescribedWithoutTimeInBothAlarms
   RunFor(310);
   supervision.SenderHeard("AS1");
   ASSERT_EQ(alarms.size(), 2u);
-  EXPECT_EQ(alarms[0]->m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(10032));
-  EXPECT_EQ(alarms[1]->m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(10032));
+  EXPECT_EQ(alarms[0]->m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(TextId::kNeverHeard));
+  EXPECT_EQ(alarms[1]->m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(TextId::kNeverHeard));
   // The next silence carries the time of that line.
   const std::string heard = "2024-05-06 12:05:10";
   RunFor(310);
   ASSERT_EQ(alarms.size(), 3u);
-  EXPECT_EQ(alarms[2]->m_Alarm.GetCondition(4), "AS1 - " + texts.GetText(10031) + " " + heard);
+  EXPECT_EQ(alarms[2]->m_Alarm.GetCondition(4),
+            "AS1 - " + texts.GetText(TextId::kLastHeard) + " " + heard);
 }
 
 TEST_F(SenderSupervisionTest, ANameListedTwiceKeepsItsSecondEntrySilent) {

@@ -17,8 +17,6 @@
 
 #include "segment_layout.h"
 
-extern char** environ;
-
 namespace orv::test {
 namespace {
 
@@ -88,76 +86,41 @@ void UnlinkObjects(const std::string& prefix) {
 UniquePrefix::UniquePrefix() : m_Value(MakePrefix()) {}
 UniquePrefix::~UniquePrefix() { UnlinkObjects(m_Value); }
 
+namespace {
+ChildOptions HelperOptions(const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env,
+                           const std::string& program) {
+  ChildOptions options;
+  options.args = {program};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.unset = {orv::shm::kScopeVariable};
+  options.environment = env;
+  options.pipedInput = true;
+  return options;
+}
+}  // namespace
+
 Helper::Helper(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-               const std::string& program) {
-  std::map<std::string, std::string> merged;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string kv = *e;
-    auto eq = kv.find('=');
-    if (eq != std::string::npos) merged[kv.substr(0, eq)] = kv.substr(eq + 1);
-  }
-  merged.erase(orv::shm::kScopeVariable);
-  for (const auto& [k, v] : env) merged[k] = v;
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : merged) envStrings.push_back(k + "=" + v);
-
-  std::vector<std::string> argStrings{program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  m_Pid = fork();
-  if (m_Pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  m_In = in[1];
-  m_Out = out[0];
-  if (m_Pid < 0) throw std::runtime_error("fork failed");
+               const std::string& program)
+    : m_Child(HelperOptions(args, env, program)) {
+  if (m_Child.Pid() <= 0) throw std::runtime_error("cannot start " + program);
 }
 
 Helper::~Helper() {
-  CloseStdin();
-  if (!m_Reaped && m_Pid > 0) {
-    if (Wait(std::chrono::seconds(30)) == -1) {
-      // Wait already killed it.
-    }
-  }
-  if (m_Out >= 0) close(m_Out);
+  // A helper ends when its input does; one that does not is killed.
+  m_Child.CloseInput();
+  m_Child.WaitExit(std::chrono::seconds(30));
 }
 
 std::string Helper::ReadLine(std::chrono::seconds deadline) {
-  auto until = std::chrono::steady_clock::now() + deadline;
+  const auto until = std::chrono::steady_clock::now() + deadline;
   for (;;) {
-    auto nl = m_Buffered.find('\n');
-    if (nl != std::string::npos) {
-      std::string line = m_Buffered.substr(0, nl);
-      m_Buffered.erase(0, nl + 1);
-      return line;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+    if (auto line = m_Child.TakeLine()) return *line;
+    if (m_Child.OutputEnded()) return "<eof>";
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return "<timeout>";
-    pollfd p{m_Out, POLLIN, 0};
-    int rc = poll(&p, 1, static_cast<int>(left.count()));
-    if (rc < 0 && errno == EINTR) continue;
-    if (rc <= 0) return "<timeout>";
-    char chunk[4096];
-    ssize_t n = read(m_Out, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return "<eof>";
-    m_Buffered.append(chunk, static_cast<std::size_t>(n));
+    m_Child.ReadSome(left);
   }
 }
 
@@ -170,39 +133,21 @@ bool Helper::WaitFor(const std::string& line, std::chrono::seconds deadline) {
 }
 
 void Helper::WriteLine(const std::string& line) {
-  std::string l = line + "\n";
-  if (m_In < 0 || write(m_In, l.data(), l.size()) != static_cast<ssize_t>(l.size())) {
-    throw std::runtime_error("cannot write to the helper");
-  }
+  if (!m_Child.WriteLine(line)) throw std::runtime_error("cannot write to the helper");
 }
 
-void Helper::CloseStdin() {
-  if (m_In >= 0) close(m_In);
-  m_In = -1;
-}
+void Helper::CloseStdin() { m_Child.CloseInput(); }
 
-void Helper::Kill(int signal) {
-  if (m_Pid > 0 && !m_Reaped) kill(m_Pid, signal);
-}
+void Helper::Kill(int signal) { m_Child.Signal(signal); }
 
 int Helper::Wait(std::chrono::seconds deadline) {
-  if (m_Reaped || m_Pid <= 0) return -1;
-  auto until = std::chrono::steady_clock::now() + deadline;
-  for (;;) {
-    int status = 0;
-    pid_t r = waitpid(m_Pid, &status, WNOHANG);
-    if (r == m_Pid) {
-      m_Reaped = true;
-      return status;
-    }
-    if (std::chrono::steady_clock::now() > until) {
-      kill(m_Pid, SIGKILL);
-      waitpid(m_Pid, &status, 0);
-      m_Reaped = true;
-      return -1;
-    }
-    usleep(5000);
+  if (m_Waited || m_Child.Pid() <= 0) return -1;
+  m_Waited = true;
+  if (m_Child.WaitExit(deadline) < 0) {
+    m_Child.Kill();
+    return -1;
   }
+  return m_Child.RawStatus();
 }
 
 std::vector<std::string> RunHelper(const std::vector<std::string>& args,

@@ -12,6 +12,7 @@
 
 #include "export_list.h"
 #include "orvane3.h"
+#include "support/child_process.h"
 
 namespace orv::test {
 
@@ -70,14 +71,11 @@ class Helper {
   // The exit status as waitpid reports it; -1 if it did not end in time
   // (it is then killed).
   int Wait(std::chrono::seconds deadline = std::chrono::seconds(60));
-  pid_t Pid() const { return m_Pid; }
+  pid_t Pid() const { return m_Child.Pid(); }
 
  private:
-  pid_t m_Pid = -1;
-  int m_In = -1;
-  int m_Out = -1;
-  std::string m_Buffered;
-  bool m_Reaped = false;
+  ChildProcess m_Child;
+  bool m_Waited = false;
 };
 
 // Runs a helper to its end and returns all its output lines.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,15 +28,6 @@ namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Catalogue texts the start-up and close write or show.
-constexpr int kStarting = 10040;
-constexpr int kStarted = 10011;
-constexpr int kSecondInstanceText = 10010;
-constexpr int kNoOrvane3Text = 208;
-constexpr int kShutdownLog = 10020;
-constexpr int kOperatorClosedLog = 10021;
-constexpr int kCloseQuestion = 10022;
 
 class ReceiverTest : public ::testing::Test {
  public:
@@ -76,7 +68,7 @@ class ReceiverTest : public ::testing::Test {
     }
     return false;
   }
-  std::string Text(int number) const { return receiver->Texts().GetText(number); }
+  std::string Text(TextId id) const { return receiver->Texts().GetText(id); }
 
   test::TempFolder folder;
   test::FakeClock clock;
@@ -84,7 +76,7 @@ class ReceiverTest : public ::testing::Test {
   test::FakeMessagePort messages;
   test::FakeMainWindow windowControl;
   test::FakeOrvane3 orvane3;
-  test::StoreRecordingPrinter printer;
+  test::RecordingPrinter printer;
   test::FakeSingleInstance instance;
   test::FakeConnection client0;
   test::FakeConnection client1;
@@ -108,11 +100,11 @@ TEST_F(ReceiverTest, LoadRunsAndSetsTheRegistryBit) {
   EXPECT_EQ(orvane3.changes, std::vector<std::string>{"8=-1"});
   EXPECT_EQ(listener.port, 12411);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(window.caption.find(Text(10000)), 0U);
+  EXPECT_EQ(window.caption.find(Text(TextId::kAppTitle)), 0U);
   EXPECT_NE(window.caption.find(" - Version 3.00.05"), std::string::npos);
-  EXPECT_EQ(window.menu.StopSound, Text(10034));
-  EXPECT_TRUE(Logged(Text(kStarting)));
-  EXPECT_TRUE(Logged(Text(kStarted)));
+  EXPECT_EQ(window.menu.StopSound, Text(TextId::kMenuStopSound));
+  EXPECT_TRUE(Logged(Text(TextId::kStarted)));
+  EXPECT_TRUE(Logged(Text(TextId::kStartupComplete)));
 }
 
 // Each end of start-up but kRunning: what the operator is shown, and that
@@ -141,7 +133,7 @@ TEST_P(ReceiverLoadEndTest, EndsWithoutTheRegistryBit) {
   EXPECT_EQ(Make().Load(), GetParam().result);
   EXPECT_FALSE(receiver->Running());
   EXPECT_TRUE(orvane3.changes.empty());
-  EXPECT_FALSE(Logged(Text(kStarted)));
+  EXPECT_FALSE(Logged(Text(TextId::kStartupComplete)));
   switch (GetParam().result) {
     case Result::kNoCatalogue:
       EXPECT_EQ(messages.languageDialogs, 1);
@@ -150,12 +142,12 @@ TEST_P(ReceiverLoadEndTest, EndsWithoutTheRegistryBit) {
     case Result::kSecondInstance:
       ASSERT_EQ(messages.shown.size(), 1U);
       EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kWarning);
-      EXPECT_EQ(messages.shown[0].text, Text(kSecondInstanceText));
+      EXPECT_EQ(messages.shown[0].text, Text(TextId::kAlreadyRunning));
       break;
     case Result::kNoOrvane3:
       ASSERT_EQ(messages.shown.size(), 1U);
       EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kError);
-      EXPECT_EQ(messages.shown[0].text, Text(kNoOrvane3Text));
+      EXPECT_EQ(messages.shown[0].text, Text(TextId::kSharedLibraryMissing));
       break;
     case Result::kListenFailed:
       ASSERT_EQ(messages.shown.size(), 1U);
@@ -181,6 +173,9 @@ TEST_F(ReceiverTest, AnotherInstanceIsAllowedBySwitch) {
   instance.another = true;
   EXPECT_EQ(Make("/AllowMultipleInstances").Load(), Result::kRunning);
   EXPECT_TRUE(messages.shown.empty());
+  // The copy still takes the mark, so that a copy without the switch sees it.
+  EXPECT_EQ(instance.besideOthers, 1);
+  EXPECT_EQ(instance.checks, 0);
 }
 
 // The close question: when it is asked, what it logs and whether the close
@@ -192,7 +187,7 @@ struct cCloseCase {
   bool answer;
   bool asked;
   bool closes;
-  int logged;  // the text logged, 0 for none
+  std::optional<TextId> logged;  // the text logged, if any
 };
 
 void PrintTo(const cCloseCase& c, std::ostream* os) { *os << c.name; }
@@ -209,14 +204,14 @@ TEST_P(ReceiverCloseTest, AsksAndLogs) {
   EXPECT_EQ(receiver->CloseQuestion(c.systemShutdown), c.closes);
 
   if (c.asked) {
-    EXPECT_EQ(messages.asked, std::vector<std::string>{Text(kCloseQuestion)});
+    EXPECT_EQ(messages.asked, std::vector<std::string>{Text(TextId::kCloseQuestion)});
   } else {
     EXPECT_TRUE(messages.asked.empty());
   }
   const std::vector<std::string> lines = LogLines();
-  if (c.logged != 0) {
+  if (c.logged) {
     ASSERT_EQ(lines.size(), linesBefore + 1);
-    EXPECT_EQ(lines.back(), Text(c.logged));
+    EXPECT_EQ(lines.back(), Text(*c.logged));
   } else {
     EXPECT_EQ(lines.size(), linesBefore);
   }
@@ -229,11 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiverCloseTest,
     ::testing::Values(
         // name, shutdown, disabled, answer, asked, closes, logged
-        cCloseCase{"Yes", false, false, true, true, true, kOperatorClosedLog},
-        cCloseCase{"No", false, false, false, true, false, 0},
-        cCloseCase{"SystemShutdown", true, false, false, false, true, kShutdownLog},
-        cCloseCase{"Disabled", false, true, true, false, false, 0},
-        cCloseCase{"SystemShutdownWhenDisabled", true, true, false, false, true, kShutdownLog}),
+        cCloseCase{"Yes", false, false, true, true, true, TextId::kClosedByOperator},
+        cCloseCase{"No", false, false, false, true, false, std::nullopt},
+        cCloseCase{"SystemShutdown", true, false, false, false, true, TextId::kClosedBySystem},
+        cCloseCase{"Disabled", false, true, true, false, false, std::nullopt},
+        cCloseCase{"SystemShutdownWhenDisabled", true, true, false, false, true,
+                   TextId::kClosedBySystem}),
     [](const ::testing::TestParamInfo<cCloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiverTest, ClosingStepsSavePlacementAndClearTheRegistryBit) {

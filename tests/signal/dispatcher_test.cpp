@@ -27,18 +27,6 @@
 namespace orv {
 namespace {
 
-class RecordingPrinter final : public PrinterPort {
- public:
-  bool SendPRN(const std::string& text, int16_t portIndex) override {
-    lines.push_back(text);
-    port = portIndex;
-    return works;
-  }
-  std::vector<std::string> lines;
-  int16_t port = -1;
-  bool works = true;
-};
-
 class ScrollRecorder final : public AlarmListView {
  public:
   void ColumnsChanged() override {}
@@ -109,7 +97,7 @@ class DispatcherTest : public ::testing::Test {
   cStorePopupServices services{store, env};
   cPopupManager popups{factory, services, sound, ini, clock, log, texts};
   test::FakeMainWindow window;
-  RecordingPrinter printer;
+  test::RecordingPrinter printer;
   test::FakeLightLibrary lightLibrary;
   cLightSignal light{lightLibrary, log, texts};
 };
@@ -267,18 +255,19 @@ TEST_F(DispatcherTest, Printing) {
     settings.PrinterPort = c.port;
     settings.PrinterFormat = c.format;
     printer.lines.clear();
+    printer.ports.clear();
     printer.works = c.printerWorks;
     folder.Write("LogFiles/20240506.Log", "");
     const AlarmPtr alarm = Alarm(c.status, "water");
     Dispatch(alarm);
     EXPECT_EQ(printer.lines, c.lines) << c.name;
     if (!c.lines.empty()) {
-      EXPECT_EQ(printer.port, c.port - 1) << c.name;
+      EXPECT_EQ(printer.ports.back(), c.port - 1) << c.name;
     }
     const auto logged = test::LogTexts(folder);
     if (c.failureLogged) {
-      EXPECT_EQ(logged,
-                (std::vector<std::string>{texts.GetText(10038) + " " + alarm->SysLogText()}))
+      EXPECT_EQ(logged, (std::vector<std::string>{texts.GetText(TextId::kNotHandled) + " " +
+                                                  alarm->SysLogText()}))
           << c.name;
     } else {
       EXPECT_TRUE(logged.empty()) << c.name;
@@ -334,9 +323,9 @@ TEST_F(DispatcherTest, PopupOfAnAlarmPushedOutOfTheStoreClosesSafely) {
   EXPECT_FALSE(folder.Exists(firstFile));
   EXPECT_NE(first->m_Observed, 0);
   const auto logged = test::LogTexts(folder);
-  EXPECT_NE(
-      std::find(logged.begin(), logged.end(), texts.GetText(10039) + " " + first->SysLogText()),
-      logged.end());
+  EXPECT_NE(std::find(logged.begin(), logged.end(),
+                      texts.GetText(TextId::kAcknowledged) + " " + first->SysLogText()),
+            logged.end());
   // The alarm still stored is acknowledged by its popup.
   factory.windows[0]->RequestClose(kPopupClosedByUser);
   EXPECT_NE(store.At(0).m_Observed, 0);

@@ -110,7 +110,8 @@ TEST_F(LightSignalTest, ProbeWithoutDevicesLogsVersionAndNoDevice) {
   EXPECT_EQ(l.LibraryVersion(), 2.5);
   EXPECT_EQ(l.DeviceTotal(), 0);
   EXPECT_EQ(test::LogTexts(folder),
-            (std::vector<std::string>{texts.GetText(10027) + " 2.5", texts.GetText(10046)}));
+            (std::vector<std::string>{texts.GetText(TextId::kLightLibraryVersion) + " 2.5",
+                                      texts.GetText(TextId::kNoLight)}));
   EXPECT_EQ(Trace(),
             (std::vector<std::string>{"DelcomGetDLLVersion -> 2.5", "DelcomGetDeviceCount 1 -> 0",
                                       "DelcomGetDeviceCount 2 -> 0", "DelcomGetDeviceCount 3 -> 0",
@@ -123,10 +124,11 @@ TEST_F(LightSignalTest, ProbeListsTheDevicesOfEveryType) {
   cLightSignal l(*library, log, texts);
   l.Probe();
   EXPECT_EQ(l.DeviceTotal(), 3);
-  const std::string found = texts.GetText(10047);
+  const std::string found = texts.GetText(TextId::kLightFound);
   EXPECT_EQ(test::LogTexts(folder),
-            (std::vector<std::string>{texts.GetText(10027) + " 2.5", found + " (type 1): devA",
-                                      found + " (type 1): devB", found + " (type 3): devC"}));
+            (std::vector<std::string>{texts.GetText(TextId::kLightLibraryVersion) + " 2.5",
+                                      found + " (type 1): devA", found + " (type 1): devB",
+                                      found + " (type 3): devC"}));
   // The count is asked twice, the enumeration ends at the first empty name.
   EXPECT_EQ(Trace(), (std::vector<std::string>{
                          "DelcomGetDLLVersion -> 2.5", "DelcomGetDeviceCount 1 -> 2",

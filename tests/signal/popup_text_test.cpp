@@ -19,7 +19,7 @@ class PopupTextTest : public ::testing::Test {
     env.TimeFormat = "HH:NN:SS";
     env.Texts = &texts;
     env.Ini = &ini;
-    alarm.m_Alarm.m_Status = 1;
+    alarm.m_Alarm.m_Status = kStatusActive;
     alarm.m_Alarm.SetCondition(0, "Pump 3 fault");
     alarm.m_Alarm.SetCondition(1, "B12-North");
     alarm.m_Alarm.SetCondition(2, "FIRE");
@@ -80,7 +80,7 @@ TEST_F(PopupTextTest, ConditionalBlocksByStatus) {
 }
 
 TEST_F(PopupTextTest, MessageAlarmUsesItsOwnText) {
-  alarm.m_Alarm.m_Status = 3;
+  alarm.m_Alarm.m_Status = kStatusMessage;
   alarm.m_Alarm.SetCondition(0, "Service due {ACTIVE?now}[13][10]");
   EXPECT_EQ(Format("ignored [T1]"), "Service due \r\n");
   alarm.m_Alarm.SetCondition(0, "{MESSAGE?Note: }[STATUS]");
@@ -111,9 +111,9 @@ TEST_F(PopupTextTest, FieldNames) {
   EXPECT_EQ(Format("[ALARMID]"), alarm.m_Alarm.ViewEventIdAsHex());
   alarm.m_Observed = -1;
   EXPECT_EQ(Format("[OBSERVED]"), "1");
-  alarm.m_Alarm.m_Status = 2;
+  alarm.m_Alarm.m_Status = kStatusAcked;
   EXPECT_EQ(Format("[STATUS$]"), "Kvitterad");
-  alarm.m_Alarm.m_Status = 3;
+  alarm.m_Alarm.m_Status = kStatusMessage;
   alarm.m_Alarm.SetCondition(0, "[STATUS$]|");
   EXPECT_EQ(Format(""), "|");  // no text for a message
 }
@@ -189,6 +189,23 @@ TEST_F(PopupTextTest, CutAndWidthEdges) {
       {"[T1:99999999999]", ""},
   };
   for (const Example& e : examples) EXPECT_EQ(Format(e.tmpl), e.result) << e.tmpl;
+}
+
+// A width is held at the longest text a condition can hold, whether the
+// template comes from the settings or from a sender's message text.
+TEST_F(PopupTextTest, WidthsStopAtTheLongestCondition) {
+  const struct {
+    const char* tmpl;
+    size_t length;
+  } rows[] = {
+      {"[T1::32767]", 32767}, {"[T1::32768]", 32767},   {"[T1::999999999]", 32767},
+      {"[T1::1e300]", 32767}, {"x[T1::40000]y", 32769}, {"[SENDER::70000][T2::70000]", 65534},
+      {"[T1::32766]", 32766},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Format(row.tmpl).size(), row.length) << row.tmpl;
+  alarm.m_Alarm.m_Status = 3;
+  alarm.m_Alarm.SetCondition(0, "[T1::999999999]");
+  EXPECT_EQ(Format("ignored").size(), 32767u);
 }
 
 }  // namespace

@@ -107,23 +107,6 @@ TEST(PopupLabel, SitsBesideThePicturesUpToTheCorner) {
 
 // --- Popup windows -----------------------------------------------------------
 
-class FakePopupServices final : public PopupAlarmServices {
- public:
-  std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
-    return "text of " + alarm.m_Alarm.GetCondition(0);
-  }
-  bool PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& fore, int32_t& back) override {
-    if (alarm.m_Alarm.m_Status > 3) return false;
-    fore = 255;
-    back = 65280;
-    return true;
-  }
-  void AcknowledgeAlarm(const AlarmPtr& alarm) override {
-    acknowledged.push_back(alarm->m_Alarm.GetCondition(0));
-  }
-  std::vector<std::string> acknowledged;
-};
-
 class PopupManagerTest : public ::testing::Test {
  protected:
   PopupManagerTest() { folder.MakeFolder("LogFiles"); }
@@ -158,7 +141,7 @@ class PopupManagerTest : public ::testing::Test {
   test::FakeSoundPlayer player;
   cSoundSignal sound{player, log, texts};
   FakePopupFactory factory;
-  FakePopupServices services;
+  test::FakePopupServices services;
   cPopupManager popups{factory, services, sound, ini, clock, log, texts};
 };
 
@@ -171,7 +154,7 @@ TEST_F(PopupManagerTest, ShowPopupFillsPlacesAndLogsTheWindow) {
   const int32_t form = popups.ShowPopup(alarm);
   EXPECT_EQ(form, 1);
   FakePopupWindow& w = Window(form);
-  EXPECT_EQ(w.caption, texts.GetText(10000) + " (Plant 7)");
+  EXPECT_EQ(w.caption, texts.GetText(TextId::kAppTitle) + " (Plant 7)");
   EXPECT_EQ(w.text, "text of Pump 3");
   EXPECT_EQ(w.foreColour, 255);
   EXPECT_EQ(w.backColour, 65280);
@@ -188,8 +171,8 @@ TEST_F(PopupManagerTest, ShowPopupFillsPlacesAndLogsTheWindow) {
   EXPECT_TRUE(w.topMost);
   EXPECT_EQ(popups.OpenPopupCount(), 1);
   EXPECT_EQ(popups.Popups()[0].m_TimeStamp, DateTimeFromCivil({2024, 5, 6, 12, 0, 0}));
-  EXPECT_EQ(test::LogTexts(folder),
-            (std::vector<std::string>{texts.GetText(10043) + " " + alarm->SysLogText()}));
+  EXPECT_EQ(test::LogTexts(folder), (std::vector<std::string>{texts.GetText(TextId::kPopupShown) +
+                                                              " " + alarm->SysLogText()}));
 }
 
 TEST_F(PopupManagerTest, MissingPopupFormKeysKeepDesignSizeAndSystemPlacement) {
@@ -198,7 +181,7 @@ TEST_F(PopupManagerTest, MissingPopupFormKeysKeepDesignSizeAndSystemPlacement) {
   EXPECT_EQ(w.left, 20);
   EXPECT_EQ(w.top, 30);
   EXPECT_EQ(w.width, 451);
-  EXPECT_EQ(w.caption, texts.GetText(10000) + " (none)");
+  EXPECT_EQ(w.caption, texts.GetText(TextId::kAppTitle) + " (none)");
   EXPECT_EQ(w.fontName, "MS Sans Serif");
 }
 
@@ -325,15 +308,15 @@ TEST_F(PopupManagerTest, ClosingModesLogAndAcknowledge) {
   struct Case {
     int16_t mode;
     bool ackSetting;
-    int32_t logText;
+    TextId logText;
     bool acknowledged;
   };
   const Case cases[] = {
-      {kPopupClosedByUser, false, 10037, false},
-      {kPopupClosedByUser, true, 10037, true},
-      {kPopupClosedByProgram, true, 10037, true},
-      {kPopupClosedBySystem, true, 10038, false},
-      {7, true, 10038, false},
+      {kPopupClosedByUser, false, TextId::kPopupClosed, false},
+      {kPopupClosedByUser, true, TextId::kPopupClosed, true},
+      {kPopupClosedByProgram, true, TextId::kPopupClosed, true},
+      {kPopupClosedBySystem, true, TextId::kNotHandled, false},
+      {7, true, TextId::kNotHandled, false},
   };
   for (const Case& c : cases) {
     folder.Write("LogFiles/20240506.Log", "");
@@ -370,7 +353,7 @@ TEST_F(PopupManagerTest, CloseAllClosesEveryPopupByTheProgram) {
   popups.CloseAllPopups();
   EXPECT_EQ(popups.OpenPopupCount(), 0);
   EXPECT_EQ(factory.closed, (std::vector<int32_t>{a, b, c}));
-  EXPECT_EQ(services.acknowledged, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(services.AcknowledgedTexts(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(PopupManagerTest, ClosingAnUnknownFormChangesNothing) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/store_fakes.h"
+#include "support/signal_fakes.h"
 
 namespace orv::test {
 namespace {
@@ -14,7 +14,7 @@ TEST(Printing, CutsIntoLinesOfEighty) {
   };
   const Case cases[] = {{170, {80, 80, 10}}, {80, {80}}, {81, {80, 1}}, {1, {1}}, {0, {}}};
   for (const Case& c : cases) {
-    StoreRecordingPrinter printer;
+    RecordingPrinter printer;
     std::string text;
     for (size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
     EXPECT_TRUE(PrintAlarmText(text, cPrinterSettings{}, printer));
@@ -32,7 +32,7 @@ TEST(Printing, CutsIntoLinesOfEighty) {
 }
 
 TEST(Printing, LineBreaksDoNotRestartTheCount) {
-  StoreRecordingPrinter printer;
+  RecordingPrinter printer;
   const std::string text = std::string(50, 'x') + "\r\n" + std::string(50, 'y');
   PrintAlarmText(text, cPrinterSettings{}, printer);
   ASSERT_EQ(printer.lines.size(), 2u);
@@ -40,7 +40,7 @@ TEST(Printing, LineBreaksDoNotRestartTheCount) {
 }
 
 TEST(Printing, PortAndConversion) {
-  StoreRecordingPrinter printer;
+  RecordingPrinter printer;
   PrintAlarmText("\xC5ngpanna", cPrinterSettings{2, 1}, printer);
   PrintAlarmText("\xC5ngpanna", cPrinterSettings{2, 0}, printer);
   ASSERT_EQ(printer.lines.size(), 2u);
@@ -50,7 +50,7 @@ TEST(Printing, PortAndConversion) {
 }
 
 TEST(Printing, NoPortPrintsNothing) {
-  StoreRecordingPrinter printer;
+  RecordingPrinter printer;
   EXPECT_TRUE(PrintAlarmText("text", cPrinterSettings{0, 1}, printer));
   EXPECT_TRUE(PrintAlarmText("text", cPrinterSettings{-1, 1}, printer));
   EXPECT_TRUE(printer.lines.empty());
@@ -64,7 +64,7 @@ TEST(Printing, ResultIsThatOfTheLastLine) {
   const Case cases[] = {
       {{true, true, false}, false}, {{false, false, true}, true}, {{true, false, true}, true}};
   for (const Case& c : cases) {
-    StoreRecordingPrinter printer;
+    RecordingPrinter printer;
     printer.answers = c.answers;
     EXPECT_EQ(PrintAlarmText(std::string(170, 'x'), cPrinterSettings{}, printer), c.result);
     EXPECT_EQ(printer.lines.size(), 3u);  // a failing line does not stop the others

@@ -232,7 +232,8 @@ TEST_F(SoundSignalTest, StopSoundEntryLogsAlsoWhenIdle) {
   sound.Tick();
   EXPECT_EQ(player.calls, (std::vector<std::string>{"Stop"}));
   EXPECT_EQ(test::LogTexts(folder),
-            (std::vector<std::string>{texts.GetText(10044), texts.GetText(10044)}));
+            (std::vector<std::string>{texts.GetText(TextId::kSoundStopped),
+                                      texts.GetText(TextId::kSoundStopped)}));
 }
 
 TEST_F(SoundSignalTest, EndNotificationWhileIdleOnlyClearsThePlayingFlag) {

@@ -1,8 +1,10 @@
 #include "store/alarm_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "support/temp_folder.h"
@@ -63,6 +65,51 @@ TEST(AlarmFolder, ListsRegularFilesByPattern) {
     alarms.Close();
   }
   EXPECT_EQ(alarms.Path(), folder.Path() + "Alarms/");
+}
+
+// Links planted under a temporary's or a new alarm's name are never written
+// through: what they point at stays as it was.
+TEST(AlarmFolder, PlantedLinksAreNotWrittenThrough) {
+  TempFolder folder;
+  folder.Write("outside", "keep");
+  folder.MakeFolder("Alarms");
+  std::filesystem::create_symlink(folder.File("outside"), folder.File("Alarms/A0000001.tmp"));
+  std::filesystem::create_symlink(folder.File("outside"), folder.File("Alarms/A0000002.alm"));
+  cAlarmFolder alarms(folder.Path() + "Alarms");
+  ASSERT_TRUE(alarms.Open());
+  EXPECT_TRUE(alarms.Replace("A0000001.alm", "A0000001.tmp", "new", false));
+  EXPECT_EQ(folder.Read("Alarms/A0000001.alm"), "new");
+  EXPECT_NE(alarms.Create("A0000002.alm", "new", false), cAlarmFolder::CreateResult::kCreated);
+  EXPECT_EQ(folder.Read("outside"), "keep");
+}
+
+// A FIFO under an alarm's name is neither listed nor waited on.
+TEST(AlarmFolder, AFifoIsSkippedNotWaitedOn) {
+  TempFolder folder;
+  folder.MakeFolder("Alarms");
+  ASSERT_EQ(::mkfifo(folder.File("Alarms/A0000001.alm").c_str(), 0600), 0);
+  cAlarmFolder alarms(folder.Path() + "Alarms");
+  ASSERT_TRUE(alarms.Open());
+  EXPECT_TRUE(alarms.List("A*.alm").empty());
+  std::string bytes;
+  EXPECT_FALSE(alarms.Read("A0000001.alm", bytes));
+  EXPECT_NE(alarms.Create("A0000001.alm", "new", false), cAlarmFolder::CreateResult::kCreated);
+}
+
+TEST(AlarmFolder, FilesAndFoldersGiveNoAccessToOthers) {
+  TempFolder folder;
+  const mode_t old = ::umask(0);
+  cAlarmFolder alarms(folder.Path() + "Alarms");
+  const auto created = alarms.Create("A0000001.alm", "x", false);
+  const bool replaced = alarms.Replace("A0000002.alm", "A0000002.tmp", "y", false);
+  ::umask(old);
+  EXPECT_EQ(created, cAlarmFolder::CreateResult::kCreated);
+  EXPECT_TRUE(replaced);
+  for (const char* name : {"Alarms", "Alarms/A0000001.alm", "Alarms/A0000002.alm"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.File(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0750u : 0640u) << name;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "store/category_setting.h"
 #include "support/fake_clock.h"
 #include "support/store_fakes.h"
+#include "support/store_wiring.h"
 #include "support/temp_folder.h"
 
 namespace orv::test {
@@ -45,16 +46,9 @@ class StoreTest : public ::testing::Test {
     folder.Write("OrvReceiver.INI", content);
     settings = ListAndStoreSettings();
     list.SetView(&view);
-    list.SetUp(settings, ini);
-    categories.Build(ini, folder.Path());
-    list.SetDefaultFont(categories.Default());
-    store = std::make_unique<cAlarmStore>(folder.Path() + "Alarms/", clock, *log, texts, list);
-    store->SetLimits(settings.MaxEvents, settings.MaxDays);
+    wiring.Start(list, categories, settings, ini, folder.Path(), clock, *log, texts, signals,
+                 startupFlag);
     store->SeedFileIds(12345);
-    ack = std::make_unique<cAcknowledgement>(list, *store, *log, texts, signals);
-    ack->SetSignalUntilNoMorePopupForms(settings.EventSignalUntilNoMorePopupForms);
-    events = std::make_unique<cAlarmListEvents>(list, *ack, ini, startupFlag);
-    events->SetColumnWidthStore(settings.ColumnWidthStore);
   }
 
   // The [General] keys the store and the list read, with their defaults.
@@ -102,7 +96,7 @@ class StoreTest : public ::testing::Test {
   void WriteAlarmFile(int32_t id, DateTime created, bool observed = false,
                       const std::string& text0 = "stored") {
     cOrvaneRecieverAlarm alarm(created);
-    alarm.m_Alarm.m_Status = 1;
+    alarm.m_Alarm.m_Status = kStatusActive;
     alarm.m_Alarm.SetCondition(0, text0);
     alarm.m_Observed = observed ? -1 : 0;
     alarm.m_FileId = id;
@@ -143,11 +137,12 @@ class StoreTest : public ::testing::Test {
   cCategorySettings categories;
   cAlarmList list{categories, texts};
   StoreMirrorListView view{list};
-  StoreFakeAckSignals signals;
+  FakeAckSignals signals;
   bool startupFlag = false;
-  std::unique_ptr<cAlarmStore> store;
-  std::unique_ptr<cAcknowledgement> ack;
-  std::unique_ptr<cAlarmListEvents> events;
+  StoreWiring wiring;
+  std::unique_ptr<cAlarmStore>& store = wiring.store;
+  std::unique_ptr<cAcknowledgement>& ack = wiring.ack;
+  std::unique_ptr<cAlarmListEvents>& events = wiring.events;
 };
 
 }  // namespace orv::test

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "alarm/received_alarm.h"
 #include "foundation/datetime.h"
 #include "signal/light_library.h"
 #include "signal/main_window_port.h"
 #include "signal/popup_window.h"
+#include "signal/popups.h"
+#include "signal/printing.h"
 #include "signal/sound_player.h"
 #include "signal/tray_icon.h"
 
@@ -277,6 +280,55 @@ class FakeLightLibrary final : public LightLibrary {
   }
   double version = 1.5;
   std::vector<std::string> calls;
+};
+
+// Records every line handed to the printer and its port; answers from a
+// script first, then with works.
+class RecordingPrinter final : public PrinterPort {
+ public:
+  bool SendPRN(const std::string& text, int16_t portIndex) override {
+    lines.push_back(text);
+    ports.push_back(portIndex);
+    if (answers.empty()) return works;
+    const bool ok = answers.front();
+    answers.erase(answers.begin());
+    return ok;
+  }
+  std::vector<std::string> lines;
+  std::vector<int16_t> ports;
+  std::vector<bool> answers;
+  bool works = true;
+};
+
+// What a popup asks of the rest of the receiver: its text is textPrefix and
+// condition 0 and textSuffix, its colours fore and back (none for a status
+// past the known ones); acknowledgements are recorded.
+class FakePopupServices final : public PopupAlarmServices {
+ public:
+  std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
+    if (!text.empty()) return text;
+    return textPrefix + alarm.m_Alarm.GetCondition(0) + textSuffix;
+  }
+  bool PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& foreColour,
+                    int32_t& backColour) override {
+    if (alarm.m_Alarm.m_Status > kStatusMessage) return false;
+    foreColour = fore;
+    backColour = back;
+    return true;
+  }
+  void AcknowledgeAlarm(const AlarmPtr& alarm) override { acknowledged.push_back(alarm); }
+  // Condition 0 of each acknowledged alarm, in order.
+  std::vector<std::string> AcknowledgedTexts() const {
+    std::vector<std::string> texts;
+    for (const AlarmPtr& a : acknowledged) texts.push_back(a->m_Alarm.GetCondition(0));
+    return texts;
+  }
+  std::string text;  // when not empty, every popup's whole text
+  std::string textPrefix = "text of ";
+  std::string textSuffix;
+  int32_t fore = 255;
+  int32_t back = 65280;
+  std::vector<AlarmPtr> acknowledged;
 };
 
 }  // namespace orv::test

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "signal/printing.h"
 #include "store/acknowledgement.h"
 #include "store/alarm_list.h"
 #include "store/alarm_list_view.h"
@@ -99,7 +98,7 @@ class StoreMirrorListView final : public AlarmListView {
 };
 
 // Sound and popups as acknowledgement sees them.
-class StoreFakeAckSignals final : public AcknowledgeSignals {
+class FakeAckSignals final : public AcknowledgeSignals {
  public:
   void StopSound() override { ++stops; }
   int32_t OpenPopupCount() const override { return popups; }
@@ -110,23 +109,6 @@ class StoreFakeAckSignals final : public AcknowledgeSignals {
   int stops = 0;
   int32_t popups = 0;
   int closeAllCalls = 0;
-};
-
-// Records every line handed to the printer; answers from a script (true
-// when the script has run out).
-class StoreRecordingPrinter final : public PrinterPort {
- public:
-  bool SendPRN(const std::string& text, int16_t portIndex) override {
-    lines.push_back(text);
-    ports.push_back(portIndex);
-    if (answers.empty()) return true;
-    const bool ok = answers.front();
-    answers.erase(answers.begin());
-    return ok;
-  }
-  std::vector<std::string> lines;
-  std::vector<int16_t> ports;
-  std::vector<bool> answers;
 };
 
 }  // namespace orv::test

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "sender_line.h"
+#include "orvsend/sender_line.h"
 
 using namespace orvsend;
 using Clock = std::chrono::steady_clock;

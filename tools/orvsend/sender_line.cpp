@@ -1,4 +1,4 @@
-#include "sender_line.h"
+#include "orvsend/sender_line.h"
 
 #include <cctype>
 #include <cstdio>

@@ -22,81 +22,6 @@ Qt::Alignment ToQt(eAlignment alignment) {
   return alignment == eAlignment::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-// The value a record is sorted by when the user sorts a column: times and
-// statuses by number, everything else by its text's bytes.
-struct SortKey {
-  double number = 0;
-  std::string text;
-  const cAlarmListRecord* record = nullptr;
-};
-
-bool SortsByNumber(eColumnKind kind) {
-  switch (kind) {
-    case eColumnKind::StateIcon:
-    case eColumnKind::Observed:
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
-      return true;
-    default:
-      return false;
-  }
-}
-
-SortKey KeyOf(const cAlarmListRecord* record, int listColumn, eColumnKind kind) {
-  SortKey key;
-  key.record = record;
-  const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
-  switch (kind) {
-    case eColumnKind::StateIcon:
-      key.number = alarm.m_Alarm.m_Status;
-      break;
-    case eColumnKind::Observed:
-      key.number = alarm.m_Observed == 0 ? 1 : 0;  // observed first
-      break;
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
-      key.number = alarm.m_Alarm.m_TimeStampFromSCADA;
-      break;
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
-      key.number = record->m_CreatedTimeStamp;
-      break;
-    default: {
-      const auto column = static_cast<size_t>(listColumn);
-      if (column < record->m_Cells.size()) key.text = record->m_Cells[column].m_Value;
-      break;
-    }
-  }
-  return key;
-}
-
-// Sorts rows (in the list's order) by a column. The keys are taken out of
-// the records first: comparing them in place would chase scattered records
-// a million times over a hundred thousand rows. Equal keys keep the list's
-// order.
-void SortRows(std::vector<const cAlarmListRecord*>& rows, int listColumn, eColumnKind kind,
-              bool descending) {
-  std::vector<SortKey> keys;
-  keys.reserve(rows.size());
-  for (const cAlarmListRecord* record : rows) keys.push_back(KeyOf(record, listColumn, kind));
-  const bool byNumber = SortsByNumber(kind);
-  auto less = [byNumber](const SortKey& a, const SortKey& b) {
-    return byNumber ? a.number < b.number : a.text < b.text;
-  };
-  if (descending)
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&](const SortKey& a, const SortKey& b) { return less(b, a); });
-  else
-    std::stable_sort(keys.begin(), keys.end(), less);
-  for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].record;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- model
@@ -189,6 +114,9 @@ QVariant cAlarmListModel::headerData(int section, Qt::Orientation orientation, i
 void cAlarmListModel::sort(int column, Qt::SortOrder order) {
   m_SortColumn = ListColumn(column) < 0 ? -1 : column;
   m_SortOrder = order;
+  // The list keeps the operator's order, which acknowledging all and
+  // copying follow too.
+  m_List.SetUserSort(ListColumn(m_SortColumn), order == Qt::DescendingOrder);
   ResetNow();
 }
 
@@ -199,6 +127,7 @@ void cAlarmListModel::RebuildColumns() {
   for (size_t i = 0; i < columns.size(); ++i)
     if (!columns[i].m_Hidden) m_Columns.push_back(static_cast<int>(i));
   m_SortColumn = -1;
+  m_List.SetUserSort(-1, false);
   BuildSnapshot();
   endResetModel();
   emit SnapshotRebuilt();
@@ -213,14 +142,7 @@ void cAlarmListModel::RowsWillBeRemoved(int first, int last) {
 void cAlarmListModel::MarkStale() { m_Stale = true; }
 
 void cAlarmListModel::BuildSnapshot() {
-  const int count = m_List.RowCount();
-  m_Rows.resize(static_cast<size_t>(count));
-  for (int row = 0; row < count; ++row) m_Rows[static_cast<size_t>(row)] = m_List.RecordAt(row);
-  const int listColumn = ListColumn(m_SortColumn);
-  if (listColumn >= 0) {
-    SortRows(m_Rows, listColumn, m_List.Columns()[static_cast<size_t>(listColumn)].m_Kind,
-             m_SortOrder == Qt::DescendingOrder);
-  }
+  m_Rows = m_List.RecordsInDisplayOrder();
   m_Removed.clear();
   m_Stale = false;
 }
@@ -401,7 +323,12 @@ void cAlarmListWidget::AfterSnapshot() {
   if (m_ScrollTarget) {
     const int row = m_Model->RowOfRecord(m_ScrollTarget);
     m_ScrollTarget = nullptr;
-    if (row >= 0 && m_Model->columnCount() > 0) scrollTo(m_Model->index(row, 0));
+    if (row >= 0 && m_Model->columnCount() > 0) {
+      // The view lays out a reset later; its scroll range must know the
+      // new row before the scroll, or it stops short of it.
+      updateGeometries();
+      scrollTo(m_Model->index(row, 0));
+    }
   }
   viewport()->update();
 }

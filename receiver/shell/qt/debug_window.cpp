@@ -21,11 +21,11 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
     : QMainWindow(parent), m_Trace(trace), m_ProgramFolder(std::move(programFolder)) {
   setObjectName("Orvane_Receiver_Debug");
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(ToQString(texts.GetText(400)));
+  setWindowTitle(ToQString(texts.GetText(TextId::kDebugCaption)));
   setWindowIcon(art::ProgramIcon());
   resize(TwipsToPixelsX(8388, this), TwipsToPixelsY(3528, this));
 
-  QMenu* file = menuBar()->addMenu(ToQString(texts.GetText(401)));
+  QMenu* file = menuBar()->addMenu(ToQString(texts.GetText(TextId::kDebugMenuFile)));
   file->setObjectName("Menu_File");
   m_Save = file->addAction(QStringLiteral("&Save to DEBUG.TXT"));
   m_Save->setObjectName("Menu_Save");
@@ -37,8 +37,9 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
   m_List->setUniformRowHeights(true);
   m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_List->setColumnCount(3);
-  m_List->setHeaderLabels({ToQString(texts.GetText(272)), ToQString(texts.GetText(273)),
-                           ToQString(texts.GetText(274))});
+  m_List->setHeaderLabels({ToQString(texts.GetText(TextId::kDebugColumnTime)),
+                           ToQString(texts.GetText(TextId::kDebugColumnDirection)),
+                           ToQString(texts.GetText(TextId::kDebugColumnData))});
   m_List->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   m_List->header()->setStretchLastSection(false);
   m_List->header()->setMinimumSectionSize(1);

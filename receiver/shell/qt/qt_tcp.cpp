@@ -1,10 +1,38 @@
 #include "shell/qt/qt_tcp.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QHostAddress>
 
 #include "reception/connections.h"
 
 namespace orv {
+
+namespace {
+
+// Options that need an open socket: set once it is connected (an accepted
+// socket is connected from the start).
+void SetConnectedOptions(QTcpSocket& socket) {
+  // Replies go out at once rather than waiting to fill a segment.
+  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  const qintptr fd = socket.socketDescriptor();
+  if (fd < 0) return;
+  // A peer that vanishes without a close (power loss, a cable pulled) is
+  // found within about a minute instead of staying "connected" for ever.
+  const int on = 1;
+  const int idle = cQtTcpConnection::kKeepAliveIdleSeconds;
+  const int interval = cQtTcpConnection::kKeepAliveIntervalSeconds;
+  const int probes = cQtTcpConnection::kKeepAliveProbes;
+  const int s = static_cast<int>(fd);
+  ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  ::setsockopt(s, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  ::setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
+}  // namespace
 
 cQtTcpConnection::cQtTcpConnection(int buffer, QObject* parent)
     : QObject(parent), m_Buffer(buffer) {}
@@ -15,8 +43,7 @@ void cQtTcpConnection::Attach(QTcpSocket* socket) {
   m_Socket = socket;
   m_EndReported = false;
   socket->setParent(this);
-  // Replies go out at once rather than waiting to fill a segment.
-  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  if (socket->state() == QAbstractSocket::ConnectedState) SetConnectedOptions(*socket);
   connect(socket, &QTcpSocket::readyRead, this, &cQtTcpConnection::OnReadyRead);
   connect(socket, &QTcpSocket::connected, this, &cQtTcpConnection::OnConnected);
   connect(socket, &QTcpSocket::disconnected, this, &cQtTcpConnection::OnEnded);
@@ -88,6 +115,7 @@ void cQtTcpConnection::OnReadyRead() {
 }
 
 void cQtTcpConnection::OnConnected() {
+  if (m_Socket) SetConnectedOptions(*m_Socket);
   if (m_Connections && m_Buffer != cConnections::kDataBuffer)
     m_Connections->OnClientConnected(m_Buffer);
 }

@@ -16,10 +16,16 @@ class cConnections;
 // connections' On* handlers: data arrival with its receive buffer number, and
 // for client connections connected and closed (an error counts as closed,
 // reported once per attempt). The data connection of server mode gets its
-// socket from the listener; its close is reported the same way.
+// socket from the listener; its close is reported the same way. Connected
+// sockets send without delay and probe an idle peer (TCP keep-alive), so
+// that a vanished peer ends the connection as an error.
 class cQtTcpConnection final : public QObject, public cTcpConnection {
   Q_OBJECT
  public:
+  static constexpr int kKeepAliveIdleSeconds = 30;
+  static constexpr int kKeepAliveIntervalSeconds = 10;
+  static constexpr int kKeepAliveProbes = 3;
+
   cQtTcpConnection(int buffer, QObject* parent = nullptr);
   ~cQtTcpConnection() override;
 
@@ -34,6 +40,8 @@ class cQtTcpConnection final : public QObject, public cTcpConnection {
   void SetRemote(const std::string& host, int32_t port) override;
   std::string RemoteHost() const override;
   int32_t RemotePort() const override;
+  // The socket's descriptor, -1 without one (for checks of its options).
+  qintptr Descriptor() const { return m_Socket ? m_Socket->socketDescriptor() : -1; }
 
  private:
   void Attach(QTcpSocket* socket);

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "journal/journal_reader.h"
+
+// The alarm load of a console as the alarm-management guides measure it,
+// computed from the journal: the lines of alarm reception ("<sender> <text
+// 10030> <log text>") and of acknowledgement ("<text 10039> <log text>"),
+// where the log text is "<status> - <alarm text> (<c1>/<c2>/<c3>/<c4>)".
+namespace orv {
+
+class cIniFile;
+class cTextCatalogue;
+
+// The catalogue texts that mark reception and acknowledgement lines. A
+// journal may hold lines of several languages (the language was changed), so
+// each is a list.
+struct JournalMarkers {
+  std::vector<std::string> received;      // text 10030 of each language
+  std::vector<std::string> acknowledged;  // text 10039 of each language
+  // Adds the catalogue's two texts, unless missing or already there.
+  void AddCatalogue(const cTextCatalogue& texts);
+  bool Empty() const { return received.empty() && acknowledged.empty(); }
+};
+
+// Thresholds of the figures, section [AlarmRates] of the settings file.
+struct AlarmRateSettings {
+  int32_t FloodAlarms = 10;     // a 10-minute period with more alarms is a flood
+  int32_t ChatterAlarms = 3;    // this many of one alarm ...
+  int32_t ChatterSeconds = 60;  // ... within this many seconds: chattering
+  int32_t StaleHours = 24;      // active longer than this: stale
+  int32_t TopAlarms = 10;       // the most frequent alarms listed
+};
+inline constexpr const char* kAlarmRatesSection = "AlarmRates";
+// Values below their least sensible value (0 flood alarms, 2 chatter alarms,
+// 1 second, 1 hour, 0 top alarms) are raised to it.
+AlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini);
+
+// One alarm reception read from a line's text.
+struct JournalAlarm {
+  std::string sender;
+  std::string status;   // "Active", "Inactive", "Acked", "Message" or empty
+  std::string text;     // the alarm text (condition 0)
+  std::string logText;  // everything after the marker, as acknowledgements repeat it
+};
+bool ParseReceptionText(std::string_view text, const JournalMarkers& markers, JournalAlarm& alarm);
+// The log text of an acknowledgement line.
+bool ParseAcknowledgementText(std::string_view text, const JournalMarkers& markers,
+                              std::string& logText);
+
+// Moments are whole seconds since 1899-12-30 00:00:00 of the journal's local
+// time: day serial * 86400 + time of day.
+using JournalSeconds = int64_t;
+JournalSeconds SecondsOf(const cJournalLine& line);
+// "YYYY-MM-DD HH:NN:SS".
+std::string FormatJournalSeconds(JournalSeconds at);
+
+inline constexpr int32_t kRatePeriodSeconds = 600;
+
+struct AlarmCount {
+  std::string sender;
+  std::string text;
+  int64_t count = 0;
+};
+
+struct ChatteringAlarm {
+  std::string sender;
+  std::string text;
+  int32_t mostInWindow = 0;    // the most receptions within ChatterSeconds
+  JournalSeconds firstAt = 0;  // when it first reached ChatterAlarms
+};
+
+struct StaleAlarm {
+  std::string sender;
+  std::string text;
+  JournalSeconds since = 0;  // the reception that made it active
+  JournalSeconds until = 0;  // its return to inactive, or the end looked at
+  bool stillActive = false;
+};
+
+struct AlarmRateFigures {
+  int64_t alarms = 0;  // receptions (every status)
+  // 10-minute periods of the days the journal covers, up to the present.
+  int64_t periods = 0;
+  int64_t floodPeriods = 0;
+  int32_t latest = 0;  // alarms of the latest period
+  JournalSeconds latestStart = 0;
+  int32_t peak = 0;  // the most alarms of one period, and the first such period
+  JournalSeconds peakStart = 0;
+  std::vector<int64_t> perHour;  // alarms per hour from firstHour on
+  JournalSeconds firstHour = 0;
+  std::vector<AlarmCount> top;
+  std::vector<ChatteringAlarm> chattering;
+  std::vector<StaleAlarm> stale;
+  // Time from reception to acknowledgement: each acknowledgement belongs to
+  // the earliest reception with the same log text not acknowledged yet.
+  int64_t acknowledged = 0;
+  int64_t notAcknowledged = 0;     // receptions still waiting at the end
+  int64_t acknowledgedUnseen = 0;  // acknowledgements of alarms received before the range
+  double medianAckSeconds = 0;     // valid when acknowledged > 0
+  double p90AckSeconds = 0;        // nearest rank
+
+  double FloodShare() const;        // 0..1; 0 without periods
+  double AveragePerPeriod() const;  // 0 without periods
+};
+
+// Collects journal lines (in journal order) and computes the figures.
+class cAlarmRateCounter {
+ public:
+  cAlarmRateCounter(JournalMarkers markers, AlarmRateSettings settings);
+
+  void Add(const cJournalLine& line);
+
+  // now: the present moment; periods after it do not count yet, and an
+  // alarm still active is measured up to it (or up to the end of rangeEnd's
+  // day, when that is earlier).
+  AlarmRateFigures Figures(JournalSeconds now, const JournalDate& rangeEnd) const;
+
+ private:
+  struct Reception {
+    JournalSeconds at;
+    char status;  // 'A' active, 'I' inactive, other
+  };
+  JournalMarkers m_Markers;
+  AlarmRateSettings m_Settings;
+  int64_t m_Alarms = 0;
+  std::map<int64_t, int32_t> m_PerPeriod;  // period number -> alarms
+  std::map<int64_t, bool> m_Days;          // day serials with lines
+  std::map<std::pair<std::string, std::string>, std::vector<Reception>> m_ByAlarm;
+  std::map<std::string, std::deque<JournalSeconds>> m_Waiting;  // log text -> receptions
+  std::vector<JournalSeconds> m_AckDurations;
+  int64_t m_AcknowledgedUnseen = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "journal/alarm_rates.h"
+
+namespace orv {
+
+// The alarm-rate figures as plain UTF-8 text, one figure per line; from and
+// to name the days the figures cover.
+std::string FormatAlarmRateFigures(const AlarmRateFigures& figures,
+                                   const AlarmRateSettings& settings, const std::string& from,
+                                   const std::string& to);
+
+// A duration in seconds as "HH:NN:SS" (hours may pass 99), a half second
+// kept as ".5".
+std::string FormatDuration(double seconds);
+
+}  // namespace orv
