@@ -10,7 +10,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libxcb1-dev
   xvfb xauth x11-utils x11-apps imagemagick trayer
-  openbox xdotool
+  openbox xfwm4 wmctrl xdotool dbus qt6-translations-l10n
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base
   fonts-dejavu-core locales
   sox python3

@@ -65,7 +65,11 @@ namespace orv {
   X(kAlarmServer2, 10049)                                                              \
   X(kConnected, 10050)                                                                 \
   X(kNotConnected, 10051)                                                              \
-  X(kLineTooLong, 10052)
+  X(kLineTooLong, 10052)                                                               \
+  X(kSettingsNotWritten, 20500) /* log: the settings file could not be rewritten */    \
+  X(kRepeated, 20501)           /* log: "<line> ... repeated N times" */               \
+  X(kRepeatedTimes, 20502)                                                             \
+  X(kRefusingWithoutSenders, 20503) /* log: RefuseUnlistedSenders with no [Senders] */
 
 enum class TextId : int32_t {
 #define ORV_TEXT_ID_ENUMERATOR(name, number) name = number,

@@ -66,6 +66,7 @@ void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
   m_FontSize = settings.EventFontSize;
 
   m_Columns.clear();
+  SetUserSort(-1, false);
   for (int16_t i = 0; i < kMaxConfiguredColumns; ++i) {
     const std::string name = GetField(settings.Columns, i, ",");
     if (name.empty()) break;
@@ -393,10 +394,97 @@ std::vector<int> cAlarmList::SelectedRows() const {
   return rows;
 }
 
+namespace {
+
+// The value a record is sorted by when the operator sorts a column.
+struct ColumnSortKey {
+  double number = 0;
+  std::string text;
+  const cAlarmListRecord* record = nullptr;
+};
+
+bool SortsByNumber(eColumnKind kind) {
+  switch (kind) {
+    case eColumnKind::StateIcon:
+    case eColumnKind::Observed:
+    case eColumnKind::AlarmDate:
+    case eColumnKind::AlarmTime:
+    case eColumnKind::AlarmDateTime:
+    case eColumnKind::Date:
+    case eColumnKind::Time:
+    case eColumnKind::DateTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ColumnSortKey KeyOf(const cAlarmListRecord* record, size_t column, eColumnKind kind) {
+  ColumnSortKey key;
+  key.record = record;
+  const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
+  switch (kind) {
+    case eColumnKind::StateIcon:
+      key.number = alarm.m_Alarm.m_Status;
+      break;
+    case eColumnKind::Observed:
+      key.number = alarm.m_Observed == 0 ? 1 : 0;  // observed first
+      break;
+    case eColumnKind::AlarmDate:
+    case eColumnKind::AlarmTime:
+    case eColumnKind::AlarmDateTime:
+      key.number = alarm.m_Alarm.m_TimeStampFromSCADA;
+      break;
+    case eColumnKind::Date:
+    case eColumnKind::Time:
+    case eColumnKind::DateTime:
+      key.number = record->m_CreatedTimeStamp;
+      break;
+    default:
+      if (column < record->m_Cells.size()) key.text = record->m_Cells[column].m_Value;
+      break;
+  }
+  return key;
+}
+
+}  // namespace
+
+void cAlarmList::SetUserSort(int column, bool descending) {
+  const bool known = column >= 0 && static_cast<size_t>(column) < m_Columns.size();
+  m_UserSortColumn = known ? column : -1;
+  m_UserSortDescending = known && descending;
+}
+
+std::vector<const cAlarmListRecord*> cAlarmList::RecordsInDisplayOrder() const {
+  std::vector<const cAlarmListRecord*> rows(m_Records.size());
+  for (int row = 0; row < RowCount(); ++row) rows[static_cast<size_t>(row)] = RecordAt(row);
+  if (m_UserSortColumn < 0) return rows;
+  // The keys are taken out of the records first: comparing them in place
+  // would chase scattered records a million times over a hundred thousand
+  // rows.
+  const auto column = static_cast<size_t>(m_UserSortColumn);
+  const eColumnKind kind = m_Columns[column].m_Kind;
+  std::vector<ColumnSortKey> keys;
+  keys.reserve(rows.size());
+  for (const cAlarmListRecord* record : rows) keys.push_back(KeyOf(record, column, kind));
+  const bool byNumber = SortsByNumber(kind);
+  auto less = [byNumber](const ColumnSortKey& a, const ColumnSortKey& b) {
+    return byNumber ? a.number < b.number : a.text < b.text;
+  };
+  if (m_UserSortDescending)
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const ColumnSortKey& a, const ColumnSortKey& b) { return less(b, a); });
+  else
+    std::stable_sort(keys.begin(), keys.end(), less);
+  for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].record;
+  return rows;
+}
+
 std::string cAlarmList::SelectedRowsText() const {
   std::string text;
-  for (int row = 0; row < RowCount(); ++row) {
-    const cAlarmListRecord& record = *RecordAt(row);
+  if (!m_AnySelected) return text;
+  for (const cAlarmListRecord* shown : RecordsInDisplayOrder()) {
+    const cAlarmListRecord& record = *shown;
     if (!record.m_Selected) continue;
     for (size_t i = 0; i < m_Columns.size(); ++i) {
       if (m_Columns[i].m_Hidden) {

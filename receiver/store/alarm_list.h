@@ -160,6 +160,17 @@ class cAlarmList {
   const std::string& FontName() const { return m_FontName; }
   double FontSize() const { return m_FontSize; }
 
+  // --- The operator's sort ----------------------------------------------------
+  // The operator sorted the rows by a column (-1: the list's own order).
+  // Equal values keep the list's order. Rebuilding the columns ends it.
+  void SetUserSort(int column, bool descending);
+  int UserSortColumn() const { return m_UserSortColumn; }
+  bool UserSortDescending() const { return m_UserSortDescending; }
+  // The records in the order the operator sees them: the list's order, or
+  // sorted by the operator's column (times and statuses by number, other
+  // columns by their text's bytes).
+  std::vector<const cAlarmListRecord*> RecordsInDisplayOrder() const;
+
   // --- Selection -----------------------------------------------------------
   bool IsRowSelected(int row) const;
   // From the view, when the user selects; the view is not told back.
@@ -170,8 +181,9 @@ class cAlarmList {
   // False when no record is selected (true may also mean "maybe").
   bool AnySelected() const { return m_AnySelected; }
 
-  // The Ctrl+C text: for every selected row, each cell's value followed by a
-  // tab (the hidden time stamp as date and time text), then CR LF.
+  // The Ctrl+C text: for every selected row in display order, each cell's
+  // value followed by a tab (the hidden time stamp as date and time text),
+  // then CR LF.
   std::string SelectedRowsText() const;
   // Puts SelectedRowsText() on the clipboard through the view.
   void CopySelectedRows();
@@ -221,6 +233,8 @@ class cAlarmList {
   // clearing does not visit every record; after SelectAll every record is.
   std::unordered_set<cAlarmListRecord*> m_SelectedRecords;
   bool m_AllMarked = false;
+  int m_UserSortColumn = -1;
+  bool m_UserSortDescending = false;
 };
 
 // The row height in pixels for a font of fontSizePoints at twipsPerPixelY.

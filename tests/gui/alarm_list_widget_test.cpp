@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "foundation/daily_log.h"
+#include "foundation/datetime.h"
+#include "foundation/files.h"
 #include "foundation/inifile.h"
 #include "foundation/numbers.h"
 #include "foundation/settings.h"
@@ -388,6 +390,61 @@ TEST_F(AlarmListWidgetTest, ColumnSortableOffKeepsTheCreationOrder) {
   emit widget->horizontalHeader()->sectionClicked(0);
   EXPECT_EQ(Text(0, 0), "b");
   EXPECT_EQ(widget->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+// The new alarm's row is in view once the list is refreshed, also when the
+// list grows past the window at the bottom.
+TEST_F(AlarmListWidgetTest, TheNewAlarmsRowIsScrolledIntoView) {
+  Start("Columns=t0\r\nSortDescending=0\r\n");
+  widget->resize(300, 160);
+  for (int i = 0; i < 30; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+  Tick();
+  const auto inView = [this](int row) {
+    const QRect cell = widget->visualRect(widget->Model()->index(row, 0));
+    return cell.isValid() && widget->viewport()->rect().contains(cell);
+  };
+  EXPECT_TRUE(inView(29));
+  Receive(1, "FIRE", "first new");
+  Receive(1, "FIRE", "second new");
+  Tick();
+  ASSERT_EQ(Text(31, 0), "second new");
+  EXPECT_TRUE(inView(31));
+  test::ProcessEvents();
+  EXPECT_TRUE(inView(31)) << "still in view once the view has laid itself out";
+}
+
+// After the operator sorts by a column, acknowledging all and copying go
+// by the rows as shown.
+TEST_F(AlarmListWidgetTest, AcknowledgeAllAndCopyFollowTheShownOrder) {
+  Start("Columns=t0\r\n");
+  Receive(1, "FIRE", "b");
+  Receive(1, "FIRE", "c");
+  Receive(1, "FIRE", "a");
+  Tick();
+  emit widget->horizontalHeader()->sectionClicked(0);
+  ASSERT_EQ(Text(0, 0), "a");
+  widget->setFocus();
+  widget->selectionModel()->select(widget->Model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  widget->selectionModel()->select(widget->Model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+  const QStringList copied = QGuiApplication::clipboard()->text().split("\r\n");
+  ASSERT_GE(copied.size(), 2);
+  EXPECT_TRUE(copied[0].startsWith("a\t")) << copied[0].toStdString();
+  EXPECT_TRUE(copied[1].startsWith("c\t")) << copied[1].toStdString();
+
+  QTest::keyClick(widget.get(), Qt::Key_F9);
+  std::vector<std::string> acknowledged;
+  std::vector<std::string> lines;
+  ReadLines(log->LogFolder() + FormatDateTime(clock.Now(), "YYYYMMDD") + ".Log", lines);
+  for (const std::string& line : lines) {
+    const std::size_t dash = line.find(" - ");
+    if (line.find(texts.GetText(TextId::kAcknowledged)) != std::string::npos &&
+        dash != std::string::npos)
+      acknowledged.push_back(line.substr(dash + 3, 1));
+  }
+  EXPECT_EQ(acknowledged, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 }  // namespace

@@ -106,6 +106,9 @@ void cAlarmListModel::sort(int column, Qt::SortOrder order) {
   m_Order.m_Kind = listColumn < 0 ? eColumnKind::StateIcon
                                   : m_List.Columns()[static_cast<size_t>(listColumn)].m_Kind;
   m_Order.m_ColumnDescending = order == Qt::DescendingOrder;
+  // The list keeps the operator's order too: acknowledging all and copying
+  // follow it.
+  m_List.SetUserSort(listColumn, order == Qt::DescendingOrder);
   // Rows still to come are placed by the new order when they are applied.
   Resort();
 }
@@ -117,6 +120,7 @@ void cAlarmListModel::RebuildColumns() {
   for (size_t i = 0; i < columns.size(); ++i)
     if (!columns[i].m_Hidden) m_Columns.push_back(static_cast<int>(i));
   m_UserSortColumn = -1;
+  m_List.SetUserSort(-1, false);
   m_Order = cDisplayOrder{};
   m_Order.m_ListDescending = m_List.SortDescending();
   RebuildRows();

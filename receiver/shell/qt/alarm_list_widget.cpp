@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "alarm/received_alarm.h"
+#include "shell/qt/artwork.h"
+#include "shell/qt/cell_tooltip.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 #include "store/acknowledgement.h"
@@ -18,6 +21,7 @@ cAlarmListWidget::cAlarmListWidget(cAlarmList& list, QWidget* parent)
     : QTableView(parent), m_List(list), m_Model(new cAlarmListModel(list, this)) {
   setObjectName("ListView_Alarms");
   setModel(m_Model);
+  new cCutCellToolTip(this);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -153,7 +157,12 @@ void cAlarmListWidget::ApplyPendingChanges() {
   if (m_ScrollTarget) {
     const int row = m_Model->RowOfRecord(m_ScrollTarget.get());
     m_ScrollTarget.reset();
-    if (row >= 0 && m_Model->columnCount() > 0) scrollTo(m_Model->index(row, 0));
+    if (row >= 0 && m_Model->columnCount() > 0) {
+      // The view lays out new rows later; its scroll range must know the
+      // new row before the scroll, or it stops short of it.
+      updateGeometries();
+      scrollTo(m_Model->index(row, 0));
+    }
   }
 }
 
