@@ -235,7 +235,7 @@ TEST_F(ConnectionsTest, TheSlowWorkOfAnArrivalWaitsUntilItsRepliesAreHandedOn) {
   // An endless line after a complete one: the complete one is settled and
   // answered with the close, then the slow work runs.
   events.clear();
-  connections.OnDataArrival(2, "\n" + std::string(70 * 1024, 'x'));
+  connections.OnDataArrival(2, "\n" + std::string(cReceiveBuffer::kMaxLineLength + 1, 'x'));
   EXPECT_EQ(events,
             (std::vector<std::string>{"begin", "end, flushes 1", "after, flushes 1, lines 3"}));
   EXPECT_EQ(data.closes, 1);
