@@ -6,8 +6,9 @@
 
 namespace orv {
 
-cCutCellToolTip::cCutCellToolTip(QAbstractItemView* view) : QObject(view), m_View(view) {
-  view->viewport()->installEventFilter(this);
+cCutCellToolTip::cCutCellToolTip(QAbstractItemView* view)
+    : QObject(view), m_View(view), m_Viewport(view->viewport()) {
+  m_Viewport->installEventFilter(this);
 }
 
 QString cCutCellToolTip::TipAt(const QPoint& viewportPosition) const {
@@ -22,7 +23,9 @@ QString cCutCellToolTip::TipAt(const QPoint& viewportPosition) const {
 }
 
 bool cCutCellToolTip::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != m_View->viewport() || event->type() != QEvent::ToolTip)
+  // The viewport still sends events while the view is being destroyed, when
+  // the view may no longer be asked anything: only a tooltip is looked at.
+  if (event->type() != QEvent::ToolTip || watched != m_Viewport)
     return QObject::eventFilter(watched, event);
   auto* help = static_cast<QHelpEvent*>(event);
   const QModelIndex index = m_View->indexAt(help->pos());

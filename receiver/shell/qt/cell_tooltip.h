@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAbstractItemView;
+class QWidget;
 
 namespace orv {
 
@@ -24,6 +25,7 @@ class cCutCellToolTip final : public QObject {
 
  private:
   QAbstractItemView* m_View;
+  QWidget* m_Viewport;  // the view's, kept so that no event asks a dying view for it
 };
 
 }  // namespace orv
