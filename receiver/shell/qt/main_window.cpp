@@ -62,9 +62,13 @@ void cMainWindow::Detach() {
   m_TimerKeepAlive.stop();
   m_TimerPlay.stop();
   m_TimerTidy.stop();
-  // The list must not report its lost focus to a receiver that is going.
+  // The list must not report its lost focus to a receiver that is going,
+  // and its widget must not outlive the records it shows: closing the window
+  // later would still ask them for its header.
   m_List->SetEvents(nullptr);
   m_Receiver->List().SetView(nullptr);
+  delete m_List;
+  m_List = nullptr;
   delete m_DebugWindow;
   delete m_AboutWindow;
   m_Receiver = nullptr;
