@@ -8,6 +8,7 @@
 #include "foundation/numbers.h"
 #include "foundation/strings.h"
 #include "foundation/text.h"
+#include "store/alarm_list_order.h"
 
 namespace orv {
 
@@ -394,61 +395,6 @@ std::vector<int> cAlarmList::SelectedRows() const {
   return rows;
 }
 
-namespace {
-
-// The value a record is sorted by when the operator sorts a column.
-struct ColumnSortKey {
-  double number = 0;
-  std::string text;
-  const cAlarmListRecord* record = nullptr;
-};
-
-bool SortsByNumber(eColumnKind kind) {
-  switch (kind) {
-    case eColumnKind::StateIcon:
-    case eColumnKind::Observed:
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
-      return true;
-    default:
-      return false;
-  }
-}
-
-ColumnSortKey KeyOf(const cAlarmListRecord* record, size_t column, eColumnKind kind) {
-  ColumnSortKey key;
-  key.record = record;
-  const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
-  switch (kind) {
-    case eColumnKind::StateIcon:
-      key.number = alarm.m_Alarm.m_Status;
-      break;
-    case eColumnKind::Observed:
-      key.number = alarm.m_Observed == 0 ? 1 : 0;  // observed first
-      break;
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
-      key.number = alarm.m_Alarm.m_TimeStampFromSCADA;
-      break;
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
-      key.number = record->m_CreatedTimeStamp;
-      break;
-    default:
-      if (column < record->m_Cells.size()) key.text = record->m_Cells[column].m_Value;
-      break;
-  }
-  return key;
-}
-
-}  // namespace
-
 void cAlarmList::SetUserSort(int column, bool descending) {
   const bool known = column >= 0 && static_cast<size_t>(column) < m_Columns.size();
   m_UserSortColumn = known ? column : -1;
@@ -459,24 +405,12 @@ std::vector<const cAlarmListRecord*> cAlarmList::RecordsInDisplayOrder() const {
   std::vector<const cAlarmListRecord*> rows(m_Records.size());
   for (int row = 0; row < RowCount(); ++row) rows[static_cast<size_t>(row)] = RecordAt(row);
   if (m_UserSortColumn < 0) return rows;
-  // The keys are taken out of the records first: comparing them in place
-  // would chase scattered records a million times over a hundred thousand
-  // rows.
-  const auto column = static_cast<size_t>(m_UserSortColumn);
-  const eColumnKind kind = m_Columns[column].m_Kind;
-  std::vector<ColumnSortKey> keys;
-  keys.reserve(rows.size());
-  for (const cAlarmListRecord* record : rows) keys.push_back(KeyOf(record, column, kind));
-  const bool byNumber = SortsByNumber(kind);
-  auto less = [byNumber](const ColumnSortKey& a, const ColumnSortKey& b) {
-    return byNumber ? a.number < b.number : a.text < b.text;
-  };
-  if (m_UserSortDescending)
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&](const ColumnSortKey& a, const ColumnSortKey& b) { return less(b, a); });
-  else
-    std::stable_sort(keys.begin(), keys.end(), less);
-  for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].record;
+  cDisplayOrder order;
+  order.m_Column = m_UserSortColumn;
+  order.m_Kind = m_Columns[static_cast<size_t>(m_UserSortColumn)].m_Kind;
+  order.m_ColumnDescending = m_UserSortDescending;
+  order.m_ListDescending = m_SortDescending;
+  SortForDisplay(rows, order);
   return rows;
 }
 
