@@ -9,7 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libxcb1-dev
-  xvfb xauth x11-utils x11-apps imagemagick trayer xdotool
+  xvfb xauth x11-utils x11-apps imagemagick trayer
+  openbox xfwm4 wmctrl xdotool dbus qt6-translations-l10n
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base
   fonts-dejavu-core locales
   sox python3

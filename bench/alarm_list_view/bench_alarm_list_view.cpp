@@ -3,12 +3,16 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/catalogue.h"
 #include "foundation/inifile.h"
@@ -84,11 +88,24 @@ int main(int argc, char** argv) {
   const int flood = 2000;
   t = Clock::now();
   for (int i = 0; i < flood; ++i) {
-    list.AddAlarmToList(NewAlarm(rows + i, now));
+    const orv::AlarmPtr alarm = NewAlarm(rows + i, now);
+    list.AddAlarmToList(alarm);
     list.RemoveRecord(list.RecordAt(list.SortDescending() ? list.RowCount() - 1 : 0));
+    list.BringIntoView(*alarm);
     now += 1.0 / 86400.0;
   }
   std::printf("new alarm, own cost: %.1f us\n", Ms(t) * 1000.0 / flood);
+  // The same with a row selected by the operator before each alarm.
+  t = Clock::now();
+  for (int i = 0; i < flood; ++i) {
+    list.SetRowSelected(5, true);
+    const orv::AlarmPtr alarm = NewAlarm(rows + flood + 100 + i, now);
+    list.AddAlarmToList(alarm);
+    list.RemoveRecord(list.RecordAt(list.SortDescending() ? list.RowCount() - 1 : 0));
+    list.BringIntoView(*alarm);
+    now += 1.0 / 86400.0;
+  }
+  std::printf("new alarm with a selected row, own cost: %.1f us\n", Ms(t) * 1000.0 / flood);
 
   // The refresh of the next tick: one reset and the repaint it causes.
   double worst = 0;
@@ -166,6 +183,81 @@ int main(int argc, char** argv) {
     }
     std::printf("refresh with repaint while filtered (worst of 3): %.1f ms\n", worst);
   }
+  // Backspace over the whole text: each key widens the filter, so every row
+  // of the list is matched again.
+  worst = 0;
+  for (std::size_t n = typed.size(); n-- > 0;) {
+    orv::cAlarmFilter filter;
+    filter.SetText(typed.substr(0, n));
+    t = Clock::now();
+    widget.SetFilter(filter);
+    widget.grab();
+    worst = std::max(worst, Ms(t));
+  }
+  std::printf("filter per erased key with repaint (worst of %zu): %.1f ms\n", typed.size(), worst);
+  widget.SetFilter(orv::cAlarmFilter{});
+
+  // Key response in a flood: alarms arrive at kRate a second through the
+  // event loop (add, push the oldest out, bring into view), with the list's
+  // refresh on its own timer and the play timer's tick; every 100 ms a key
+  // press is posted to the list, and the delay until the list handles it is
+  // noted.
+  list.ClearSelection();
+  widget.Model()->sort(-1, Qt::AscendingOrder);  // back to the list's order
+  constexpr int kRate = 10000;
+  constexpr int kSeconds = 5;
+  struct KeyProbe : QObject {
+    std::vector<double> delays;
+    Clock::time_point posted;
+    bool waiting = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress && waiting) {
+        delays.push_back(Ms(posted));
+        waiting = false;
+      }
+      return false;
+    }
+  } probe;
+  widget.installEventFilter(&probe);
+  widget.setFocus();
+  long sent = 0;
+  const auto floodStart = Clock::now();
+  QTimer arrivals;
+  QObject::connect(&arrivals, &QTimer::timeout, [&] {
+    const double due = Ms(floodStart) * kRate / 1000.0;
+    for (; sent < due; ++sent) {
+      const orv::AlarmPtr alarm = NewAlarm(sent, now);
+      list.AddAlarmToList(alarm);
+      list.RemoveRecord(list.RecordAt(list.SortDescending() ? list.RowCount() - 1 : 0));
+      list.BringIntoView(*alarm);
+      now += 1.0 / 86400.0;
+    }
+  });
+  arrivals.start(1);
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { list.Populate(); });
+  tick.start(500);
+  QTimer keys;
+  QObject::connect(&keys, &QTimer::timeout, [&] {
+    if (probe.waiting) return;
+    probe.posted = Clock::now();
+    probe.waiting = true;
+    QCoreApplication::postEvent(&widget,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  });
+  keys.start(100);
+  QTimer::singleShot(kSeconds * 1000, &app, &QCoreApplication::quit);
+  app.exec();
+  arrivals.stop();
+  std::sort(probe.delays.begin(), probe.delays.end());
+  const auto at = [&](double q) {
+    return probe.delays.empty() ? 0.0
+                                : probe.delays[static_cast<size_t>(q * (probe.delays.size() - 1))];
+  };
+  std::printf("flood: %.0f alarms/s for %d s, %zu key presses\n", sent * 1000.0 / Ms(floodStart),
+              kSeconds, probe.delays.size());
+  std::printf("key response during the flood: median %.1f ms, worst %.1f ms\n", at(0.5),
+              probe.delays.empty() ? 0.0 : probe.delays.back());
 
   std::system(("rm -rf " + dir).c_str());
   return 0;

@@ -109,6 +109,61 @@ echo "$out" | tail -1
 echo "latency: median $p50 ms (goal < 0.5): $(verdict "$p50 < 0.5"); p99 $p99 ms (goal < 2): $(verdict "$p99 < 2")"
 stop_receiver "$RPID"
 
+echo "== latency after a flood: $FLOOD alarms at MaxEvents 1,000, against a fresh receiver"
+# Both receivers run side by side in this run, so that the machine's load
+# weighs on both alike. Each answers 2,000 alarms one at a time; the flooded
+# one after the flood and a calm second.
+port_fresh=$(free_port)
+make_folder "$WORK/fresh" "$port_fresh" 'MaxEvents=1000\r\n'
+start_receiver "$WORK/fresh"
+fresh_pid=$RPID
+port_flooded=$(free_port)
+make_folder "$WORK/flooded" "$port_flooded" 'MaxEvents=1000\r\n'
+start_receiver "$WORK/flooded"
+flooded_pid=$RPID
+"$BIN/orvsend" --port "$port_flooded" --timeout 20000 flood AS1 --count "$FLOOD" >/dev/null
+sleep 1
+for p in "$port_fresh" "$port_flooded"; do
+  "$BIN/orvsend" --port "$p" flood AS1 --count 200 --mode sequential >/dev/null  # warm-up
+done
+fresh=$("$BIN/orvsend" --port "$port_fresh" flood AS1 --count 2000 --mode sequential | tail -1)
+flooded=$("$BIN/orvsend" --port "$port_flooded" flood AS1 --count 2000 --mode sequential | tail -1)
+f50=$(echo "$fresh" | field p50)
+d50=$(echo "$flooded" | field p50)
+d99=$(echo "$flooded" | field p99)
+echo "fresh receiver:   $fresh"
+echo "after the flood:  $flooded"
+ratio=$(awk -v a="$d50" -v b="$f50" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
+echo "latency after a flood: median $d50 ms = $ratio x the fresh receiver's $f50 ms (goal <= 1.5): $(verdict "$ratio <= 1.5"); p99 $d99 ms (goal < 1): $(verdict "$d99 < 1")"
+stop_receiver "$fresh_pid"
+stop_receiver "$flooded_pid"
+
+echo "== start-up with 100,000 stored alarms (MaxEvents 100,000)"
+port=$(free_port)
+make_folder "$WORK/startup" "$port" 'MaxEvents=100000\r\n'
+start_receiver "$WORK/startup"
+for _ in $(seq 1 10); do
+  "$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 10000 >/dev/null
+done
+stop_receiver "$RPID"
+stored=$(ls "$WORK/startup/Alarms" | grep -c '\.alm$')
+sync
+# The day's log already holds the first start's line: wait for one more.
+starts=$(cat "$WORK/startup"/LogFiles/*.Log | grep -acF "$STARTED_TEXT")
+t0=$(date +%s%N)
+ORV_PROGRAM_FOLDER="$WORK/startup" "$BIN/OrvReceiver" /AllowMultipleInstances >>"$WORK/startup/stderr.txt" 2>&1 &
+RPID=$!
+PIDS+=("$RPID")
+for _ in $(seq 1 3000); do
+  [ "$(cat "$WORK/startup"/LogFiles/*.Log | grep -acF "$STARTED_TEXT")" -gt "$starts" ] && break
+  sleep 0.01
+done
+t1=$(date +%s%N)
+ms=$(( (t1 - t0) / 1000000 ))
+echo "start-up with $stored stored alarms, to the end of the start-up sequence: $ms ms (goal < 1000 on an idle machine): $(verdict "$ms < 1000")"
+stop_receiver "$RPID"
+rm -rf "$WORK/startup"
+
 echo "== memory: 100,000 alarms with MaxEvents 1,000"
 port=$(free_port)
 make_folder "$WORK/memory" "$port" 'MaxEvents=1000\r\n'

@@ -60,9 +60,12 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int OpenForWriting(int dirFd, const std::string& path, int flags) {
-  const int fd =
-      ::openat(dirFd, path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
+namespace {
+
+// fd, opened without waiting, when it is a regular file (now blocking as
+// usual); otherwise it is closed and -1 returned with EINVAL. A FIFO or a
+// device is never waited on.
+int KeepRegularFile(int fd) {
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -74,17 +77,17 @@ int OpenForWriting(int dirFd, const std::string& path, int flags) {
   return fd;
 }
 
+}  // namespace
+
+int OpenForWriting(int dirFd, const std::string& path, int flags) {
+  const int fd =
+      ::openat(dirFd, path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
+  return KeepRegularFile(fd);
+}
+
 int OpenForReading(int dirFd, const std::string& path) {
   const int fd = ::openat(dirFd, path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return KeepRegularFile(fd);
 }
 
 bool MakeFolders(const std::string& folder) {

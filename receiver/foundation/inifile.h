@@ -68,6 +68,9 @@ class cIniFile {
   bool WriteIniString(const std::string& section, const std::string& key,
                       const std::string& value) const;
   const std::string& Path() const { return m_Path; }
+  // Points the file elsewhere (a settings file found only after start-up
+  // copied it); the write-failure reporter stays.
+  void SetPath(std::string path) { m_Path = std::move(path); }
 
  private:
   std::string m_Path;

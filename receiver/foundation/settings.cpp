@@ -88,6 +88,7 @@ cReceiverSettings ReadReceiverSettings(const cIniFile& ini) {
   s.MainHeight = general.Real("Orvane_Receiver_Main.Height", "5000");
   s.MainWidth = general.Real("Orvane_Receiver_Main.Width", "8000");
   s.CountryFilter = general.Text("CountryFilter", "");
+  s.RefuseUnlistedSenders = general.Switch("RefuseUnlistedSenders", "0");
 
   const KeyReader tcpip{ini, "TCPIP"};
   s.SocketMode = tcpip.Int32("SocketMode", "0");

@@ -66,6 +66,8 @@ struct cReceiverSettings {
   double MainHeight = 5000;
   double MainWidth = 8000;
   std::string CountryFilter;
+  // While [Senders] lists any name, refuse lines from every other name.
+  bool RefuseUnlistedSenders = false;
 
   // [TCPIP]
   int32_t SocketMode = 0;  // 0 server, 1 client, other: no connection

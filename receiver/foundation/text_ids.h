@@ -93,7 +93,11 @@ namespace orv {
   X(kSenderAlive, 20024) /* sender states */                                           \
   X(kSenderLate, 20025)                                                                \
   X(kSenderLost, 20026)                                                                \
-  X(kSenderNotSupervised, 20027)
+  X(kSenderNotSupervised, 20027)                                                       \
+  X(kSettingsNotWritten, 20500) /* log: the settings file could not be rewritten */    \
+  X(kRepeated, 20501)           /* log: "<line> ... repeated N times" */               \
+  X(kRepeatedTimes, 20502)                                                             \
+  X(kRefusingWithoutSenders, 20503) /* log: RefuseUnlistedSenders with no [Senders] */
 
 enum class TextId : int32_t {
 #define ORV_TEXT_ID_ENUMERATOR(name, number) name = number,

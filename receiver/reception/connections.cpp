@@ -92,6 +92,7 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
   cTcpConnection& connection = Connection(buffer);
   std::string line;
   bool begun = false;
+  bool handled = false;
   for (;;) {
     const cReceiveBuffer::Result result = received.NextLine(line);
     if (result == cReceiveBuffer::Result::NoLine) break;
@@ -111,9 +112,14 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
     }
     if (!begun && m_BeginArrival) m_BeginArrival();
     begun = true;
+    handled = true;
     m_Handler(connection, line);
   }
-  if (begun && m_EndArrival) m_EndArrival();
+  if (begun) {
+    if (m_EndArrival) m_EndArrival();
+    connection.Flush();
+  }
+  if (handled && m_AfterReplies) m_AfterReplies();
 }
 
 void cConnections::LogClient(int i, TextId text) {

@@ -43,10 +43,13 @@ class cConnections {
 
   // Called before and after the lines of one arrival are handled, so that
   // their alarm files reach the disk together, before any of their replies
-  // leaves (replies go out once the arrival has been handled).
-  void SetArrivalHooks(std::function<void()> begin, std::function<void()> end) {
+  // leaves; the replies are then handed to the system, and only after that
+  // afterReplies runs (the slow work that the replies must not wait for).
+  void SetArrivalHooks(std::function<void()> begin, std::function<void()> end,
+                       std::function<void()> afterReplies = nullptr) {
     m_BeginArrival = std::move(begin);
     m_EndArrival = std::move(end);
+    m_AfterReplies = std::move(afterReplies);
   }
 
   // Connect timer, every 1,000 ms.
@@ -83,6 +86,7 @@ class cConnections {
   LineHandler m_Handler;
   std::function<void()> m_BeginArrival;
   std::function<void()> m_EndArrival;
+  std::function<void()> m_AfterReplies;
 
   int32_t m_Mode = -1;
   int32_t m_Port = 0;

@@ -30,9 +30,10 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
   const DecodedMessage message = DecodeMessage(line);
   if (message.framed) {
     const std::string& sender = message.sender;
-    // Once [Senders] names the senders, a line from any other name is not
-    // taken: it creates nothing and is answered negatively.
-    const bool refused = context.senders.SenderCount() > 0 && !context.senders.IsListed(sender);
+    // [Senders] names the senders to supervise; other senders' alarms are
+    // taken too, unless the site chose to refuse every name not listed.
+    const bool refused = context.refuseUnlistedSenders && context.senders.SenderCount() > 0 &&
+                         !context.senders.IsListed(sender);
     std::string text = message.field1;
     if (message.accepted) {
       text = message.text;

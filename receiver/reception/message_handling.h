@@ -27,15 +27,19 @@ struct cMessageHandlingContext {
   std::function<void(std::shared_ptr<cOrvaneRecieverAlarm>)> processNewAlarm;
   // Where the log lines of refused senders go, so that one connection's
   // repeats stay bounded; null: straight to the log.
-  cRepeatedLines* refusals;
+  cRepeatedLines* refusals = nullptr;
+  // A site's own choice: while [Senders] lists any name, lines from every
+  // other name are refused (negative reply, log line, nothing created).
+  // Off, an unlisted sender's alarms are taken and only marked in the log.
+  bool refuseUnlistedSenders = false;
 };
 
 // Handles one complete line that arrived on connection and answers it there
 // with the positive or negative reply. Empty lines and replies coming from
-// the other side get no answer. When [Senders] lists at least one sender, a
-// line from any other name is refused (negative reply, log line, no alarm);
-// a connection's repeats of the same refusal are collapsed (see
-// cRepeatedLines).
+// the other side get no answer. A sender missing from [Senders] is marked
+// in the log and otherwise handled as any other, unless the context refuses
+// unlisted senders; a connection's repeats of the same refusal are collapsed
+// (see cRepeatedLines).
 void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
                    const std::string& line);
 

@@ -10,12 +10,13 @@ namespace orv {
 // arrive in pieces; only a LF ends it, CRs are dropped wherever they are.
 //
 // A line is capped at kMaxLineLength bytes: a peer that keeps sending without
-// a LF would otherwise make the buffer grow without bound. Once a line (ended
-// or not) passes the cap, NextLine reports an overflow and the buffer is
-// emptied; the caller closes the connection.
+// a LF would otherwise make the buffer grow without bound. The cap lies above
+// the longest legal alarm line (six conditions of up to 32,767 bytes each,
+// about 200 KB). Once a line (ended or not) passes the cap, NextLine reports
+// an overflow and the buffer is emptied; the caller closes the connection.
 class cReceiveBuffer {
  public:
-  static constexpr std::size_t kMaxLineLength = 64 * 1024;
+  static constexpr std::size_t kMaxLineLength = 256 * 1024;
 
   enum class Result { Line, NoLine, Overflow };
 

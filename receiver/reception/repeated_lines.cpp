@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "foundation/catalogue.h"
 #include "foundation/clock.h"
 #include "foundation/daily_log.h"
+#include "foundation/text_ids.h"
 
 namespace orv {
 
@@ -14,7 +16,8 @@ int64_t cRepeatedLines::Second() const {
 void cRepeatedLines::WriteCount(Run& run) const {
   if (run.suppressed == 0) return;
   // "…" is the ellipsis of the log's code page.
-  m_Log.WriteLog(run.text + " \x85 repeated " + std::to_string(run.suppressed) + " times");
+  m_Log.WriteLog(run.text + " \x85 " + m_Texts.GetText(TextId::kRepeated) + " " +
+                 std::to_string(run.suppressed) + " " + m_Texts.GetText(TextId::kRepeatedTimes));
   run.suppressed = 0;
 }
 

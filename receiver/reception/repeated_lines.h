@@ -8,6 +8,7 @@ namespace orv {
 
 class Clock;
 class cDailyLog;
+class cTextCatalogue;
 
 // Log lines that one source (a connection) repeats, bounded so that a
 // sender cannot grow the log faster than about one line a second: the first
@@ -20,7 +21,8 @@ class cRepeatedLines {
  public:
   static constexpr int kFreeLines = 3;
 
-  cRepeatedLines(const Clock& clock, const cDailyLog& log) : m_Clock(clock), m_Log(log) {}
+  cRepeatedLines(const Clock& clock, const cDailyLog& log, const cTextCatalogue& texts)
+      : m_Clock(clock), m_Log(log), m_Texts(texts) {}
 
   void Write(const void* source, const std::string& text);
   // Writes the counts of seconds that are over. Called at least once a
@@ -43,6 +45,7 @@ class cRepeatedLines {
 
   const Clock& m_Clock;
   const cDailyLog& m_Log;
+  const cTextCatalogue& m_Texts;
   std::map<const void*, Run> m_Runs;
 };
 

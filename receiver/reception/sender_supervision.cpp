@@ -79,9 +79,7 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
 
 bool cSenderSupervision::WarnWhenRefusingWithoutSenders(bool refuseUnlistedSenders) const {
   if (!refuseUnlistedSenders || !m_Senders.empty()) return false;
-  m_Log.WriteLog(
-      "Warning: RefuseUnlistedSenders is on but [Senders] lists no sender: every sender is "
-      "refused");
+  m_Log.WriteLog(m_Texts.GetText(TextId::kRefusingWithoutSenders));
   return true;
 }
 

@@ -18,6 +18,10 @@ class cTcpConnection {
   // not connected; the bytes are then dropped.
   virtual bool Send(std::string_view bytes) = 0;
 
+  // Hands the bytes queued so far to the system, as far as it takes them
+  // without waiting. Never blocks; does nothing on a closed connection.
+  virtual void Flush() {}
+
   // Closes the connection (if open) at once, after handing the bytes queued
   // so far to the system as far as it takes them without waiting. Closing a
   // closed connection does nothing.

@@ -29,7 +29,7 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       m_Dispatcher(cDispatcherParts{m_List, m_Store, m_Popups, m_Sound, ports.windowControl,
                                     ports.printer, m_Light, m_Log, m_Texts, m_TextEnvironment,
                                     m_Settings}),
-      m_Refusals(ports.clock, m_Log),
+      m_Refusals(ports.clock, m_Log, m_Texts),
       m_Senders(
           ports.clock, m_Log, m_Texts,
           [this](AlarmPtr alarm) { ProcessNewAlarm(std::move(alarm)); },
@@ -45,22 +45,26 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
                     }) {
   m_PopupServices.SetAcknowledgement(&m_Ack);
   // The alarm files of one arrival reach the disk with one flush and its log
-  // lines the day file with one write, all before the replies leave.
+  // lines the day file with one write, all before the replies leave. The
+  // alarms' signals (popups, window, sound, printer, light) start once the
+  // replies have left.
   m_Connections.SetArrivalHooks(
       [this] {
         m_Store.BeginSaveBatch();
         m_Log.BeginBatch();
+        m_Dispatcher.HoldSignals();
       },
       [this] {
         m_Store.EndSaveBatch();
         m_Log.EndBatch();
-      });
+      },
+      [this] { m_Dispatcher.ReleaseSignals(); });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
   // A settings file that cannot be rewritten keeps its old content; the
   // operator's changes (window places, column widths) are lost until it can.
   m_Ini.SetWriteFailureReporter([this](const std::string& path, const std::string& reason) {
-    m_Log.WriteLog("Settings file not written: " + path + " (" + reason + ")");
+    m_Log.WriteLog(m_Texts.GetText(TextId::kSettingsNotWritten) + " " + path + " (" + reason + ")");
   });
 }
 
@@ -87,6 +91,7 @@ void Receiver::ApplySettings() {
   supervision.TimeFormat = m_Settings.TimeFormat;
   supervision.Named = m_Named;
   m_Senders.SetSettings(supervision);
+  m_Handling.refuseUnlistedSenders = m_Settings.RefuseUnlistedSenders;
 }
 
 Receiver::cLoadResult Receiver::Load() {
@@ -101,6 +106,9 @@ Receiver::cLoadResult Receiver::Load() {
   m_StartUp = true;
 
   CopySettingsTemplates(m_ProgramFolder);
+  // The copy may have made the settings file, in the letter case of its
+  // template's name.
+  m_Ini.SetPath(SettingsFilePath(m_ProgramFolder));
   MakeFolders(m_ProgramFolder + "LogFiles");
   MakeFolders(m_ProgramFolder + "Alarms");
 
@@ -133,7 +141,9 @@ Receiver::cLoadResult Receiver::Load() {
   captions.SimAlarm = m_Texts.GetText(TextId::kMenuSimAlarm);
   window.SetMenuCaptions(captions);
 
-  if (!m_CommandLine.AllowMultipleInstances && m_Ports.singleInstance.AnotherInstanceRunning()) {
+  if (m_CommandLine.AllowMultipleInstances) {
+    m_Ports.singleInstance.RunBesideOthers();
+  } else if (m_Ports.singleInstance.AnotherInstanceRunning()) {
     messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(TextId::kAlreadyRunning));
     return cLoadResult::kSecondInstance;
   }
@@ -164,6 +174,10 @@ Receiver::cLoadResult Receiver::Load() {
       m_AboutSplash = true;
       window.ShowAboutSplash();
       window.SetWindowState(cWindowState::kMinimized);
+      // The window reacts to its new state at once, as to any later one:
+      // with PreventMinimize on it goes back to the remembered (normal)
+      // state.
+      PreventMinimize();
     }
   }
   window.SetSimulateMenuVisible(m_CommandLine.Simulate);
@@ -173,6 +187,7 @@ Receiver::cLoadResult Receiver::Load() {
   m_Senders.LoadSenders(m_Ini.Path(), [&messages](const std::string& text) {
     messages.ShowMessage(cMessageIcon::kWarning, text);
   });
+  m_Senders.WarnWhenRefusingWithoutSenders(m_Settings.RefuseUnlistedSenders);
   m_Log.PurgeOldLogFiles("????????.log");
   m_Store.LoadAlarmFiles();
   m_Senders.LogSenders();
@@ -220,16 +235,20 @@ void Receiver::OnActivated() {
   window.ShowAboutSplash();
 }
 
+void Receiver::PreventMinimize() {
+  cMainWindowPort& window = m_Ports.window;
+  if (!m_Settings.PreventMinimize) return;
+  if (window.WindowState() == cWindowState::kMinimized) {
+    window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
+                                                                        : cWindowState::kNormal);
+  } else {
+    m_RememberedState = window.WindowState();
+  }
+}
+
 void Receiver::OnWindowStateChanged() {
   cMainWindowPort& window = m_Ports.window;
-  if (m_Settings.PreventMinimize) {
-    if (window.WindowState() == cWindowState::kMinimized) {
-      window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
-                                                                          : cWindowState::kNormal);
-    } else {
-      m_RememberedState = window.WindowState();
-    }
-  }
+  PreventMinimize();
   if (window.WindowState() == cWindowState::kMinimized && !m_Settings.ShowInTaskBar)
     window.HideWindow();
 }

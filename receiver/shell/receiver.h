@@ -133,6 +133,9 @@ class Receiver {
   bool Running() const { return m_Running; }
 
  private:
+  // With PreventMinimize on, a minimised window goes back to the
+  // remembered state; any other state becomes the remembered one.
+  void PreventMinimize();
   void HandleLine(cTcpConnection& connection, const std::string& line);
   void ApplySettings();
 

@@ -84,12 +84,17 @@ class cOrvane3Access {
   virtual bool SetRunningApps(int32_t mask, int32_t on) = 0;
 };
 
-// Whether the same program already runs for this user. Holding the answer
-// "no" keeps it so until the program ends.
+// Whether the same program already runs for this user. Each running copy
+// holds a mark until it ends, so that a later copy that must run alone sees
+// it. Neither call blocks for longer than another copy's own check.
 class cSingleInstance {
  public:
   virtual ~cSingleInstance() = default;
+  // True when another copy holds the mark. Otherwise this copy takes it.
   virtual bool AnotherInstanceRunning() = 0;
+  // Takes the mark without looking for other copies: a copy allowed to run
+  // beside others still counts as running for a copy that is not.
+  virtual void RunBesideOthers() = 0;
 };
 
 }  // namespace orv

@@ -1,11 +1,25 @@
 #include "shell/window_placement.h"
 
+#include <cmath>
+
 #include "foundation/inifile.h"
 #include "foundation/numbers.h"
 
 namespace orv {
 
 namespace {
+
+// Beyond this many twips (about 1.7 km) a value cannot be a place on any
+// screen; such a value is not applied, as a window refuses it.
+constexpr double kLargestTwips = 1e8;
+
+bool UsablePosition(double twips) {
+  return std::isfinite(twips) && std::fabs(twips) <= kLargestTwips;
+}
+bool UsableSize(double twips) {
+  return std::isfinite(twips) && twips >= 0 && twips <= kLargestTwips;
+}
+
 std::string Number(double value) {
   // Whole twips are written without a fraction, as the window reports them.
   const double rounded = RoundHalfEven(value);
@@ -40,8 +54,15 @@ cWindowPlacement FitOnScreen(cWindowPlacement p, double screenWidth, double scre
 }
 
 void RestoreWindowPlacement(cMainWindowPort& window, const std::string& name, const cIniFile& ini) {
-  window.SetPlacement(
-      FitOnScreen(ReadWindowPlacement(name, ini), window.ScreenWidth(), window.ScreenHeight()));
+  // Each value is applied on its own; one the window cannot take leaves the
+  // window's own, and the pull onto the screen sees what was applied.
+  const cWindowPlacement stored = ReadWindowPlacement(name, ini);
+  cWindowPlacement p = window.Placement();
+  if (UsablePosition(stored.Top)) p.Top = stored.Top;
+  if (UsablePosition(stored.Left)) p.Left = stored.Left;
+  if (UsableSize(stored.Height)) p.Height = stored.Height;
+  if (UsableSize(stored.Width)) p.Width = stored.Width;
+  window.SetPlacement(FitOnScreen(p, window.ScreenWidth(), window.ScreenHeight()));
 }
 
 }  // namespace orv

@@ -21,6 +21,9 @@ void SaveWindowPlacement(cMainWindowPort& window, const std::string& name, const
 cWindowPlacement ReadWindowPlacement(const std::string& name, const cIniFile& ini);
 cWindowPlacement FitOnScreen(cWindowPlacement placement, double screenWidth, double screenHeight);
 
+// Applies the stored placement, pulled onto the screen. A stored value that
+// no window could take (not a number, a negative size, beyond any screen)
+// leaves the window's present value.
 void RestoreWindowPlacement(cMainWindowPort& window, const std::string& name, const cIniFile& ini);
 
 }  // namespace orv

@@ -20,15 +20,35 @@ namespace orv {
 
 void cNewAlarmDispatcher::ProcessNewAlarm(AlarmPtr alarm) {
   if (!alarm) return;
-  const cReceiverSettings& settings = m_Parts.settings;
-  const int16_t status = alarm->m_Alarm.m_Status;
-  const bool active = status == kStatusActive;
-  const std::string category = alarm->m_Alarm.GetCondition(2);
 
   // List, file, store.
   m_Parts.list.AddAlarmToList(alarm);
   m_Parts.store.SaveAlarmFile(*alarm);
-  m_Parts.store.InsertAlarm(alarm, settings.MaxEvents);
+  m_Parts.store.InsertAlarm(alarm, m_Parts.settings.MaxEvents);
+
+  if (m_Holding || m_Releasing)
+    m_Held.push_back(std::move(alarm));
+  else
+    StartSignals(alarm);
+}
+
+void cNewAlarmDispatcher::ReleaseSignals() {
+  m_Holding = false;
+  if (m_Releasing) return;  // the outer release runs them
+  m_Releasing = true;
+  while (!m_Held.empty()) {
+    AlarmPtr alarm = std::move(m_Held.front());
+    m_Held.pop_front();
+    StartSignals(alarm);
+  }
+  m_Releasing = false;
+}
+
+void cNewAlarmDispatcher::StartSignals(const AlarmPtr& alarm) {
+  const cReceiverSettings& settings = m_Parts.settings;
+  const int16_t status = alarm->m_Alarm.m_Status;
+  const bool active = status == kStatusActive;
+  const std::string category = alarm->m_Alarm.GetCondition(2);
   const cCategorySpecificSetting* setting = alarm->m_CategorySpecificSetting;
 
   // Popup.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 
 namespace orv {
@@ -38,14 +40,31 @@ struct cDispatcherParts {
 // then starts the signals that the settings and its category ask for: popup,
 // sound, window, printed line, list scroll and light. Each step stands on its
 // own; a step that cannot be done never keeps the next from running.
+//
+// While signals are held (the lines of one arrival are being handled), the
+// signals of each alarm wait until ReleaseSignals: the replies to the
+// arrival leave once its alarms are stored and logged, never after the
+// window system has opened popups or raised the main window. Held signals
+// run in order of arrival, each alarm's steps in their usual order.
 class cNewAlarmDispatcher {
  public:
   explicit cNewAlarmDispatcher(const cDispatcherParts& parts) : m_Parts(parts) {}
 
   void ProcessNewAlarm(AlarmPtr alarm);
 
+  void HoldSignals() { m_Holding = true; }
+  // Runs the held signals and stops holding. An alarm that arrives while
+  // they run (a nested event) waits for the same release.
+  void ReleaseSignals();
+  size_t HeldSignals() const { return m_Held.size(); }
+
  private:
+  void StartSignals(const AlarmPtr& alarm);
+
   cDispatcherParts m_Parts;
+  bool m_Holding = false;
+  bool m_Releasing = false;
+  std::deque<AlarmPtr> m_Held;
 };
 
 }  // namespace orv

@@ -34,11 +34,11 @@ void cAcknowledgement::AcknowledgeAlarm(const cAlarmListRecord* record,
 }
 
 void cAcknowledgement::AcknowledgeAll() {
-  // Acknowledging changes no row order, so the rows can be walked directly.
-  // The files are flushed to the disk once for all instead of once each.
+  // In the order the operator sees the rows, taken once: acknowledging
+  // removes no record, though it may change the order of a later sort. The
+  // files are flushed to the disk once for all instead of once each.
   m_Store.BeginSaveBatch();
-  for (int row = 0; row < m_List.RowCount(); ++row) {
-    const cAlarmListRecord* record = m_List.RecordAt(row);
+  for (const cAlarmListRecord* record : m_List.RecordsInDisplayOrder()) {
     if (record != nullptr && record->m_Alarm && record->m_Alarm->m_Observed == 0) {
       AcknowledgeAlarm(record, nullptr);
     }

@@ -16,6 +16,15 @@ bool cAlarmFilter::IsEmpty() const {
          m_Sender.empty();
 }
 
+bool cAlarmFilter::Narrows(const cAlarmFilter& wider) const {
+  if (wider.m_UnacknowledgedOnly && !m_UnacknowledgedOnly) return false;
+  if (wider.m_ActiveOnly && !m_ActiveOnly) return false;
+  if (!wider.m_Category.empty() && !EqualsNoCase(m_Category, wider.m_Category)) return false;
+  if (!wider.m_Sender.empty() && !EqualsNoCase(m_Sender, wider.m_Sender)) return false;
+  // A column that holds this text holds every part of it.
+  return m_UpperText.find(wider.m_UpperText) != std::string::npos;
+}
+
 bool ContainsNoCase(std::string_view haystack, std::string_view upperNeedle) {
   if (upperNeedle.empty()) return true;
   if (upperNeedle.size() > haystack.size()) return false;

@@ -32,6 +32,10 @@ class cAlarmFilter {
   // Whether the record passes; columns are the list's columns, of which the
   // hidden ones and the icon-only ones are not searched.
   bool Matches(const cAlarmListRecord& record, const std::vector<cAlarmListColumn>& columns) const;
+  // Whether every record that passes this filter passes wider too (typing on
+  // in the text box, ticking a toggle): the rows to match again are then
+  // only those wider let through.
+  bool Narrows(const cAlarmFilter& wider) const;
 
  private:
   std::string m_Text;

@@ -8,6 +8,7 @@
 #include "foundation/numbers.h"
 #include "foundation/strings.h"
 #include "foundation/text.h"
+#include "store/alarm_list_order.h"
 
 namespace orv {
 
@@ -66,6 +67,7 @@ void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
   m_FontSize = settings.EventFontSize;
 
   m_Columns.clear();
+  SetUserSort(-1, false);
   for (int16_t i = 0; i < kMaxConfiguredColumns; ++i) {
     const std::string name = GetField(settings.Columns, i, ",");
     if (name.empty()) break;
@@ -210,7 +212,7 @@ void cAlarmList::FillRecord(cAlarmListRecord& record) const {
 void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
   if (!alarm) return;
   alarm->m_CategorySpecificSetting = &m_Categories.Match(alarm->m_Alarm.GetCondition(2));
-  auto record = std::make_unique<cAlarmListRecord>();
+  auto record = std::make_shared<cAlarmListRecord>();
   record->m_Alarm = alarm;
   record->m_CreatedTimeStamp = SortKey(alarm->m_CreatedTime);
   record->m_Sequence = m_NextSequence++;
@@ -219,7 +221,7 @@ void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
 
   // Usually the newest record: the search ends at the back.
   auto pos = std::upper_bound(m_Records.begin(), m_Records.end(), record->m_CreatedTimeStamp,
-                              [](DateTime t, const std::unique_ptr<cAlarmListRecord>& r) {
+                              [](DateTime t, const std::shared_ptr<cAlarmListRecord>& r) {
                                 return t < r->m_CreatedTimeStamp;
                               });
   const size_t index = static_cast<size_t>(pos - m_Records.begin());
@@ -237,7 +239,7 @@ std::optional<size_t> cAlarmList::IndexOf(const cAlarmListRecord* record) const 
   if (record == nullptr) return std::nullopt;
   const DateTime t = record->m_CreatedTimeStamp;
   auto lo = std::lower_bound(m_Records.begin(), m_Records.end(), t,
-                             [](const std::unique_ptr<cAlarmListRecord>& r, DateTime v) {
+                             [](const std::shared_ptr<cAlarmListRecord>& r, DateTime v) {
                                return r->m_CreatedTimeStamp < v;
                              });
   for (auto it = lo; it != m_Records.end() && (*it)->m_CreatedTimeStamp == t; ++it) {
@@ -271,6 +273,11 @@ cAlarmListRecord* cAlarmList::RecordAt(int row) {
   return m_Records[IndexOfRow(row)].get();
 }
 
+std::shared_ptr<const cAlarmListRecord> cAlarmList::SharedRecordAt(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= m_Records.size()) return nullptr;
+  return m_Records[IndexOfRow(row)];
+}
+
 void cAlarmList::RemoveRecord(cAlarmListRecord* record) {
   auto index = IndexOf(record);
   if (!index) return;
@@ -278,6 +285,7 @@ void cAlarmList::RemoveRecord(cAlarmListRecord* record) {
   const bool tell = !Batching() && m_View != nullptr;
   if (tell) m_View->BeginRemoveRows(row, row);
   if (record->m_Alarm && record->m_Alarm->m_Record == record) record->m_Alarm->m_Record = nullptr;
+  m_SelectedRecords.erase(record);
   m_Records.erase(m_Records.begin() + static_cast<std::ptrdiff_t>(*index));
   if (tell) m_View->EndRemoveRows();
 }
@@ -290,6 +298,9 @@ void cAlarmList::RemoveAllRecords() {
     }
   }
   m_Records.clear();
+  m_SelectedRecords.clear();
+  m_AllMarked = false;
+  m_AnySelected = false;
   EndBatch();
 }
 
@@ -318,7 +329,6 @@ void cAlarmList::SetColumnWidth(int column, int32_t width) {
 }
 
 void cAlarmList::BringIntoView(const cOrvaneRecieverAlarm& alarm) {
-  Populate();
   const int row = RowOf(alarm.m_Record);
   if (row >= 0 && m_View != nullptr) m_View->ScrollToRow(row);
   ClearSelection();
@@ -345,22 +355,35 @@ void cAlarmList::SetRowSelected(int row, bool selected) {
   cAlarmListRecord* record = RecordAt(row);
   if (record == nullptr) return;
   record->m_Selected = selected;
-  if (selected) m_AnySelected = true;
+  if (selected) {
+    m_SelectedRecords.insert(record);
+    m_AnySelected = true;
+  } else {
+    m_SelectedRecords.erase(record);
+  }
 }
 
 void cAlarmList::SelectAll() {
   for (auto& record : m_Records) record->m_Selected = true;
+  m_SelectedRecords.clear();
+  m_AllMarked = true;
   m_AnySelected = true;
   if (m_View != nullptr) m_View->SelectionChanged();
 }
 
 void cAlarmList::ClearSelection() {
-  // Runs for every new alarm: with nothing selected there is nothing to
-  // walk through.
-  if (m_AnySelected) {
+  // Runs for every new alarm: only the records marked since the last clear
+  // are visited (every record only after a select all), and with nothing
+  // selected nothing is told to the view.
+  if (!m_AnySelected) return;
+  if (m_AllMarked) {
     for (auto& record : m_Records) record->m_Selected = false;
-    m_AnySelected = false;
+  } else {
+    for (cAlarmListRecord* record : m_SelectedRecords) record->m_Selected = false;
   }
+  m_SelectedRecords.clear();
+  m_AllMarked = false;
+  m_AnySelected = false;
   if (m_View != nullptr) m_View->SelectionChanged();
 }
 
@@ -372,10 +395,30 @@ std::vector<int> cAlarmList::SelectedRows() const {
   return rows;
 }
 
+void cAlarmList::SetUserSort(int column, bool descending) {
+  const bool known = column >= 0 && static_cast<size_t>(column) < m_Columns.size();
+  m_UserSortColumn = known ? column : -1;
+  m_UserSortDescending = known && descending;
+}
+
+std::vector<const cAlarmListRecord*> cAlarmList::RecordsInDisplayOrder() const {
+  std::vector<const cAlarmListRecord*> rows(m_Records.size());
+  for (int row = 0; row < RowCount(); ++row) rows[static_cast<size_t>(row)] = RecordAt(row);
+  if (m_UserSortColumn < 0) return rows;
+  cDisplayOrder order;
+  order.m_Column = m_UserSortColumn;
+  order.m_Kind = m_Columns[static_cast<size_t>(m_UserSortColumn)].m_Kind;
+  order.m_ColumnDescending = m_UserSortDescending;
+  order.m_ListDescending = m_SortDescending;
+  SortForDisplay(rows, order);
+  return rows;
+}
+
 std::string cAlarmList::SelectedRowsText() const {
   std::string text;
-  for (int row = 0; row < RowCount(); ++row) {
-    const cAlarmListRecord& record = *RecordAt(row);
+  if (!m_AnySelected) return text;
+  for (const cAlarmListRecord* shown : RecordsInDisplayOrder()) {
+    const cAlarmListRecord& record = *shown;
     if (!record.m_Selected) continue;
     for (size_t i = 0; i < m_Columns.size(); ++i) {
       if (m_Columns[i].m_Hidden) {

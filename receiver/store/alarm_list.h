@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "alarm/received_alarm.h"
@@ -127,7 +128,8 @@ class cAlarmList {
   // Removes the record (the alarm's m_Record becomes null).
   void RemoveRecord(cAlarmListRecord* record);
   void RemoveAllRecords();
-  // Rebuild and repaint: tells the view that every row may have changed.
+  // Rebuild and repaint (the play-timer refresh): tells the view that every
+  // row may have changed.
   void Populate();
   // A batch of changes told to the view as one reset (used by loading).
   void BeginBatch();
@@ -135,8 +137,8 @@ class cAlarmList {
   void SetListVisible(bool visible);
   // The user resized a column; the width is kept for the run.
   void SetColumnWidth(int column, int32_t width);
-  // The new-alarm step: rebuild, bring the alarm's row into view, leave no
-  // row selected.
+  // The new-alarm step: bring the alarm's row into view, leave no row
+  // selected. The view rebuilds its rows at its next refresh, not per alarm.
   void BringIntoView(const cOrvaneRecieverAlarm& alarm);
 
   // --- Reading, for the view ------------------------------------------------
@@ -145,6 +147,10 @@ class cAlarmList {
   // The record shown in row (0 = top), or null for a row out of range.
   const cAlarmListRecord* RecordAt(int row) const;
   cAlarmListRecord* RecordAt(int row);
+  // The same record, shared: a view may keep a removed record (and its
+  // alarm) alive until it has taken the row off the screen, so that it never
+  // shows a row without its content.
+  std::shared_ptr<const cAlarmListRecord> SharedRecordAt(int row) const;
   // The row of a record, or -1 when it is not in the list.
   int RowOf(const cAlarmListRecord* record) const;
   cRowFont RowFont(int row) const;
@@ -154,6 +160,17 @@ class cAlarmList {
   const std::string& FontName() const { return m_FontName; }
   double FontSize() const { return m_FontSize; }
 
+  // --- The operator's sort ----------------------------------------------------
+  // The operator sorted the rows by a column (-1: the list's own order).
+  // Equal values keep the list's order. Rebuilding the columns ends it.
+  void SetUserSort(int column, bool descending);
+  int UserSortColumn() const { return m_UserSortColumn; }
+  bool UserSortDescending() const { return m_UserSortDescending; }
+  // The records in the order the operator sees them: the list's order, or
+  // sorted by the operator's column (times and statuses by number, other
+  // columns by their text's bytes).
+  std::vector<const cAlarmListRecord*> RecordsInDisplayOrder() const;
+
   // --- Selection -----------------------------------------------------------
   bool IsRowSelected(int row) const;
   // From the view, when the user selects; the view is not told back.
@@ -161,9 +178,12 @@ class cAlarmList {
   void SelectAll();
   void ClearSelection();
   std::vector<int> SelectedRows() const;
+  // False when no record is selected (true may also mean "maybe").
+  bool AnySelected() const { return m_AnySelected; }
 
-  // The Ctrl+C text: for every selected row, each cell's value followed by a
-  // tab (the hidden time stamp as date and time text), then CR LF.
+  // The Ctrl+C text: for every selected row in display order, each cell's
+  // value followed by a tab (the hidden time stamp as date and time text),
+  // then CR LF.
   std::string SelectedRowsText() const;
   // Puts SelectedRowsText() on the clipboard through the view.
   void CopySelectedRows();
@@ -204,11 +224,17 @@ class cAlarmList {
   double m_FontSize = 12;
 
   // Ascending by (m_CreatedTimeStamp, m_Sequence) whatever the sort order.
-  std::deque<std::unique_ptr<cAlarmListRecord>> m_Records;
+  std::deque<std::shared_ptr<cAlarmListRecord>> m_Records;
   uint64_t m_NextSequence = 0;
   int m_BatchDepth = 0;
   bool m_ListChanged = false;
   bool m_AnySelected = false;  // a record may have m_Selected set
+  // The records marked by SetRowSelected since the last clear, so that
+  // clearing does not visit every record; after SelectAll every record is.
+  std::unordered_set<cAlarmListRecord*> m_SelectedRecords;
+  bool m_AllMarked = false;
+  int m_UserSortColumn = -1;
+  bool m_UserSortDescending = false;
 };
 
 // The row height in pixels for a font of fontSizePoints at twipsPerPixelY.

@@ -1,5 +1,6 @@
 #include "store/category_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -99,7 +100,12 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
   m_EventSoundFile = read("EventSoundFile", def.m_EventSoundFile);
   // An empty value also becomes the program folder, as the sound player
   // expects a path; opening it then simply fails.
-  if (!IsAbsolutePath(m_EventSoundFile)) m_EventSoundFile = programFolder + m_EventSoundFile;
+  // Settings files move here from installations that write "\" between
+  // folders; in a path below the program folder it is a separator.
+  if (!IsAbsolutePath(m_EventSoundFile)) {
+    std::replace(m_EventSoundFile.begin(), m_EventSoundFile.end(), '\\', '/');
+    m_EventSoundFile = programFolder + m_EventSoundFile;
+  }
   m_ExtraText = read("ExtraText", def.m_ExtraText);
 }
 

@@ -95,23 +95,30 @@ std::string ToolPath(const char* name) {
 }
 
 namespace {
-test::ChildOptions ReceiverOptions(const ProgramFolder& folder, std::vector<std::string> args) {
+// display: an X display to run on, or empty for the offscreen platform.
+test::ChildOptions ReceiverOptions(const ProgramFolder& folder, std::vector<std::string> args,
+                                   const std::string& display) {
   const std::string runtime = folder.Dir().File("runtime");
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
   test::ChildOptions options;
   options.args = {ORV_E2E_RECEIVER};
   options.args.insert(options.args.end(), args.begin(), args.end());
-  options.environment = {{"ORV_PROGRAM_FOLDER", folder.Path()},
-                         {"QT_QPA_PLATFORM", "offscreen"},
-                         {"XDG_RUNTIME_DIR", runtime}};
+  options.environment = {{"ORV_PROGRAM_FOLDER", folder.Path()}, {"XDG_RUNTIME_DIR", runtime}};
+  if (display.empty()) {
+    options.environment["QT_QPA_PLATFORM"] = "offscreen";
+  } else {
+    options.environment["QT_QPA_PLATFORM"] = "xcb";
+    options.environment["DISPLAY"] = display;
+  }
   options.outputFile = folder.Dir().File("stderr.txt");
   return options;
 }
 }  // namespace
 
-ReceiverProcess::ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args)
-    : m_Folder(folder), m_Child(ReceiverOptions(folder, std::move(args))) {}
+ReceiverProcess::ReceiverProcess(const ProgramFolder& folder, std::vector<std::string> args,
+                                 const std::string& display)
+    : m_Folder(folder), m_Child(ReceiverOptions(folder, std::move(args), display)) {}
 
 bool ReceiverProcess::Running() { return m_Child.Running(); }
 

@@ -47,8 +47,10 @@ std::string ServerSettings(int port, const std::string& extra = "");
 
 class ReceiverProcess {
  public:
+  // display: the X display to run on ("" keeps the offscreen platform).
   ReceiverProcess(const ProgramFolder& folder,
-                  std::vector<std::string> args = {"/AllowMultipleInstances"});
+                  std::vector<std::string> args = {"/AllowMultipleInstances"},
+                  const std::string& display = "");
   // Waits for the log line that ends start-up; false when the program ended
   // or the deadline passed.
   bool WaitStarted();

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "harness.h"
@@ -87,10 +89,11 @@ TEST(StartUp, PortThatIsNotANumberEndsStartUp) {
   ProgramFolder folder(settings);
   ReceiverProcess receiver(folder);
   EXPECT_EQ(receiver.WaitExit(), 5);
-  const std::string expected = folder.Text(10015) + " (0) " + folder.Text(10016);
+  const std::string expected =
+      folder.Text(TextId::kListenFailedBefore) + " (0) " + folder.Text(TextId::kListenFailedAfter);
   EXPECT_NE(receiver.Stderr().find(expected), std::string::npos) << receiver.Stderr();
   const auto log = folder.LogTexts();
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStartupComplete)), 0);
 }
 
 TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
@@ -108,6 +111,64 @@ TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
   EXPECT_EQ(sender.Reply(), kPositive) << "the first copy goes on undisturbed";
   first.Terminate();
   EXPECT_EQ(first.WaitExit(), 0);
+}
+
+// Copies allowed to run beside others still count as running for a copy
+// that is not. No listening port, so that copies never meet on one.
+TEST(StartUp, CopiesAllowedBesideOthersStillCountAsRunning) {
+  ProgramFolder folder(ServerSettings(FreePort(), "[TCPIP]\r\nSocketMode=2\r\n"));
+  // The copies share one log: the n-th copy has started once n lines say so.
+  const auto waitStarted = [&folder](std::ptrdiff_t n, ReceiverProcess& copy) {
+    const std::string started = folder.Text(TextId::kStartupComplete);
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    for (;;) {
+      const auto log = folder.LogTexts();
+      if (std::count(log.begin(), log.end(), started) >= n) return true;
+      if (!copy.Running() || std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+  };
+  ReceiverProcess first(folder, {"/AllowMultipleInstances"});
+  ASSERT_TRUE(waitStarted(1, first)) << first.Stderr();
+  ReceiverProcess second(folder, {"/allowmultipleinstances"});
+  ASSERT_TRUE(waitStarted(2, second))
+      << "copies with the switch run side by side; " << second.Stderr();
+  {
+    ReceiverProcess alone(folder, {});
+    EXPECT_EQ(alone.WaitExit(), 3) << "a copy without the switch sees the others";
+    EXPECT_NE(alone.Stderr().find(folder.Text(TextId::kAlreadyRunning)), std::string::npos)
+        << alone.Stderr();
+  }
+  first.Terminate();
+  EXPECT_EQ(first.WaitExit(), 0);
+  {
+    ReceiverProcess alone(folder, {});
+    EXPECT_EQ(alone.WaitExit(), 3) << "the second copy still runs";
+  }
+  second.Terminate();
+  EXPECT_EQ(second.WaitExit(), 0);
+  ReceiverProcess alone(folder, {});
+  EXPECT_TRUE(waitStarted(3, alone))
+      << "once the others ended, a copy runs alone; " << alone.Stderr();
+  alone.Terminate();
+  EXPECT_EQ(alone.WaitExit(), 0);
+}
+
+TEST(StartUp, SettingsTemplateInAnotherLetterCaseIsCopiedAndRead) {
+  const int port = FreePort();
+  ProgramFolder folder(ServerSettings(port));
+  std::filesystem::remove(folder.Dir().File("OrvReceiver.INI"));
+  std::filesystem::remove(folder.Dir().File("Templates/OrvReceiver.oni"));
+  folder.Dir().Write("Templates/orvreceiver.oni", ServerSettings(port));
+  ReceiverProcess receiver(folder);
+  ASSERT_TRUE(receiver.WaitStarted()) << receiver.Stderr();
+  EXPECT_TRUE(std::filesystem::exists(folder.Dir().File("orvreceiver.INI")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Dir().File("OrvReceiver.INI")));
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(Framed("AS1", "S1") + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive) << "listening on the copied file's port";
+  receiver.Terminate();
+  EXPECT_EQ(receiver.WaitExit(), 0);
 }
 
 TEST(StartUp, MissingSharedStateLibraryEndsStartUp) {

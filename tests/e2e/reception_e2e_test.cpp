@@ -171,7 +171,7 @@ TEST_F(ServerMode, RepliesLeaveBeforeTheSendersEndIsTaken) {
 TEST_F(ServerMode, AnAlarmBeforeAnEndlessLineKeepsItsReply) {
   Start();
   Sender sender(port);
-  ASSERT_TRUE(sender.Send(AlarmLine("AS1", 1, kBody) + "\r\n" + std::string(70 * 1024, 'x')));
+  ASSERT_TRUE(sender.Send(AlarmLine("AS1", 1, kBody) + "\r\n" + std::string(256 * 1024 + 1, 'x')));
   EXPECT_EQ(sender.Reply(), kPositive);
   EXPECT_TRUE(sender.WaitClosed());
   EXPECT_EQ(folder->AlarmFiles().size(), 1u);
@@ -241,21 +241,51 @@ TEST_F(ServerMode, SecondSenderReplacesTheFirst) {
   EXPECT_EQ(CountContaining(folder->LogTexts(), "unfinished"), 0);
 }
 
-TEST_F(ServerMode, UnlistedSenderIsRefusedOnceSendersAreListed) {
+TEST_F(ServerMode, UnlistedSenderIsTakenAndMarked) {
   Start("[Senders]\r\nAS1=5\r\n");
   Sender sender(port);
   ASSERT_TRUE(sender.Send(AlarmLine("as1", 1, kBody) + "\n"));
   EXPECT_EQ(sender.Reply(), kPositive) << "names match in any letter case";
   ASSERT_TRUE(sender.Send(AlarmLine("AS9", 1, kBody) + "\n"));
-  EXPECT_EQ(sender.Reply(), kNegative);
+  EXPECT_EQ(sender.Reply(), kPositive) << "a sender not supervised is still answered";
   ASSERT_TRUE(sender.Send(Framed("AS9", "") + "\n"));
   EXPECT_EQ(sender.Reply(), kNegative);
   ASSERT_TRUE(sender.Send(Framed("AS1", "") + "\n"));
   EXPECT_EQ(sender.Reply(), kPositive);
+  EXPECT_EQ(folder->AlarmFiles().size(), 2u);
+  const auto log = folder->LogTexts();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "AS9" + folder->Text(TextId::kSenderNotListed)), 2);
+  EXPECT_EQ(CountContaining(log, "AS9 " + folder->Text(TextId::kAlarmReceived)), 1);
+  EXPECT_TRUE(HasLine(log, "AS1 " + folder->Text(TextId::kKeepAlive)));
+}
+
+TEST_F(ServerMode, UnlistedSenderIsRefusedWhenTheSiteAsks) {
+  Start("RefuseUnlistedSenders=1\r\n[Senders]\r\nAS1=5\r\n");
+  Sender sender(port);
+  ASSERT_TRUE(sender.Send(AlarmLine("as1", 1, kBody) + "\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  ASSERT_TRUE(sender.Send(AlarmLine("AS9", 1, kBody) + "\n"));
+  EXPECT_EQ(sender.Reply(), kNegative);
+  ASSERT_TRUE(sender.Send(Framed("AS9", "") + "\n"));
+  EXPECT_EQ(sender.Reply(), kNegative);
   EXPECT_EQ(folder->AlarmFiles().size(), 1u);
   const auto log = folder->LogTexts();
   EXPECT_EQ(std::count(log.begin(), log.end(), "AS9" + folder->Text(TextId::kSenderNotListed)), 2);
-  EXPECT_TRUE(HasLine(log, "AS1 " + folder->Text(TextId::kKeepAlive)));
+}
+
+TEST_F(ServerMode, LongestAlarmLineIsTaken) {
+  Start();
+  Sender sender(port);
+  std::string body = "2024-05-06|12:34:56";
+  for (int i = 0; i < 6; ++i) body += "|" + std::string(32767, static_cast<char>('a' + i));
+  const std::string line = AlarmLine("AS1", 1, body);
+  ASSERT_GT(line.size(), 196000u);
+  ASSERT_TRUE(sender.Send(line + "\r\n"));
+  EXPECT_EQ(sender.Reply(), kPositive);
+  ASSERT_EQ(folder->AlarmFiles().size(), 1u);
+  const std::string file = folder->Dir().Read("Alarms/" + folder->AlarmFiles()[0]);
+  EXPECT_NE(file.find(std::string(32767, 'f')), std::string::npos) << "condition 5 whole";
+  EXPECT_EQ(CountContaining(folder->LogTexts(), folder->Text(TextId::kLineTooLong)), 0);
 }
 
 TEST_F(ServerMode, EndlessLineClosesTheConnection) {
@@ -263,7 +293,7 @@ TEST_F(ServerMode, EndlessLineClosesTheConnection) {
   Sender sender(port);
   ASSERT_TRUE(sender.Send(AlarmLine("AS1", 1, kBody) + "\n"));
   EXPECT_EQ(sender.Reply(), kPositive);
-  sender.Send(std::string(70 * 1024, 'x'));
+  sender.Send(std::string(300 * 1024, 'x'));
   EXPECT_TRUE(sender.WaitClosed());
   EXPECT_TRUE(WaitForLog(*folder, folder->Text(TextId::kLineTooLong)));
   // The receiver goes on receiving.

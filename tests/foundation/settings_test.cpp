@@ -43,6 +43,7 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault) {
   EXPECT_EQ(s.ISOLatConv, 1);
   EXPECT_EQ(s.PrinterFormat, "");
   EXPECT_EQ(s.Columns, d.Columns);
+  EXPECT_FALSE(s.RefuseUnlistedSenders);
 }
 
 TEST_F(SettingsTest, ConversionsOfEachKind) {
@@ -60,6 +61,7 @@ TEST_F(SettingsTest, ConversionsOfEachKind) {
             "EventFontSize=10.5pt\r\n"
             "Orvane_Receiver_Main.Left=1234.5\r\n"
             "EventSoundFileDelay=abc\r\n"
+            "RefuseUnlistedSenders=1\r\n"
             "[TCPIP]\r\n"
             "SocketMode=1\r\n"
             "ServerAddress=srv1:12411,srv2:12411\r\n"
@@ -80,6 +82,7 @@ TEST_F(SettingsTest, ConversionsOfEachKind) {
   EXPECT_EQ(s.EventFontSize, 10.5);
   EXPECT_EQ(s.MainLeft, 1234.5);
   EXPECT_EQ(s.EventSoundFileDelay, 0);
+  EXPECT_TRUE(s.RefuseUnlistedSenders);
   EXPECT_EQ(s.SocketMode, 1);
   EXPECT_EQ(s.ServerAddress, "srv1:12411,srv2:12411");
   EXPECT_EQ(s.Port, 9000);

@@ -9,15 +9,23 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "alarm/received_alarm.h"
 #include "foundation/clock.h"
+#include "foundation/datetime.h"
+#include "foundation/files.h"
+#include "foundation/inifile.h"
 #include "qt_environment.h"
 #include "shell/qt/qt_platform.h"
+#include "shell/qt/twips.h"
+#include "shell/window_placement.h"
 #include "support/temp_folder.h"
 
 namespace orv {
@@ -45,10 +53,11 @@ class MainWindowTest : public ::testing::Test {
     set("EventRestore", "1");
     set("ViewPopupForm", "0");
     set("ShowInTaskBar", "0");
+    for (const auto& [key, value] : changes) set(key, value);
     folder.Write("OrvReceiver.INI", settings);
     // Shared state of this test program only.
     setenv("ORVANE3_PREFIX", ("orvguimain" + std::to_string(getpid())).c_str(), 1);
-    platform = std::make_unique<QtPlatform>(folder.Path(), "/AllowMultipleInstances", clock);
+    platform = std::make_unique<QtPlatform>(folder.Path(), commandLine, clock);
     window = &platform->Window();
     ASSERT_EQ(platform->Load(), Receiver::cLoadResult::kRunning);
     test::ProcessEvents();
@@ -77,6 +86,18 @@ class MainWindowTest : public ::testing::Test {
 
   QMenu* FileMenu() const { return window->menuBar()->findChildren<QMenu*>().front(); }
 
+  // Today's log lines without their time stamps.
+  std::vector<std::string> LogTexts() const {
+    std::vector<std::string> lines;
+    ReadLines(folder.File("LogFiles/" + FormatDateTime(clock.Now(), "YYYYMMDD") + ".Log"), lines);
+    for (std::string& line : lines) line = line.size() > 9 ? line.substr(9) : "";
+    return lines;
+  }
+
+  // Set by a test's fixture before the window loads.
+  std::string commandLine = "/AllowMultipleInstances";
+  std::vector<std::pair<std::string, std::string>> changes;
+
   test::TempFolder folder;
   SystemClock clock;
   std::unique_ptr<QtPlatform> platform;
@@ -103,6 +124,70 @@ TEST_F(MainWindowTest, ANewAlarmBringsBackAWindowHiddenInTheNotificationArea) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(window->isMinimized());
 }
+
+TEST_F(MainWindowTest, F1LogsTheStopAlsoWhenNothingPlays) {
+  ASSERT_FALSE(platform->GetReceiver().SoundActive());
+  const std::string stopped = platform->GetReceiver().Texts().GetText(TextId::kSoundStopped);
+  const auto count = [&] {
+    const auto log = LogTexts();
+    return std::count(log.begin(), log.end(), stopped);
+  };
+  const auto before = count();
+  QTest::keyClick(window, Qt::Key_F1);
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_FALSE(platform->GetReceiver().SoundActive());
+}
+
+// Twips seldom make whole pixels; a close and a start keep the placement.
+TEST_F(MainWindowTest, TheStoredPlacementSurvivesACloseUnchanged) {
+  const cWindowPlacement p = window->Placement();
+  EXPECT_EQ(p.Left, 100);
+  EXPECT_EQ(p.Top, 100);
+  EXPECT_EQ(p.Height, 5000);
+  EXPECT_EQ(p.Width, 8000);
+  const cIniFile ini(folder.File("OrvReceiver.INI"));
+  SaveWindowPlacement(*window, kMainWindowName, ini);
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Left", "100"}, {"Top", "100"}, {"Height", "5000"}, {"Width", "8000"}}) {
+    EXPECT_EQ(ini.ReadIniString("General", std::string(kMainWindowName) + "." + key, ""), value)
+        << key;
+  }
+  // A size the operator gave is reported from the pixels.
+  window->resize(window->width() + 10, window->height());
+  EXPECT_EQ(window->Placement().Width, PixelsToTwipsX(window->width(), window));
+  EXPECT_EQ(window->Placement().Height, 5000);
+}
+
+struct MinimisedStart {
+  const char* name;
+  const char* commandLine;
+  const char* viewPopupForm;
+};
+
+class PreventMinimizeTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<MinimisedStart> {
+ protected:
+  PreventMinimizeTest() {
+    commandLine = GetParam().commandLine;
+    changes = {{"PreventMinimize", "1"}, {"ViewPopupForm", GetParam().viewPopupForm}};
+  }
+};
+
+// A start that would minimise the window ends in the remembered normal
+// state when minimising is prevented.
+TEST_P(PreventMinimizeTest, StartEndsInTheNormalState) {
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_EQ(platform->GetReceiver().RememberedWindowState(), cWindowState::kNormal);
+  window->setWindowState(Qt::WindowMinimized);
+  test::ProcessEvents();
+  EXPECT_FALSE(window->isMinimized()) << "minimising later is prevented too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, PreventMinimizeTest,
+    ::testing::Values(MinimisedStart{"Minimize", "/AllowMultipleInstances /MINIMIZE", "0"},
+                      MinimisedStart{"ViewPopupForm", "/AllowMultipleInstances", "1"}),
+    [](const ::testing::TestParamInfo<MinimisedStart>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orv

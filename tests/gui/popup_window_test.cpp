@@ -26,6 +26,19 @@
 namespace orv {
 namespace {
 
+// Counts the times a widget was shown on screen.
+class ShowCounter final : public QObject {
+ public:
+  explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int shown = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shown;
+    return false;
+  }
+};
+
 // The signalling's popup manager driving the real popup windows.
 class PopupWindowTest : public ::testing::Test {
  protected:
@@ -76,8 +89,11 @@ class PopupWindowTest : public ::testing::Test {
 TEST_F(PopupWindowTest, ShowsTextColoursPictureAndDesignSize) {
   Start();
   manager->ShowPopup(Alarm("Pump 3", "FIRE", 3));
+  test::ProcessEvents();
   cPopupWidget* w = Widget(0);
   EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating)) << "a popup never takes the keyboard";
+  EXPECT_TRUE(w->toolTip().isEmpty()) << "the whole text shows";
   EXPECT_EQ(w->objectName(), "Orvane_Receiver_Popup");
   EXPECT_EQ(w->windowTitle(), "Orvane Receiver (Plant)");
   EXPECT_EQ(w->Label()->text(), "Alarm Pump 3\nsecond line");
@@ -85,7 +101,8 @@ TEST_F(PopupWindowTest, ShowsTextColoursPictureAndDesignSize) {
   EXPECT_EQ(w->Label()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   for (int status = 0; status < 4; ++status)
     EXPECT_EQ(w->Picture(status)->isVisibleTo(w), status == 3) << status;
-  EXPECT_EQ(w->size(), QSize(TwipsToPixelsX(6768), TwipsToPixelsY(1260)));
+  // The design size is the outer size, frame included.
+  EXPECT_EQ(w->frameGeometry().size(), QSize(TwipsToPixelsX(6768), TwipsToPixelsY(1260)));
   // The label sits right of the pictures, 200 twips away, down to the corner.
   const QLabel* picture = w->Picture(0);
   EXPECT_EQ(w->Label()->x(), picture->x() + picture->width() + TwipsToPixelsX(200));
@@ -101,6 +118,7 @@ TEST_F(PopupWindowTest, LandsAtTheMovingPlacementSequenceWithTheConfiguredSize) 
                "Y_Step=40\r\nX_Stop=150\r\nY_Stop=150\r\nX_Size=300\r\nY_Size=90\r\n");
   Start();
   for (int i = 0; i < 4; ++i) manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
+  test::ProcessEvents();
   const std::vector<QPoint> expected = {{50, 60}, {100, 100}, {150, 140}, {50, 60}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(Widget(i)->frameGeometry().topLeft(), expected[i]) << i;
@@ -136,6 +154,9 @@ TEST_F(PopupWindowTest, OnePopupModeShowsTheOldestAndThenTheNext) {
     manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
     clock.AdvanceSeconds(5);
   }
+  ShowCounter second(Widget(1));
+  ShowCounter third(Widget(2));
+  test::ProcessEvents();
   EXPECT_TRUE(Widget(0)->isVisible());
   EXPECT_FALSE(Widget(1)->isVisible());
   EXPECT_FALSE(Widget(2)->isVisible());
@@ -148,7 +169,37 @@ TEST_F(PopupWindowTest, OnePopupModeShowsTheOldestAndThenTheNext) {
   EXPECT_EQ(manager->OpenPopupCount(), 2);
   EXPECT_TRUE(Widget(0)->isVisible());
   EXPECT_FALSE(Widget(1)->isVisible());
+  // The queued popups were never on screen before their turn, and the one
+  // that came forward stands where it was placed, not out of sight.
+  EXPECT_EQ(second.shown, 1);
+  EXPECT_EQ(third.shown, 0);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(Widget(0)->frameGeometry())) << Widget(0)->frameGeometry().x();
   EXPECT_NE(Log().find("Popup closed Active - A0"), std::string::npos);
+}
+
+TEST_F(PopupWindowTest, TextThatDoesNotFitEndsInAnEllipsisAndShowsWholeAsToolTip) {
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += "Line " + std::to_string(i) + " of a long alarm text\r\n";
+  text += "the end";
+  services.text = text;
+  Start();
+  manager->ShowPopup(Alarm("x", "FIRE"));
+  test::ProcessEvents();
+  cPopupWidget* w = Widget(0);
+  const QString shown = w->Label()->text();
+  const QString whole = QString::fromStdString(text).replace("\r\n", "\n");
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("Line 1 of a long alarm text\n")) << shown.toStdString();
+  const int lines = static_cast<int>(shown.count('\n')) + 1;
+  EXPECT_LE(lines * w->Label()->fontMetrics().lineSpacing(), w->Label()->height());
+  EXPECT_GE(lines, 2);
+  EXPECT_EQ(w->toolTip(), whole);
+  EXPECT_EQ(w->Label()->toolTip(), whole);
+
+  // A larger window shows more of it; a line too long for the width wraps.
+  w->resize(w->width(), w->height() * 4);
+  EXPECT_GT(w->Label()->text().count('\n'), shown.count('\n'));
 }
 
 TEST_F(PopupWindowTest, CloseBoxPictureClickAndCloseAllAcknowledge) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the receiver under a virtual X server with a notification area, sends
-# it a few alarms of different categories, and writes pictures of the screen
-# and of its windows (main window with the alarm list, a popup, the debug
-# window, the filter bar in use, the sender status window) as PNG files to
-# BUILD/screenshots.
+# Runs the receiver under a virtual X server with a window manager (openbox)
+# and a notification area, sends it a few alarms of different categories,
+# and writes pictures of the screen and of its windows (main window with the
+# alarm list, stacked popups, the debug window, the filter bar in use, the
+# sender status window, the close question with the Swedish catalogue) as
+# PNG files to BUILD/screenshots.
 #
 #   tests/gui/screenshots.sh BUILD_DIR
 set -euo pipefail
@@ -34,8 +35,10 @@ PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); pr
 sed -e "s/^ViewPopupForm=.*/ViewPopupForm=1/" \
     -e "s/^ShowInTaskBar=.*/ShowInTaskBar=0/" \
     -e "s/^Port=12411/Port=$PORT/" \
-    -e "s/^X_Start=.*/X_Start=680/" -e "s/^Y_Start=.*/Y_Start=30/" \
-    -e "s/^X_Stop=.*/X_Stop=800/" -e "s/^Y_Stop=.*/Y_Stop=200/" \
+    -e "s/^WindowPosition=.*/WindowPosition=MOVING/" \
+    -e "s/^X_Start=.*/X_Start=640/" -e "s/^Y_Start=.*/Y_Start=40/" \
+    -e "s/^X_Step=.*/X_Step=40/" -e "s/^Y_Step=.*/Y_Step=60/" \
+    -e "s/^X_Stop=.*/X_Stop=800/" -e "s/^Y_Stop=.*/Y_Stop=400/" \
     -e "s/^\[General\]/[General]\nOrvane_Receiver_Main.Left=300\nOrvane_Receiver_Main.Top=3900\nOrvane_Receiver_Main.Width=16500\nOrvane_Receiver_Main.Height=6300/" \
     "$ROOT/dist/Templates/OrvReceiver.oni" > "$FOLDER/OrvReceiver.INI"
 export ORV_PROGRAM_FOLDER="$FOLDER/"
@@ -44,6 +47,11 @@ cat > "$FOLDER/session.sh" <<SESSION
 #!/usr/bin/env bash
 set -uo pipefail
 unset QT_QPA_PLATFORM
+export HOME="$FOLDER/home" XDG_CONFIG_HOME="$FOLDER/home/config"
+mkdir -p "\$XDG_CONFIG_HOME"
+openbox --sm-disable >/dev/null 2>&1 &
+WM=\$!
+for i in \$(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 trayer --edge top --align right --widthtype request --height 24 --transparent false \
   --tint 0x404040 >/dev/null 2>&1 &
 TRAYER=\$!
@@ -73,6 +81,8 @@ import -window root "$OUT/screen.png"
 capture '- Version ' main-window
 capture '"Debug"' debug-window
 capture 'demo site)": (' popup
+# The popups as the window manager stacks them, with their frames.
+import -window root -crop 680x560+600+0 "$OUT/popups.png"
 # The View menu: the filter bar in use (Ctrl+F, a text, "Active only"),
 # then the sender status window (second entry of the second menu).
 MAIN=\$(xdotool search --name -- '- Version ' | head -1)
@@ -93,11 +103,29 @@ if [ -n "\$MAIN" ]; then
   capture '"Sender status"' sender-status
 fi
 xwininfo -root -tree > "$OUT/windows.txt"
-kill \$TRAYER 2>/dev/null
-kill \$RECV 2>/dev/null
-for i in \$(seq 1 50); do kill -0 \$RECV 2>/dev/null || break; sleep 0.1; done
-kill -KILL \$RECV 2>/dev/null
-wait \$RECV 2>/dev/null
+wmctrl -lG > "$OUT/managed-windows.txt" 2>/dev/null
+stop() {
+  kill \$1 2>/dev/null
+  for i in \$(seq 1 50); do kill -0 \$1 2>/dev/null || break; sleep 0.1; done
+  kill -KILL \$1 2>/dev/null
+  wait \$1 2>/dev/null
+}
+stop \$RECV
+
+# The close question with the Swedish catalogue: Qt's own buttons in Swedish.
+sed -i -e 's/^Language=.*/Language=046\r/' "$FOLDER/OrvReceiver.INI"
+"$RECEIVER" >"$FOLDER/receiver-sv.out" 2>&1 &
+RECV=\$!
+for i in \$(seq 1 100); do wmctrl -l | grep -q -- '- Version ' && break; sleep 0.1; done
+sleep 11  # the splash closes itself
+MAIN=\$(wmctrl -l | grep -F -- '- Version ' | head -1 | awk '{print \$1}')
+wmctrl -i -c "\$MAIN"
+sleep 2
+QUESTION=\$(wmctrl -l | grep -F 'Orvane - Larmmottagare' | tail -1 | awk '{print \$1}')
+[ -n "\$QUESTION" ] && import -frame -window "\$QUESTION" "$OUT/close-question-sv.png"
+import -window root "$OUT/screen-sv.png"
+stop \$RECV
+kill \$TRAYER \$WM 2>/dev/null
 true
 SESSION
 chmod +x "$FOLDER/session.sh"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTest>
 #include <cstdint>
 #include <string>
@@ -101,6 +103,42 @@ TEST_F(SoundPlayerTest, APlayEndsWithOneNotificationWithOrWithoutAnAudioDevice) 
   EXPECT_NE(player.Mode(), kSoundModePlaying);
   QTest::qWait(50);
   EXPECT_EQ(listener.ends, 1);
+}
+
+TEST(SoundPlayerEnd, OnlyAStalledOutputIsEndedByTime) {
+  struct Case {
+    int64_t durationMs;
+    bool output;
+    int64_t guardMs;
+  };
+  const Case cases[] = {
+      {100, false, 100 + cQtSoundPlayer::kEndMarginMs},
+      {3000, false, 3000 + cQtSoundPlayer::kEndMarginMs},
+      {100, true, 100 + cQtSoundPlayer::kStalledOutputMs},
+      {int64_t{1} << 40, true, 24 * 3600 * 1000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cQtSoundPlayer::EndGuardMs(c.durationMs, c.output), c.guardMs)
+        << c.durationMs << (c.output ? " with" : " without") << " an output";
+  }
+  // An output may take a second before the sound starts.
+  EXPECT_GE(cQtSoundPlayer::kStalledOutputMs, 2000);
+}
+
+TEST_F(SoundPlayerTest, WithAnAudioOutputThePlayEndsWhenTheEffectSaysSo) {
+  if (!QMediaDevices::defaultAudioOutput().isNull())
+    GTEST_SKIP() << "a real audio output ends the play itself";
+  // Without a device the effect stays "playing"; taken as an output that is
+  // slow to start, the play must not be ended by a timer from its start.
+  player.AssumeAudioOutput(true);
+  OpenFile(folder.File("beep.wav"));  // 100 ms
+  player.SetNotify(true);
+  ASSERT_TRUE(player.Command(SoundCommand::Play));
+  QTest::qWait(100 + cQtSoundPlayer::kEndMarginMs + 1000);
+  EXPECT_EQ(player.Mode(), kSoundModePlaying);
+  EXPECT_EQ(listener.ends, 0);
+  player.Command(SoundCommand::Stop);
+  QTRY_COMPARE_WITH_TIMEOUT(listener.ends, 1, 20000);
 }
 
 TEST_F(SoundPlayerTest, StoppingReportsTheEndFromTheEventLoopOnly) {

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -82,6 +83,40 @@ TEST_F(DebugWindowTest, KeepsTheNewest400Rows) {
   ASSERT_EQ(window->List()->topLevelItemCount(), 400);
   EXPECT_EQ(Cell(0, 2), "row 10");
   EXPECT_EQ(Cell(399, 2), "row 409");
+}
+
+TEST_F(DebugWindowTest, FollowsNewRowsOnlyWhileTheLastRowIsInView) {
+  window->resize(600, 250);
+  window->show();
+  QTreeWidget* list = window->List();
+  QScrollBar* bar = list->verticalScrollBar();
+  const auto add = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      trace.AddDebugEntry("row " + std::to_string(trace.Rows().size()), kDebugFromSender);
+      test::ProcessEvents();
+    }
+  };
+  const auto topRow = [&] { return list->itemAt(0, 0) ? list->itemAt(0, 0)->text(2) : QString(); };
+  add(60);
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "follows while at the end";
+
+  bar->setValue(bar->maximum() / 2);
+  const QString looked = topRow();
+  add(5);
+  EXPECT_EQ(topRow(), looked) << "stays where the operator scrolled";
+
+  bar->setValue(bar->maximum());
+  add(5);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "follows again from the end";
+
+  // While the oldest rows go, the rows in view stay in view.
+  add(400 - static_cast<int>(list->topLevelItemCount()));
+  bar->setValue(bar->maximum() / 2);
+  const QString kept = topRow();
+  add(10);
+  EXPECT_EQ(list->topLevelItemCount(), 400);
+  EXPECT_EQ(topRow(), kept);
 }
 
 TEST_F(DebugWindowTest, SaveCommandAppendsTheRows) {

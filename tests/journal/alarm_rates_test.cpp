@@ -19,10 +19,10 @@ struct Journal {
   std::vector<std::string> lines;
 };
 
-cJournalLine Line(const std::string& spec) {
+cJournalLine Line(const std::string& entry) {
   JournalDate date;
-  EXPECT_TRUE(ParseJournalDate(spec.substr(0, 10), date)) << spec;
-  return ParseJournalLine(date, spec.substr(11));
+  EXPECT_TRUE(ParseJournalDate(entry.substr(0, 10), date)) << entry;
+  return ParseJournalLine(date, entry.substr(11));
 }
 
 JournalSeconds At(const std::string& dateTime) { return SecondsOf(Line(dateTime + " x")); }
@@ -31,7 +31,7 @@ AlarmRateFigures Compute(const std::vector<std::string>& lines, const std::strin
                          const AlarmRateSettings& settings = {},
                          const JournalMarkers& markers = English()) {
   cAlarmRateCounter counter(markers, settings);
-  for (const std::string& spec : lines) counter.Add(Line(spec));
+  for (const std::string& entry : lines) counter.Add(Line(entry));
   JournalDate end;
   EXPECT_TRUE(ParseJournalDate(now.substr(0, 10), end));
   return counter.Figures(At(now), end);
@@ -320,7 +320,7 @@ TEST(AlarmRates, StaleAlarms) {
     AlarmRateSettings settings;
     settings.StaleHours = c.staleHours;
     cAlarmRateCounter counter(English(), settings);
-    for (const std::string& spec : c.lines) counter.Add(Line(spec));
+    for (const std::string& entry : c.lines) counter.Add(Line(entry));
     JournalDate end;
     ASSERT_TRUE(ParseJournalDate(c.rangeEnd.empty() ? c.now.substr(0, 10) : c.rangeEnd, end));
     const AlarmRateFigures f = counter.Figures(At(c.now), end);

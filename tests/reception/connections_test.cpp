@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reception/receive_buffer.h"
 #include "reception_fakes.h"
 
 namespace orv {
@@ -176,9 +177,9 @@ TEST_F(ConnectionsTest, EndlessLineClosesTheConnectionOnce) {
   data.host = "10.0.0.9";
   data.port = 4000;
   connections.OnDataArrival(2, "ok\n");
-  const std::string chunk(16 * 1024, 'x');
+  const std::string chunk(cReceiveBuffer::kMaxLineLength / 4, 'x');
   for (int i = 0; i < 4; ++i) connections.OnDataArrival(2, chunk);
-  EXPECT_EQ(data.closes, 0) << "64 KiB exactly is still a line";
+  EXPECT_EQ(data.closes, 0) << "a line of the cap exactly is still a line";
   connections.OnDataArrival(2, "x");
   EXPECT_EQ(data.closes, 1);
   EXPECT_EQ(connections.Pending(2), 0u);
@@ -211,9 +212,32 @@ TEST_F(ConnectionsTest, LinesBeforeAnEndlessLineAreSettledBeforeTheClose) {
       [&] { events.push_back("begin"); },
       [&] { events.push_back("end, closes " + std::to_string(data.closes)); });
   connections.Open(cConnections::kServerMode, "", 1);
-  connections.OnDataArrival(2, "a\n" + std::string(70 * 1024, 'x'));
+  connections.OnDataArrival(2, "a\n" + std::string(cReceiveBuffer::kMaxLineLength + 1, 'x'));
   EXPECT_EQ(Lines(), std::vector<std::string>{"a"});
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "end, closes 0"}));
+  EXPECT_EQ(data.closes, 1);
+}
+
+TEST_F(ConnectionsTest, TheSlowWorkOfAnArrivalWaitsUntilItsRepliesAreHandedOn) {
+  std::vector<std::string> events;
+  connections.SetArrivalHooks(
+      [&] { events.push_back("begin"); },
+      [&] { events.push_back("end, flushes " + std::to_string(data.flushes)); },
+      [&] {
+        events.push_back("after, flushes " + std::to_string(data.flushes) + ", lines " +
+                         std::to_string(Lines().size()));
+      });
+  connections.Open(cConnections::kServerMode, "", 1);
+  connections.OnDataArrival(2, "a\nb\n");
+  connections.OnDataArrival(2, "c");  // no line yet: nothing runs
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"begin", "end, flushes 0", "after, flushes 1, lines 2"}));
+  // An endless line after a complete one: the complete one is settled and
+  // answered with the close, then the slow work runs.
+  events.clear();
+  connections.OnDataArrival(2, "\n" + std::string(cReceiveBuffer::kMaxLineLength + 1, 'x'));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"begin", "end, flushes 1", "after, flushes 1, lines 3"}));
   EXPECT_EQ(data.closes, 1);
 }
 

@@ -29,7 +29,8 @@ class MessageHandlingTest : public ::testing::Test {
   explicit MessageHandlingTest(const std::string& senders = "")
       : env({TextId::kNotSupervised, TextId::kSupervisedBefore, TextId::kSupervisedAfter,
              TextId::kKeepAlive, TextId::kSenderNotListed, TextId::kAlarmReceived,
-             TextId::kLastHeard, TextId::kNeverHeard, TextId::kMessageReceived}),
+             TextId::kLastHeard, TextId::kNeverHeard, TextId::kMessageReceived, TextId::kRepeated,
+             TextId::kRepeatedTimes}),
         supervision(
             env.clock, env.log, env.texts, [this](AlarmPtr a) { alarms.push_back(std::move(a)); },
             nullptr),
@@ -48,7 +49,7 @@ class MessageHandlingTest : public ::testing::Test {
   }
 
   test::LoggedFolder env;
-  cRepeatedLines refusals{env.clock, env.log};
+  cRepeatedLines refusals{env.clock, env.log, env.texts};
   test::FakeConnection connection;
   test::FakeTrace trace;
   std::vector<AlarmPtr> alarms;
@@ -181,20 +182,75 @@ TEST_F(ListedSendersTest, UnframedLineChangesNothing) {
   EXPECT_TRUE(supervision.Senders()[0].NeverHeard);
 }
 
-TEST_F(ListedSendersTest, UnlistedSenderIsRefused) {
+// [Senders] names the senders to supervise: other senders are still taken,
+// only marked in the log.
+TEST_F(ListedSendersTest, UnlistedSenderIsTakenAndMarked) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string reply;
+    std::size_t alarms;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"alarm", Line("AS9", "S1" + kBody), kPositive, 1, {"AS9 [10030] ", "AS9[10029]"}},
+      {"message", Line("AS9", "S3||text"), kPositive, 0, {"AS9 [10042] -> text", "AS9[10029]"}},
+      {"keep-alive with a status code", Line("AS9", "S1"), kPositive, 0, {"AS9[10029]"}},
+      {"keep-alive without field 1",
+       "\x02"
+       "AS9\xFF\xFF\x03",
+       kNegative,
+       0,
+       {"AS9[10029]"}},
+  };
+  for (const Case& c : cases) {
+    alarms.clear();
+    const std::size_t logBefore = env.LogLines().size();
+    EXPECT_EQ(Handle(c.line), std::vector<std::string>{c.reply}) << c.name;
+    ASSERT_EQ(alarms.size(), c.alarms) << c.name;
+    const std::vector<std::string> all = env.LogLines();
+    const std::vector<std::string> log(all.begin() + static_cast<std::ptrdiff_t>(logBefore),
+                                       all.end());
+    std::vector<std::string> expected = c.log;
+    if (c.alarms > 0) {
+      EXPECT_EQ(alarms[0]->m_Sender, "AS9") << c.name;
+      expected[0] += alarms[0]->SysLogText();
+    }
+    EXPECT_EQ(log, expected) << c.name;
+  }
+  EXPECT_TRUE(supervision.Senders()[0].NeverHeard) << "no listed sender was heard";
+}
+
+class RefusingSendersTest : public ListedSendersTest {
+ protected:
+  RefusingSendersTest() { context.refuseUnlistedSenders = true; }
+};
+
+TEST_F(RefusingSendersTest, UnlistedSenderIsRefused) {
   EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kNegative});
   EXPECT_EQ(Handle(Line("AS9", "S3||text")), std::vector<std::string>{kNegative});
+  EXPECT_EQ(Handle(Line("AS9", "S1")), std::vector<std::string>{kNegative});
   EXPECT_EQ(Handle("\x02"
                    "AS9\xFF\xFF\x03"),
             std::vector<std::string>{kNegative});
   EXPECT_TRUE(alarms.empty());
+  // The fourth refusal within the second is counted, not written.
   EXPECT_EQ(env.LogLines(),
             std::vector<std::string>(3, "AS9" + test::Shown(TextId::kSenderNotListed)));
+  // Listed senders are answered as ever.
+  EXPECT_EQ(Handle(Line("as1", "S1" + kBody)), std::vector<std::string>{kPositive});
+  EXPECT_EQ(alarms.size(), 1u);
+}
+
+TEST_F(MessageHandlingTest, RefusalNeedsAListOfSenders) {
+  context.refuseUnlistedSenders = true;
+  EXPECT_EQ(Handle(Line("AS9", "S1" + kBody)), std::vector<std::string>{kPositive});
+  EXPECT_EQ(alarms.size(), 1u);
 }
 
 // A connection that repeats a refused line cannot grow the log with it:
 // after a few lines its repeats are counted, and the count is written.
-TEST_F(ListedSendersTest, RepeatedRefusalsOfOneConnectionAreCounted) {
+TEST_F(RefusingSendersTest, RepeatedRefusalsOfOneConnectionAreCounted) {
   const std::string line = Line("AS9", "S1" + kBody);
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(Handle(line), std::vector<std::string>{kNegative});
   EXPECT_EQ(env.LogLines(), std::vector<std::string>(cRepeatedLines::kFreeLines, "AS9[10029]"));
@@ -203,7 +259,7 @@ TEST_F(ListedSendersTest, RepeatedRefusalsOfOneConnectionAreCounted) {
   ASSERT_EQ(env.LogLines().size(), static_cast<std::size_t>(cRepeatedLines::kFreeLines) + 1);
   EXPECT_EQ(
       env.LogLines().back(),
-      "AS9[10029] \x85 repeated " + std::to_string(1000 - cRepeatedLines::kFreeLines) + " times");
+      "AS9[10029] \x85 [20501] " + std::to_string(1000 - cRepeatedLines::kFreeLines) + " [20502]");
   EXPECT_TRUE(alarms.empty());
 }
 

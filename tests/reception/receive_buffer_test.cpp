@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "reception/message_format.h"
+
 namespace orv {
 namespace {
 
@@ -69,6 +71,20 @@ TEST(ReceiveBuffer, ManyLinesInOneBurst) {
   EXPECT_EQ(lines.front(), "line 0");
   EXPECT_EQ(lines.back(), "line 19999");
   EXPECT_TRUE(buffer.Empty());
+}
+
+TEST(ReceiveBuffer, LongestLegalAlarmLineIsALine) {
+  // Six conditions of the longest text an alarm file can hold, a long
+  // sender name and a date and time: the longest line an alarm needs.
+  std::string body = "2024-05-06|12:34:56";
+  for (int i = 0; i < 6; ++i) body += "|" + std::string(32767, static_cast<char>('a' + i));
+  const std::string line = ComposeMessage(std::string(255, 'S'), "S1", body);
+  cReceiveBuffer buffer;
+  bool overflow = false;
+  const auto lines = Feed(buffer, {line + "\r\n"}, &overflow);
+  EXPECT_FALSE(overflow);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], line);
 }
 
 TEST(ReceiveBuffer, LineAtTheCapIsKeptOneBeyondOverflows) {

@@ -21,6 +21,10 @@ class FakeConnection final : public cTcpConnection {
     sent.emplace_back(bytes);
     return true;
   }
+  void Flush() override {
+    if (connected) flushedAfter = sent.size();
+    ++flushes;
+  }
   void Close() override {
     ++closes;
     connected = false;
@@ -39,6 +43,8 @@ class FakeConnection final : public cTcpConnection {
   int32_t port = 0;
   int closes = 0;
   int connects = 0;
+  int flushes = 0;
+  size_t flushedAfter = 0;  // replies sent before the last flush
   std::vector<std::string> sent;
 };
 

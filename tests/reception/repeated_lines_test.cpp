@@ -10,7 +10,7 @@
 namespace orv {
 namespace {
 
-const std::string kCount = " \x85 repeated ";
+const std::string kCount = " \x85 [20501] ";
 
 class RepeatedLinesTest : public ::testing::Test {
  protected:
@@ -25,8 +25,8 @@ class RepeatedLinesTest : public ::testing::Test {
   std::vector<std::string> Lines(const std::string& text, int times) {
     return std::vector<std::string>(static_cast<std::size_t>(times), text);
   }
-  test::LoggedFolder env{{}};
-  cRepeatedLines lines{env.clock, env.log};
+  test::LoggedFolder env{{TextId::kRepeated, TextId::kRepeatedTimes}};
+  cRepeatedLines lines{env.clock, env.log, env.texts};
   const int a = 0;
   const int b = 0;
 };
@@ -44,11 +44,11 @@ TEST_F(RepeatedLinesTest, AFloodBecomesOneCountASecond) {
   Burst(&a, "AS9 refused", 512);
   Burst(&a, "AS9 refused", 8);
   std::vector<std::string> expected = Lines("AS9 refused", 3);
-  expected.push_back("AS9 refused" + kCount + "1021 times");
-  expected.push_back("AS9 refused" + kCount + "512 times");
+  expected.push_back("AS9 refused" + kCount + "1021 [20502]");
+  expected.push_back("AS9 refused" + kCount + "512 [20502]");
   EXPECT_EQ(env.LogLines(), expected);
   lines.Flush();  // the timer: the last second is over
-  expected.push_back("AS9 refused" + kCount + "8 times");
+  expected.push_back("AS9 refused" + kCount + "8 [20502]");
   EXPECT_EQ(env.LogLines(), expected);
   // After a quiet second the next refusal is written as it comes.
   env.clock.AdvanceSeconds(1);
@@ -64,11 +64,11 @@ TEST_F(RepeatedLinesTest, CountsArePerConnectionAndPerText) {
   for (int i = 0; i < 4; ++i) lines.Write(&b, "AS8 refused");
   lines.Write(&a, "AS7 refused");
   std::vector<std::string> expected = Lines("AS8 refused", 6);
-  expected.push_back("AS8 refused" + kCount + "2 times");
+  expected.push_back("AS8 refused" + kCount + "2 [20502]");
   expected.push_back("AS7 refused");
   EXPECT_EQ(env.LogLines(), expected);
   lines.WriteAll();  // closing: the count still held is written
-  expected.push_back("AS8 refused" + kCount + "1 times");
+  expected.push_back("AS8 refused" + kCount + "1 [20502]");
   EXPECT_EQ(env.LogLines(), expected);
 }
 

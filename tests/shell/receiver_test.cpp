@@ -173,6 +173,9 @@ TEST_F(ReceiverTest, AnotherInstanceIsAllowedBySwitch) {
   instance.another = true;
   EXPECT_EQ(Make("/AllowMultipleInstances").Load(), Result::kRunning);
   EXPECT_TRUE(messages.shown.empty());
+  // The copy still takes the mark, so that a copy without the switch sees it.
+  EXPECT_EQ(instance.besideOthers, 1);
+  EXPECT_EQ(instance.checks, 0);
 }
 
 // The close question: when it is asked, what it logs and whether the close

@@ -373,5 +373,39 @@ TEST_F(DispatcherTest, StopLightLeavesTheDefaultSettingsDevicesAlone) {
   EXPECT_FALSE(LightPatternOf(categories.Default(), 4).has_value());
 }
 
+TEST_F(DispatcherTest, HeldSignalsStartInOrderOnlyWhenReleased) {
+  settings.ViewPopupForm = true;
+  settings.PrinterPort = 0;
+  cNewAlarmDispatcher dispatcher(
+      {list, store, popups, sound, window, printer, light, log, texts, env, settings});
+  dispatcher.HoldSignals();
+  const AlarmPtr first = Alarm(1, "fire", "first");
+  const AlarmPtr second = Alarm(1, "Smoke", "second");
+  dispatcher.ProcessNewAlarm(first);
+  dispatcher.ProcessNewAlarm(second);
+  // Stored and listed at once; nothing of the window system yet.
+  EXPECT_EQ(store.Count(), 2u);
+  EXPECT_EQ(list.RowCount(), 2);
+  EXPECT_TRUE(folder.Exists("Alarms/" + cAlarmStore::FileName(second->m_FileId)));
+  EXPECT_EQ(popups.OpenPopupCount(), 0);
+  EXPECT_TRUE(window.calls.empty());
+  EXPECT_EQ(sound.State(), 0);
+  EXPECT_TRUE(view.scrolledTo.empty());
+  EXPECT_EQ(dispatcher.HeldSignals(), 2u);
+
+  dispatcher.ReleaseSignals();
+  EXPECT_EQ(dispatcher.HeldSignals(), 0u);
+  ASSERT_EQ(popups.OpenPopupCount(), 2);
+  EXPECT_EQ(popups.Popups()[0].alarm, first);
+  EXPECT_EQ(popups.Popups()[1].alarm, second);
+  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "Show"), 2);
+  EXPECT_EQ(sound.State(), 3);  // fire repeats; the later single play does not end it
+  EXPECT_EQ(view.scrolledTo, (std::vector<int>{0, 1}));
+
+  // Not holding: the signals start at once.
+  dispatcher.ProcessNewAlarm(Alarm(1, "fire", "third"));
+  EXPECT_EQ(popups.OpenPopupCount(), 3);
+}
+
 }  // namespace
 }  // namespace orv

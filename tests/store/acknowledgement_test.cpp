@@ -76,6 +76,19 @@ TEST_F(AcknowledgementTest, AcknowledgeAllInRowOrder) {
   EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*.tmp").size(), 0u);
 }
 
+TEST_F(AcknowledgementTest, AcknowledgeAllFollowsTheOperatorsSort) {
+  for (const char* text : {"b", "c", "a"}) {
+    Receive(1, "FIRE", text);
+    clock.AdvanceSeconds(1);
+  }
+  list.SetUserSort(1, true);  // t0, descending
+  events->KeyPressed(cAlarmListEvents::kKeyF9, 0);
+  const std::vector<std::string> expected = {"Acknowledged Active - c (B12-North/FIRE//)",
+                                             "Acknowledged Active - b (B12-North/FIRE//)",
+                                             "Acknowledged Active - a (B12-North/FIRE//)"};
+  EXPECT_EQ(LogLines(), expected);
+}
+
 TEST_F(AcknowledgementTest, SoundRule) {
   struct Case {
     bool untilNoMorePopups;

@@ -104,6 +104,78 @@ TEST(AlarmFilterTest, MatchesByTextStateCategoryAndSender) {
   }
 }
 
+cAlarmFilter MakeFilter(const std::string& text, bool unacknowledgedOnly, bool activeOnly,
+                        const std::string& category, const std::string& sender) {
+  cAlarmFilter filter;
+  filter.SetText(text);
+  filter.m_UnacknowledgedOnly = unacknowledgedOnly;
+  filter.m_ActiveOnly = activeOnly;
+  filter.m_Category = category;
+  filter.m_Sender = sender;
+  return filter;
+}
+
+TEST(AlarmFilterTest, NarrowsWhenEveryMatchOfTheNewFilterMatchesTheOld) {
+  struct NarrowCase {
+    const char* name;
+    cAlarmFilter narrow;
+    cAlarmFilter wide;
+    bool expected;
+  };
+  const std::vector<NarrowCase> cases = {
+      {"both empty", {}, {}, true},
+      {"from empty", MakeFilter("p", true, true, "Fire", "AS1"), {}, true},
+      {"to empty", {}, MakeFilter("p", false, false, "", ""), false},
+      {"text typed on", MakeFilter("pum", false, false, "", ""),
+       MakeFilter("pu", false, false, "", ""), true},
+      {"text typed on, other case", MakeFilter("PUM", false, false, "", ""),
+       MakeFilter("pu", false, false, "", ""), true},
+      {"text typed in front", MakeFilter("xpu", false, false, "", ""),
+       MakeFilter("pu", false, false, "", ""), true},
+      {"text erased", MakeFilter("pu", false, false, "", ""),
+       MakeFilter("pum", false, false, "", ""), false},
+      {"text replaced", MakeFilter("pa", false, false, "", ""),
+       MakeFilter("pu", false, false, "", ""), false},
+      {"toggle ticked", MakeFilter("", true, false, "", ""), {}, true},
+      {"toggle cleared", {}, MakeFilter("", false, true, "", ""), false},
+      {"same category any case", MakeFilter("", false, false, "FIRE", ""),
+       MakeFilter("", false, false, "fire", ""), true},
+      {"other category", MakeFilter("", false, false, "Water", ""),
+       MakeFilter("", false, false, "Fire", ""), false},
+      {"category cleared", {}, MakeFilter("", false, false, "Fire", ""), false},
+      {"other sender", MakeFilter("", false, false, "", "AS2"),
+       MakeFilter("", false, false, "", "AS1"), false},
+  };
+  for (const NarrowCase& c : cases) EXPECT_EQ(c.narrow.Narrows(c.wide), c.expected) << c.name;
+}
+
+TEST(AlarmFilterTest, ANarrowerFilterNeverMatchesWhatTheWiderRefuses) {
+  // Every pair of a few filters: where one narrows the other, its matches
+  // are some of the other's.
+  const std::vector<cAlarmFilter> filters = {
+      {},
+      MakeFilter("o", false, false, "", ""),
+      MakeFilter("oo", false, false, "", ""),
+      MakeFilter("do", false, false, "", ""),
+      MakeFilter("", true, false, "", ""),
+      MakeFilter("o", true, true, "", ""),
+      MakeFilter("", false, false, "fire", ""),
+      MakeFilter("o", false, false, "FIRE", "as1"),
+  };
+  const std::vector<cAlarmListColumn> columns = Columns();
+  for (std::size_t n = 0; n < filters.size(); ++n)
+    for (std::size_t w = 0; w < filters.size(); ++w) {
+      if (!filters[n].Narrows(filters[w])) continue;
+      for (const Alarm& a : kAlarms) {
+        const cAlarmListRecord record = MakeRecord(a);
+        if (filters[n].Matches(record, columns)) {
+          EXPECT_TRUE(filters[w].Matches(record, columns))
+              << "filter " << n << " narrows " << w << ", alarm " << a.text;
+        }
+      }
+    }
+}
+
 TEST(AlarmFilterTest, ContainsNoCaseFindsAtEveryPlace) {
   EXPECT_TRUE(ContainsNoCase("abc", ""));
   EXPECT_TRUE(ContainsNoCase("abc", "ABC"));

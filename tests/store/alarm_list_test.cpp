@@ -226,6 +226,43 @@ TEST_F(AlarmListTest, CtrlCCopiesTheSelectedRows) {
   EXPECT_EQ(view.clipboard, "");
 }
 
+TEST_F(AlarmListTest, DisplayOrderFollowsTheOperatorsSort) {
+  Start({"[General]", "Columns=StateIcon,t0"});
+  Receive(1, "FIRE", "b");
+  Receive(0, "FIRE", "c");
+  Receive(2, "FIRE", "a");
+  const auto texts0 = [this] {
+    std::string order;
+    for (const cAlarmListRecord* record : list.RecordsInDisplayOrder())
+      order += record->m_Alarm->m_Alarm.GetCondition(0);
+    return order;
+  };
+  struct Case {
+    int column;
+    bool descending;
+    const char* order;
+  };
+  const Case cases[] = {
+      {-1, false, "bca"}, {1, false, "abc"}, {1, true, "cba"},
+      {0, false, "cba"},  {0, true, "abc"},  {7, false, "bca"},  // no such column
+  };
+  for (const Case& c : cases) {
+    list.SetUserSort(c.column, c.descending);
+    EXPECT_EQ(texts0(), c.order) << c.column << (c.descending ? " descending" : "");
+  }
+  // Ctrl+C follows it too.
+  list.SetUserSort(1, false);
+  list.SetRowSelected(0, true);  // b
+  list.SetRowSelected(2, true);  // a
+  events->KeyPressed(cAlarmListEvents::kKeyC, cAlarmListEvents::kShiftCtrl);
+  EXPECT_EQ(view.clipboard,
+            "2\ta\t2024-05-06 12:00:00\t\r\n"
+            "1\tb\t2024-05-06 12:00:00\t\r\n");
+  // New columns end the operator's sort.
+  list.SetUp(settings, ini);
+  EXPECT_EQ(list.UserSortColumn(), -1);
+}
+
 TEST_F(AlarmListTest, ColumnWidthIsWrittenBackOnlyAfterStartUp) {
   Start({"[General]", "Columns=t0,t1"});
   startupFlag = true;
@@ -253,6 +290,17 @@ TEST_F(AlarmListTest, BringIntoViewScrollsAndLeavesNothingSelected) {
   list.SetRowSelected(1, true);
   list.BringIntoView(*second);
   EXPECT_EQ(view.scrolledTo, std::vector<int>{0});
+  EXPECT_TRUE(list.SelectedRows().empty());
+}
+
+TEST_F(AlarmListTest, ANewAlarmWithNothingSelectedTellsTheViewNothingOfTheSelection) {
+  Start({"[General]", "Columns=t0"});
+  for (int i = 0; i < 3; ++i) list.BringIntoView(*Receive(1));
+  EXPECT_EQ(view.selectionChanges, 0);
+  EXPECT_TRUE(view.changed.empty());  // the rows are rebuilt at the refresh, not per alarm
+  list.SetRowSelected(0, true);
+  list.BringIntoView(*Receive(1));
+  EXPECT_EQ(view.selectionChanges, 1);
   EXPECT_TRUE(list.SelectedRows().empty());
 }
 

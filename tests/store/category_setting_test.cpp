@@ -100,6 +100,8 @@ TEST_F(CategorySettingTest, SoundFileIsMadeAbsolute) {
   const std::string home = folder.Path();
   const Case cases[] = {
       {"alarm.wav", home + "alarm.wav"},
+      {"snd\\tone.wav", home + "snd/tone.wav"},  // moved from the old platform
+      {"sounds\\sub/a.wav", home + "sounds/sub/a.wav"},
       {"C:\\s\\a.wav", "C:\\s\\a.wav"},
       {"\\\\srv\\a.wav", "\\\\srv\\a.wav"},
       {"/usr/share/sounds/a.wav", "/usr/share/sounds/a.wav"},

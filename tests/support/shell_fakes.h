@@ -88,10 +88,17 @@ class FakeOrvane3 final : public cOrvane3Access {
   std::vector<std::string> changes;
 };
 
+// Records how the receiver took the single-instance mark.
 class FakeSingleInstance final : public cSingleInstance {
  public:
-  bool AnotherInstanceRunning() override { return another; }
+  bool AnotherInstanceRunning() override {
+    ++checks;
+    return another;
+  }
+  void RunBesideOthers() override { ++besideOthers; }
   bool another = false;
+  int checks = 0;
+  int besideOthers = 0;
 };
 
 }  // namespace orv::test

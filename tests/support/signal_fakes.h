@@ -306,6 +306,7 @@ class RecordingPrinter final : public PrinterPort {
 class FakePopupServices final : public PopupAlarmServices {
  public:
   std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
+    if (!text.empty()) return text;
     return textPrefix + alarm.m_Alarm.GetCondition(0) + textSuffix;
   }
   bool PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& foreColour,
@@ -322,6 +323,7 @@ class FakePopupServices final : public PopupAlarmServices {
     for (const AlarmPtr& a : acknowledged) texts.push_back(a->m_Alarm.GetCondition(0));
     return texts;
   }
+  std::string text;  // when not empty, every popup's whole text
   std::string textPrefix = "text of ";
   std::string textSuffix;
   int32_t fore = 255;

@@ -60,7 +60,7 @@ cAlarmFilterBar::cAlarmFilterBar(cAlarmList& list, cAlarmListWidget& view, QWidg
     Fill(m_Sender, m_AllSenders,
          [](const cAlarmList& list, int row) { return list.RecordAt(row)->m_Alarm->m_Sender; });
   };
-  connect(m_View.Model(), &cAlarmListModel::SnapshotRebuilt, this, [this] { UpdateShown(); });
+  connect(m_View.Model(), &cAlarmListModel::RowsApplied, this, [this] { UpdateShown(); });
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WidgetWithChildrenShortcut);

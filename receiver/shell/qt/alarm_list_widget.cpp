@@ -9,275 +9,19 @@
 
 #include "alarm/received_alarm.h"
 #include "shell/qt/artwork.h"
+#include "shell/qt/cell_tooltip.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 #include "store/acknowledgement.h"
 #include "store/category_setting.h"
 
 namespace orv {
-namespace {
-
-Qt::Alignment ToQt(eAlignment alignment) {
-  return alignment == eAlignment::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-// The value a record is sorted by when the user sorts a column: times and
-// statuses by number, everything else by its text's bytes.
-struct SortKey {
-  double number = 0;
-  std::string text;
-  const cAlarmListRecord* record = nullptr;
-};
-
-bool SortsByNumber(eColumnKind kind) {
-  switch (kind) {
-    case eColumnKind::StateIcon:
-    case eColumnKind::Observed:
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
-      return true;
-    default:
-      return false;
-  }
-}
-
-SortKey KeyOf(const cAlarmListRecord* record, int listColumn, eColumnKind kind) {
-  SortKey key;
-  key.record = record;
-  const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
-  switch (kind) {
-    case eColumnKind::StateIcon:
-      key.number = alarm.m_Alarm.m_Status;
-      break;
-    case eColumnKind::Observed:
-      key.number = alarm.m_Observed == 0 ? 1 : 0;  // observed first
-      break;
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
-      key.number = alarm.m_Alarm.m_TimeStampFromSCADA;
-      break;
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
-      key.number = record->m_CreatedTimeStamp;
-      break;
-    default: {
-      const auto column = static_cast<size_t>(listColumn);
-      if (column < record->m_Cells.size()) key.text = record->m_Cells[column].m_Value;
-      break;
-    }
-  }
-  return key;
-}
-
-// Sorts rows (in the list's order) by a column. The keys are taken out of
-// the records first: comparing them in place would chase scattered records
-// a million times over a hundred thousand rows. Equal keys keep the list's
-// order.
-void SortRows(std::vector<const cAlarmListRecord*>& rows, int listColumn, eColumnKind kind,
-              bool descending) {
-  std::vector<SortKey> keys;
-  keys.reserve(rows.size());
-  for (const cAlarmListRecord* record : rows) keys.push_back(KeyOf(record, listColumn, kind));
-  const bool byNumber = SortsByNumber(kind);
-  auto less = [byNumber](const SortKey& a, const SortKey& b) {
-    return byNumber ? a.number < b.number : a.text < b.text;
-  };
-  if (descending)
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&](const SortKey& a, const SortKey& b) { return less(b, a); });
-  else
-    std::stable_sort(keys.begin(), keys.end(), less);
-  for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].record;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- model
-
-cAlarmListModel::cAlarmListModel(cAlarmList& list, QObject* parent)
-    : QAbstractTableModel(parent), m_List(list) {}
-
-int cAlarmListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_Rows.size());
-}
-
-int cAlarmListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_Columns.size());
-}
-
-const cAlarmListRecord* cAlarmListModel::LiveRecord(int row) const {
-  if (row < 0 || row >= static_cast<int>(m_Rows.size())) return nullptr;
-  const cAlarmListRecord* record = m_Rows[static_cast<size_t>(row)];
-  if (!m_Removed.empty() && m_Removed.count(record)) return nullptr;
-  return record;
-}
-
-const cAlarmListRecord* cAlarmListModel::RecordAtRow(int row) const { return LiveRecord(row); }
-
-int cAlarmListModel::RowOfRecord(const cAlarmListRecord* record) const {
-  if (!record || m_Removed.count(record)) return -1;
-  if (m_SortColumn < 0 && !m_Stale) return m_List.RowOf(record);
-  const auto it = std::find(m_Rows.begin(), m_Rows.end(), record);
-  return it == m_Rows.end() ? -1 : static_cast<int>(it - m_Rows.begin());
-}
-
-int cAlarmListModel::ListColumn(int modelColumn) const {
-  if (modelColumn < 0 || modelColumn >= static_cast<int>(m_Columns.size())) return -1;
-  return m_Columns[static_cast<size_t>(modelColumn)];
-}
-
-int cAlarmListModel::ModelColumn(int listColumn) const {
-  const auto it = std::find(m_Columns.begin(), m_Columns.end(), listColumn);
-  return it == m_Columns.end() ? -1 : static_cast<int>(it - m_Columns.begin());
-}
-
-QVariant cAlarmListModel::data(const QModelIndex& index, int role) const {
-  const cAlarmListRecord* record = LiveRecord(index.row());
-  const int listColumn = ListColumn(index.column());
-  if (!record || listColumn < 0 || static_cast<size_t>(listColumn) >= record->m_Cells.size())
-    return {};
-  const cAlarmListCell& cell = record->m_Cells[static_cast<size_t>(listColumn)];
-  switch (role) {
-    case Qt::DisplayRole:
-      return ToQString(cell.DisplayText());
-    case Qt::DecorationRole:
-      if (cell.m_Picture >= 0) return art::ListPicture(cell.m_Picture);
-      return {};
-    case Qt::ForegroundRole:
-      if (cell.m_HasColors) return QBrush(ColourToQColor(cell.m_ForeColor));
-      return {};
-    case Qt::BackgroundRole:
-      if (cell.m_HasColors) return QBrush(ColourToQColor(cell.m_BackColor));
-      return {};
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(
-          ToQt(m_List.Columns()[static_cast<size_t>(listColumn)].m_Alignment));
-    case Qt::FontRole: {
-      // Bold and italic follow the alarm's category and status.
-      const cRowFont listFont = m_List.ListFont();
-      bool bold = listFont.m_Bold;
-      bool italic = listFont.m_Italic;
-      if (record->m_Alarm && record->m_Alarm->m_CategorySpecificSetting) {
-        const cCategorySpecificSetting& setting = *record->m_Alarm->m_CategorySpecificSetting;
-        const int16_t status = record->m_Alarm->m_Alarm.m_Status;
-        if (auto b = setting.GetFontBold(status)) bold = *b != 0;
-        if (auto i = setting.GetFontItalic(status)) italic = *i != 0;
-      }
-      return m_Fonts[(bold ? 1 : 0) + (italic ? 2 : 0)];
-    }
-    default:
-      return {};
-  }
-}
-
-QVariant cAlarmListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  const int listColumn = ListColumn(section);
-  if (orientation != Qt::Horizontal || listColumn < 0) return {};
-  const cAlarmListColumn& column = m_List.Columns()[static_cast<size_t>(listColumn)];
-  if (role == Qt::DisplayRole) return ToQString(column.m_HeaderText);
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(column.m_HeaderAlignment));
-  return {};
-}
-
-void cAlarmListModel::sort(int column, Qt::SortOrder order) {
-  m_SortColumn = ListColumn(column) < 0 ? -1 : column;
-  m_SortOrder = order;
-  ResetNow();
-}
-
-void cAlarmListModel::RebuildColumns() {
-  beginResetModel();
-  m_Columns.clear();
-  const auto& columns = m_List.Columns();
-  for (size_t i = 0; i < columns.size(); ++i)
-    if (!columns[i].m_Hidden) m_Columns.push_back(static_cast<int>(i));
-  m_SortColumn = -1;
-  BuildSnapshot();
-  endResetModel();
-  emit SnapshotRebuilt();
-}
-
-void cAlarmListModel::RowsWillBeRemoved(int first, int last) {
-  for (int row = first; row <= last; ++row)
-    if (const cAlarmListRecord* record = m_List.RecordAt(row)) m_Removed.insert(record);
-  m_Stale = true;
-}
-
-void cAlarmListModel::MarkStale() { m_Stale = true; }
-
-void cAlarmListModel::BuildSnapshot() {
-  const int count = m_List.RowCount();
-  if (!m_Filtering) {
-    m_Rows.resize(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row) m_Rows[static_cast<size_t>(row)] = m_List.RecordAt(row);
-  } else {
-    m_Rows.clear();
-    const std::vector<cAlarmListColumn>& columns = m_List.Columns();
-    for (int row = 0; row < count; ++row) {
-      const cAlarmListRecord* record = m_List.RecordAt(row);
-      if (m_Filter.Matches(*record, columns)) {
-        m_Rows.push_back(record);
-      } else if (record->m_Selected) {
-        // A hidden row must not be copied or acknowledged as selected.
-        m_List.SetRowSelected(row, false);
-      }
-    }
-  }
-  const int listColumn = ListColumn(m_SortColumn);
-  if (listColumn >= 0) {
-    SortRows(m_Rows, listColumn, m_List.Columns()[static_cast<size_t>(listColumn)].m_Kind,
-             m_SortOrder == Qt::DescendingOrder);
-  }
-  m_Removed.clear();
-  m_Stale = false;
-}
-
-void cAlarmListModel::SetFilter(const cAlarmFilter& filter) {
-  m_Filter = filter;
-  m_Filtering = !m_Filter.IsEmpty();
-  ResetNow();
-}
-
-void cAlarmListModel::ResetNow() {
-  beginResetModel();
-  BuildSnapshot();
-  endResetModel();
-  emit SnapshotRebuilt();
-}
-
-void cAlarmListModel::BeginExternalReset() { beginResetModel(); }
-
-void cAlarmListModel::EndExternalReset() {
-  BuildSnapshot();
-  endResetModel();
-  emit SnapshotRebuilt();
-}
-
-void cAlarmListModel::RepaintAll() {
-  if (m_Rows.empty() || m_Columns.empty()) return;
-  emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-void cAlarmListModel::SetFonts(const QFont& base) {
-  for (int i = 0; i < 4; ++i) {
-    m_Fonts[i] = base;
-    m_Fonts[i].setBold(i & 1);
-    m_Fonts[i].setItalic(i & 2);
-  }
-}
-
-// ---------------------------------------------------------------- widget
 
 cAlarmListWidget::cAlarmListWidget(cAlarmList& list, QWidget* parent)
     : QTableView(parent), m_List(list), m_Model(new cAlarmListModel(list, this)) {
   setObjectName("ListView_Alarms");
   setModel(m_Model);
+  new cCutCellToolTip(this);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -297,10 +41,9 @@ cAlarmListWidget::cAlarmListWidget(cAlarmList& list, QWidget* parent)
       "QTableView { gridline-color: rgb(128,128,128); selection-background-color: rgb(0,0,255);"
       " selection-color: rgb(255,255,255); }"));
 
-  m_ResetTimer.setSingleShot(true);
-  connect(&m_ResetTimer, &QTimer::timeout, this, &cAlarmListWidget::ApplyPendingChanges);
-  m_SinceReset.start();
-  connect(m_Model, &cAlarmListModel::SnapshotRebuilt, this, &cAlarmListWidget::AfterSnapshot);
+  m_ApplyTimer.setSingleShot(true);
+  connect(&m_ApplyTimer, &QTimer::timeout, this, &cAlarmListWidget::ApplyPendingChanges);
+  m_SinceApply.start();
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
           &cAlarmListWidget::OnHeaderClicked);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -350,87 +93,94 @@ void cAlarmListWidget::ApplyFonts() {
 
 void cAlarmListWidget::BeginResetRows() {
   if (m_ExternalResetDepth++ == 0) {
-    m_ResetTimer.stop();
+    m_ApplyTimer.stop();
+    m_ScrollTarget.reset();
     m_Model->BeginExternalReset();
   }
 }
 
 void cAlarmListWidget::EndResetRows() {
-  if (m_ExternalResetDepth > 0 && --m_ExternalResetDepth == 0) m_Model->EndExternalReset();
+  if (m_ExternalResetDepth > 0 && --m_ExternalResetDepth == 0) {
+    m_Model->EndExternalReset();
+    ApplyListSelection();
+  }
 }
 
-void cAlarmListWidget::BeginInsertRows(int, int) {
-  if (m_ExternalResetDepth == 0) m_Model->MarkStale();
+void cAlarmListWidget::BeginInsertRows(int first, int last) {
+  m_InsertFirst = first;
+  m_InsertLast = last;
 }
 
 void cAlarmListWidget::EndInsertRows() {
-  if (m_ExternalResetDepth == 0) ScheduleReset();
+  if (m_ExternalResetDepth > 0) return;
+  m_Model->ListRowsInserted(m_InsertFirst, m_InsertLast);
+  ScheduleApply();
 }
 
 void cAlarmListWidget::BeginRemoveRows(int first, int last) {
   if (m_ExternalResetDepth > 0) return;
-  if (m_ScrollTarget) {
-    const int row = m_List.RowOf(m_ScrollTarget);
-    if (row >= first && row <= last) m_ScrollTarget = nullptr;
-  }
-  m_Model->RowsWillBeRemoved(first, last);
+  m_Model->ListRowsAboutToBeRemoved(first, last);
 }
 
 void cAlarmListWidget::EndRemoveRows() {
+  if (m_ExternalResetDepth == 0) ScheduleApply();
+}
+
+void cAlarmListWidget::RowsChanged(int first, int last) {
   if (m_ExternalResetDepth > 0) return;
-  viewport()->update();  // the removed rows show empty until the reset
-  ScheduleReset();
+  if (first == 0 && last >= m_List.RowCount() - 1 && last > first) {
+    // The list's refresh: the cells are current already; what is left are
+    // the gathered rows.
+    if (m_Model->HasPendingChanges()) ScheduleApply();
+    return;
+  }
+  for (int row = first; row <= last; ++row) m_Model->ListRowChanged(row);
+  if (m_Model->HasPendingChanges()) ScheduleApply();
 }
 
 void cAlarmListWidget::SetFilter(const cAlarmFilter& filter) {
-  m_ResetTimer.stop();
+  // Gathered rows first, so that the current row's record is in the list.
+  ApplyPendingChanges();
+  const QModelIndex current = currentIndex();
+  const cAlarmListRecord* currentRecord = m_Model->RecordAtRow(current.row());
   m_Model->SetFilter(filter);
-}
-
-void cAlarmListWidget::RowsChanged(int, int) {
-  if (m_ExternalResetDepth > 0) return;
-  // A changed row may now pass the filter or fail it (acknowledged, gone
-  // inactive): the snapshot is due again, within the usual period.
-  if (m_Model->IsStale()) {
-    ScheduleReset();
-    return;
+  // The current row stays on its alarm while that is shown; the selection
+  // keeps the rows still shown.
+  const int row = m_Model->RowOfRecord(currentRecord);
+  if (row >= 0 && selectionModel()) {
+    const QModelIndex index = m_Model->index(row, std::max(0, current.column()));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
   }
-  m_Model->RepaintAll();
-  if (!m_Model->Filter().IsEmpty()) ScheduleReset();
+  ApplyListSelection();
 }
 
-void cAlarmListWidget::ScheduleReset() {
-  if (m_ResetTimer.isActive()) return;
-  const qint64 elapsed = m_SinceReset.elapsed();
-  const qint64 wait = elapsed >= cAlarmListModel::kResetIntervalMs
-                          ? 0
-                          : cAlarmListModel::kResetIntervalMs - elapsed;
-  m_ResetTimer.start(static_cast<int>(wait));
+void cAlarmListWidget::ScheduleApply() {
+  if (m_ApplyTimer.isActive()) return;
+  const qint64 elapsed = m_SinceApply.elapsed();
+  const qint64 wait = elapsed >= kApplyIntervalMs ? 0 : kApplyIntervalMs - elapsed;
+  m_ApplyTimer.start(static_cast<int>(wait));
 }
 
 void cAlarmListWidget::ApplyPendingChanges() {
-  m_ResetTimer.stop();
+  m_ApplyTimer.stop();
   if (m_ExternalResetDepth > 0) return;
-  if (m_Model->IsStale()) {
-    m_Model->ResetNow();  // ends in AfterSnapshot
-  } else if (m_ScrollTarget) {
-    AfterSnapshot();
-  }
-}
-
-void cAlarmListWidget::AfterSnapshot() {
-  m_SinceReset.restart();
+  m_SinceApply.restart();
   const cRowFont listFont = m_List.ListFont();
   if (listFont.m_Bold != m_AppliedListFont.m_Bold ||
       listFont.m_Italic != m_AppliedListFont.m_Italic)
     ApplyFonts();
-  ApplyListSelection();
+  m_Model->ApplyPendingChanges();
   if (m_ScrollTarget) {
-    const int row = m_Model->RowOfRecord(m_ScrollTarget);
-    m_ScrollTarget = nullptr;
-    if (row >= 0 && m_Model->columnCount() > 0) scrollTo(m_Model->index(row, 0));
+    const int row = m_Model->RowOfRecord(m_ScrollTarget.get());
+    m_ScrollTarget.reset();
+    if (row >= 0 && m_Model->columnCount() > 0) {
+      // The view lays out new rows later; its scroll range must know the
+      // new row before the scroll, or it stops short of it.
+      updateGeometries();
+      scrollTo(m_Model->index(row, 0));
+    }
   }
-  viewport()->update();
 }
 
 void cAlarmListWidget::SelectionChanged() {
@@ -439,6 +189,13 @@ void cAlarmListWidget::SelectionChanged() {
 
 void cAlarmListWidget::ApplyListSelection() {
   if (!selectionModel()) return;
+  m_SyncingSelection = true;
+  if (!m_List.AnySelected()) {
+    // The usual case (every new alarm clears the selection): nothing to walk.
+    if (selectionModel()->hasSelection()) selectionModel()->clearSelection();
+    m_SyncingSelection = false;
+    return;
+  }
   QItemSelection selection;
   const int rows = m_Model->rowCount();
   const int lastColumn = m_Model->columnCount() - 1;
@@ -454,7 +211,6 @@ void cAlarmListWidget::ApplyListSelection() {
       }
     }
   }
-  m_SyncingSelection = true;
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   m_SyncingSelection = false;
 }
@@ -482,10 +238,10 @@ int cAlarmListWidget::ListRowOfModelRow(int row) const {
 }
 
 void cAlarmListWidget::ScrollToRow(int row) {
-  const cAlarmListRecord* record = m_List.RecordAt(row);
+  auto record = m_List.SharedRecordAt(row);
   if (!record) return;
-  m_ScrollTarget = record;
-  if (!m_Model->IsStale() && m_ExternalResetDepth == 0 && !m_ResetTimer.isActive()) AfterSnapshot();
+  m_ScrollTarget = std::move(record);
+  if (m_ExternalResetDepth == 0) ScheduleApply();
 }
 
 void cAlarmListWidget::SetListVisible(bool visible) { setVisible(visible); }
@@ -504,7 +260,7 @@ void cAlarmListWidget::keyPressEvent(QKeyEvent* event) {
                        (shift == cAlarmListEvents::kShiftCtrl &&
                         (code == cAlarmListEvents::kKeyA || code == cAlarmListEvents::kKeyC));
   if (listKey && shift == cAlarmListEvents::kShiftCtrl && code == cAlarmListEvents::kKeyA &&
-      !m_Model->Filter().IsEmpty()) {
+      m_Model->Filtering()) {
     // Only the rows shown.
     m_List.ClearSelection();
     for (int row = 0; row < m_Model->rowCount(); ++row) {

@@ -61,15 +61,31 @@ cDebugWindow::cDebugWindow(cDebugTrace& trace, const cTextCatalogue& texts,
 
 cDebugWindow::~cDebugWindow() { m_Trace.StopTracing(); }
 
+bool cDebugWindow::LastRowInView() const {
+  const int count = m_List->topLevelItemCount();
+  if (count == 0) return true;
+  const QRect last = m_List->visualItemRect(m_List->topLevelItem(count - 1));
+  return last.isValid() && last.top() < m_List->viewport()->height();
+}
+
 void cDebugWindow::RowAdded(const cDebugRow& row) {
+  const bool follow = LastRowInView();
   auto* item = new QTreeWidgetItem(
       {ToQString(row.m_Time), ToQString(row.m_Direction), ToQString(row.m_Text)});
   item->setIcon(0, QIcon(art::DirectionPicture(row.m_Picture)));
   item->setTextAlignment(1, Qt::AlignCenter);
   m_List->addTopLevelItem(item);
+  if (follow) m_List->scrollToItem(item, QAbstractItemView::PositionAtBottom);
 }
 
-void cDebugWindow::FirstRowRemoved() { delete m_List->takeTopLevelItem(0); }
+void cDebugWindow::FirstRowRemoved() {
+  // The rows the operator looks at stay in view while the oldest goes.
+  const bool follow = LastRowInView();
+  QTreeWidgetItem* top = m_List->itemAt(0, 0);
+  if (top == m_List->topLevelItem(0)) top = m_List->topLevelItem(1);
+  delete m_List->takeTopLevelItem(0);
+  if (!follow && top) m_List->scrollToItem(top, QAbstractItemView::PositionAtTop);
+}
 
 bool cDebugWindow::SaveRows() {
   const bool saved = m_Trace.SaveDebugRows(DebugSaveFilePath(m_ProgramFolder));

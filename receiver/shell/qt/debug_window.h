@@ -42,6 +42,10 @@ class cDebugWindow final : public QMainWindow, public cDebugTraceView {
 
  private:
   void FitLastColumn();
+  // True when the last row is in view (or there is none): new rows are
+  // then followed, as a log view does; otherwise the view stays where the
+  // operator scrolled.
+  bool LastRowInView() const;
 
   cDebugTrace& m_Trace;
   std::string m_ProgramFolder;

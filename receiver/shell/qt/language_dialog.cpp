@@ -1,7 +1,10 @@
 #include "shell/qt/language_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <algorithm>
 
 #include "shell/qt/artwork.h"
 #include "shell/qt/qt_text.h"
@@ -9,6 +12,15 @@
 #include "shell/qt/window_helpers.h"
 
 namespace orv {
+
+int TitleFitWidth(const QString& title) {
+  // Window managers draw captions in a bold font of about the desktop's
+  // size, beside the icon and up to four buttons.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  constexpr int kIconAndButtons = 5 * 24;
+  return QFontMetrics(font).horizontalAdvance(title) * 6 / 5 + kIconAndButtons;
+}
 
 cLanguageDialog::cLanguageDialog(const std::string& programFolder, std::string settingsPath,
                                  LocaleNames locale, QWidget* parent)
@@ -20,7 +32,8 @@ cLanguageDialog::cLanguageDialog(const std::string& programFolder, std::string s
   // No catalogue is loaded yet: the caption is fixed.
   setWindowTitle(QStringLiteral("Orvane - Select Language"));
   setWindowIcon(art::ProgramIcon());
-  setFixedSize(TwipsToPixelsX(3372, this), TwipsToPixelsY(1212, this));
+  setFixedSize(std::max(TwipsToPixelsX(3372, this), TitleFitWidth(windowTitle())),
+               TwipsToPixelsY(1212, this));
 
   m_Combo = new QComboBox(this);
   m_Combo->setObjectName("Combo_Language");

@@ -33,6 +33,10 @@ class cLanguageDialog final : public QDialog {
   QPushButton* m_Ok = nullptr;
 };
 
+// The width a fixed-size window needs for its caption to show whole in a
+// window manager's title bar.
+int TitleFitWidth(const QString& title);
+
 // Shows the dialog modally and returns when it has closed.
 void RunLanguageDialog(const std::string& programFolder, const std::string& settingsPath,
                        const LocaleNames& locale);

@@ -12,6 +12,7 @@
 
 #include "foundation/clock.h"
 #include "shell/program_folder.h"
+#include "shell/qt/artwork.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/qt_platform.h"
 
@@ -47,6 +48,8 @@ int ExitCode(orv::Receiver::cLoadResult result) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every window, message boxes included, carries the program's icon.
+  QApplication::setWindowIcon(orv::art::ProgramIcon());
 
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

@@ -18,6 +18,7 @@
 #include "shell/qt/about_window.h"
 #include "shell/qt/alarm_filter_bar.h"
 #include "shell/qt/alarm_list_widget.h"
+#include "shell/qt/artwork.h"
 #include "shell/qt/debug_window.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/sender_status_window.h"
@@ -33,6 +34,7 @@ cMainWindow::cMainWindow(std::string programFolder, cDebugTrace& debugTrace, boo
       m_RaiseOnShow(raiseOnShow) {
   setObjectName(kMainWindowName);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
+  setWindowIcon(art::ProgramIcon());
   BuildMenu();
   for (int i = 0; i < 2; ++i) {
     m_Panel[i] = new QLabel(this);
@@ -73,9 +75,13 @@ void cMainWindow::Detach() {
   m_TimerKeepAlive.stop();
   m_TimerPlay.stop();
   m_TimerTidy.stop();
-  // The list must not report its lost focus to a receiver that is going.
+  // The list must not report its lost focus to a receiver that is going,
+  // and its widget must not outlive the records it shows: closing the window
+  // later would still ask them for its header.
   m_List->SetEvents(nullptr);
   m_Receiver->List().SetView(nullptr);
+  delete m_List;
+  m_List = nullptr;
   delete m_DebugWindow;
   delete m_AboutWindow;
   delete m_SenderStatusWindow;
@@ -117,9 +123,8 @@ void cMainWindow::BuildMenu() {
     m_MenuAckAllAndClosePopups->setEnabled(m_Receiver->OpenPopupCount() > 0);
   });
   connect(m_MenuFile, &QMenu::aboutToHide, this, [this] { ArmShortcuts(); });
-  connect(m_MenuStopSound, &QAction::triggered, this, [this] {
-    if (m_Receiver->SoundActive()) m_Receiver->StopSound();
-  });
+  // Stopping the sound is logged also when nothing plays.
+  connect(m_MenuStopSound, &QAction::triggered, this, [this] { m_Receiver->StopSound(); });
   connect(m_MenuStopLight, &QAction::triggered, this, [this] {
     if (m_Receiver->StopLightEnabled()) m_Receiver->StopLight();
   });
@@ -270,17 +275,29 @@ void cMainWindow::SetWindowState(cWindowState state) {
 void cMainWindow::HideWindow() { hide(); }
 
 cWindowPlacement cMainWindow::Placement() const {
+  // Twips seldom make whole pixels: a value still at the pixel it was
+  // applied as is reported as applied, so that a close and the next start
+  // keep the stored placement.
+  const QRect now(pos(), size());
+  const QRect& was = m_AppliedPixels;
+  const cWindowPlacement& applied = m_AppliedPlacement;
+  const bool known = m_PlacementApplied;
   cWindowPlacement p;
-  p.Left = PixelsToTwipsX(pos().x(), this);
-  p.Top = PixelsToTwipsY(pos().y(), this);
-  p.Width = PixelsToTwipsX(width(), this);
-  p.Height = PixelsToTwipsY(height(), this);
+  p.Left = known && now.x() == was.x() ? applied.Left : PixelsToTwipsX(now.x(), this);
+  p.Top = known && now.y() == was.y() ? applied.Top : PixelsToTwipsY(now.y(), this);
+  p.Width = known && now.width() == was.width() ? applied.Width : PixelsToTwipsX(now.width(), this);
+  p.Height =
+      known && now.height() == was.height() ? applied.Height : PixelsToTwipsY(now.height(), this);
   return p;
 }
 
 void cMainWindow::SetPlacement(const cWindowPlacement& p) {
   move(TwipsToPixelsX(p.Left, this), TwipsToPixelsY(p.Top, this));
   resize(TwipsToPixelsX(p.Width, this), TwipsToPixelsY(p.Height, this));
+  m_AppliedPlacement = p;
+  m_AppliedPixels = QRect(TwipsToPixelsX(p.Left, this), TwipsToPixelsY(p.Top, this),
+                          TwipsToPixelsX(p.Width, this), TwipsToPixelsY(p.Height, this));
+  m_PlacementApplied = true;
 }
 
 double cMainWindow::ScreenWidth() const {

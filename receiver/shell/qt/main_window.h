@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -135,6 +136,10 @@ class cMainWindow final : public QMainWindow,
 
   bool m_Loaded = false;
   int m_BringForward = 0;  // what BringForwardLater has pending
+  // The last placement applied, in twips and as the pixels it became.
+  cWindowPlacement m_AppliedPlacement;
+  QRect m_AppliedPixels;
+  bool m_PlacementApplied = false;
   bool m_ShutdownClose = false;
   bool m_Closed = false;
 };

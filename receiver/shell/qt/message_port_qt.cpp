@@ -4,8 +4,10 @@
 
 #include "foundation/catalogue.h"
 #include "foundation/settings.h"
+#include "shell/qt/artwork.h"
 #include "shell/qt/language_dialog.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/qt_translations.h"
 
 namespace orv {
 
@@ -18,13 +20,22 @@ void cQtMessagePort::ShowMessage(cMessageIcon icon, const std::string& text) {
                   : icon == cMessageIcon::kQuestion    ? QMessageBox::Question
                                                        : QMessageBox::Warning,
                   QString::fromUtf8(kProgramTitle), ToQString(text), QMessageBox::Ok, m_Parent);
+  Prepare(box);
   box.exec();
 }
 
 bool cQtMessagePort::AskYesNo(const std::string& text) {
-  return QMessageBox::question(m_Parent, QString::fromUtf8(kProgramTitle), ToQString(text),
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, m_Parent);
+  box.setDefaultButton(QMessageBox::No);
+  Prepare(box);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void cQtMessagePort::Prepare(QMessageBox& box) const {
+  box.setObjectName(QStringLiteral("Orvane_Receiver_Message"));
+  box.setWindowIcon(art::ProgramIcon());
+  if (m_Texts && m_Texts->IsLoaded()) InstallQtTranslations(ToQString(m_Texts->GetText(0)));
 }
 
 bool cQtMessagePort::ShowLanguageDialog() {

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "shell/qt/artwork.h"
 #include "shell/qt/qt_text.h"
@@ -25,6 +27,7 @@ constexpr int kPictureTop = 210;
 constexpr int kPictureSize = 384;
 constexpr int kLabelTop = 100;
 constexpr int kLabelGap = 200;
+constexpr qint64 kSettleMs = 3000;
 
 // The frame the window system adds around the client area (none before the
 // window is shown or without a window manager).
@@ -39,8 +42,13 @@ cPopupWidget::cPopupWidget(int32_t formId, PopupWindowListener& listener)
       m_Listener(&listener) {
   setObjectName("Orvane_Receiver_Popup");
   setWindowIcon(art::ProgramIcon());
+  // A new alarm must not take the keyboard from what the operator is typing
+  // (an Alt+F4 meant for another window would close the popup).
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setAutoFillBackground(true);
-  resize(TwipsToPixelsX(kDesignWidth, this), TwipsToPixelsY(kDesignHeight, this));
+  // The design size is the outer size, frame included.
+  m_OuterSize = QSize(TwipsToPixelsX(kDesignWidth, this), TwipsToPixelsY(kDesignHeight, this));
+  resize(m_OuterSize);
   for (int status = 0; status < 4; ++status) {
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture_Alarm%1").arg(status));
@@ -58,7 +66,8 @@ cPopupWidget::cPopupWidget(int32_t formId, PopupWindowListener& listener)
   m_Label = new QLabel(this);
   m_Label->setObjectName("Label_Alarm");
   m_Label->setAutoFillBackground(true);
-  m_Label->setWordWrap(true);
+  // FitText breaks the lines itself, so that it knows which ones show.
+  m_Label->setWordWrap(false);
   m_Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_Label->setTextFormat(Qt::PlainText);
   LayOutLabel();
@@ -70,6 +79,59 @@ void cPopupWidget::LayOutLabel() {
   const int left = first->x() + first->width() + TwipsToPixelsX(kLabelGap, this);
   const int top = TwipsToPixelsY(kLabelTop, this);
   m_Label->setGeometry(left, top, std::max(0, width() - left), std::max(0, height() - top));
+  FitText();
+}
+
+void cPopupWidget::SetText(const QString& text) {
+  m_Text = text;
+  FitText();
+}
+
+void cPopupWidget::SetLabelFont(const QFont& font) {
+  m_Label->setFont(font);
+  FitText();
+}
+
+void cPopupWidget::FitText() {
+  const QFontMetrics metrics(m_Label->font());
+  const int width = std::max(1, m_Label->width());
+  std::vector<QString> lines;
+  for (const QString& paragraph : m_Text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, m_Label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      QString piece = paragraph.mid(line.textStart(), line.textLength());
+      while (piece.endsWith(QLatin1Char(' '))) piece.chop(1);
+      lines.push_back(piece);
+    }
+    layout.endLayout();
+    if (paragraph.isEmpty()) lines.emplace_back();
+  }
+  const auto fitting =
+      static_cast<size_t>(std::max(1, m_Label->height() / std::max(1, metrics.lineSpacing())));
+  QString shown;
+  const bool cut = lines.size() > fitting;
+  const size_t count = std::min(lines.size(), fitting);
+  for (size_t i = 0; i < count; ++i) {
+    QString line = lines[i];
+    if (cut && i + 1 == count) {
+      // The last line that shows ends in an ellipsis that fits beside it.
+      const QString ellipsis(QChar(0x2026));
+      while (!line.isEmpty() && metrics.horizontalAdvance(line + ellipsis) > width) line.chop(1);
+      while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+      line += ellipsis;
+    }
+    if (i > 0) shown += QLatin1Char('\n');
+    shown += line;
+  }
+  m_Label->setText(shown);
+  const QString tip = cut ? m_Text : QString();
+  setToolTip(tip);
+  m_Label->setToolTip(tip);
 }
 
 void cPopupWidget::SetOuterSize(const QSize& size) {
@@ -80,15 +142,88 @@ void cPopupWidget::SetOuterSize(const QSize& size) {
 void cPopupWidget::ApplyOuterSize() {
   if (!m_OuterSize.isValid()) return;
   const QSize extra = FrameExtra(this);
-  resize(std::max(1, m_OuterSize.width() - extra.width()),
-         std::max(1, m_OuterSize.height() - extra.height()));
+  m_AppliedFrame = extra;
+  const QSize inner(std::max(1, m_OuterSize.width() - extra.width()),
+                    std::max(1, m_OuterSize.height() - extra.height()));
+  if (size() != inner) resize(inner);
 }
 
-void cPopupWidget::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  // The frame is known only now (or, under a window manager, a moment later).
-  ApplyOuterSize();
-  QTimer::singleShot(0, this, &cPopupWidget::ApplyOuterSize);
+void cPopupWidget::SetOuterPosition(const QPoint& position) {
+  m_Position = position;
+  // QWidget::move places the outer frame, as the window system's own call
+  // does. A hidden window takes its place when it is shown.
+  if (isVisible()) move(position);
+}
+
+void cPopupWidget::RequestShow() {
+  m_ShowRequested = true;
+  if (isVisible()) {
+    if (isMinimized()) showNormal();
+    return;
+  }
+  ScheduleCommit();
+}
+
+void cPopupWidget::RequestHide() {
+  m_ShowRequested = false;
+  hide();
+}
+
+void cPopupWidget::RequestStackBeneath(QWidget* reference) {
+  m_Beneath = reference;
+  ScheduleCommit();
+}
+
+void cPopupWidget::ScheduleCommit() {
+  if (m_CommitPending) return;
+  m_CommitPending = true;
+  QTimer::singleShot(0, this, &cPopupWidget::Commit);
+}
+
+void cPopupWidget::Commit() {
+  m_CommitPending = false;
+  if (m_ShowRequested && !isVisible()) {
+    // Placed before it is mapped: the window manager never sees it
+    // anywhere else (a window moved while hidden may otherwise come back
+    // where the manager last reported it).
+    m_AppliedFrame = QSize(-1, -1);
+    m_Settling.start();
+    move(m_Position);
+    ApplyOuterSize();
+    show();
+  }
+  if (m_Beneath && isVisible() && m_Beneath->isVisible()) StackBeneath(this, m_Beneath);
+  m_Beneath = nullptr;
+}
+
+bool cPopupWidget::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+      // The window manager's frame is known only once it has framed the
+      // window; the outer size then gives a smaller inside.
+      if (isVisible() && FrameExtra(this) != m_AppliedFrame) ApplyOuterSize();
+      // A manager that framed the window after it was placed may have put
+      // the frame around the place instead of at it; later moves are the
+      // operator's and stay.
+      if (isVisible() && m_Settling.isValid() && m_Settling.elapsed() < kSettleMs &&
+          frameGeometry().topLeft() != m_Position)
+        move(m_Position);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+bool cPopupWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // A window manager may map a window whose hide reached it before the
+  // map did; a popup waiting for its turn must not show.
+  if (!m_ShowRequested && !isVisible() && IsMappedEvent(eventType, message)) WithdrawWindow(this);
+  return QWidget::nativeEvent(eventType, message, result);
 }
 
 void cPopupWidget::resizeEvent(QResizeEvent* event) {
@@ -143,7 +278,7 @@ void cQtPopupWindow::SetCaption(const std::string& caption) {
 }
 
 void cQtPopupWindow::SetText(const std::string& text) {
-  if (m_Widget) m_Widget->Label()->setText(ToQStringLines(text));
+  if (m_Widget) m_Widget->SetText(ToQStringLines(text));
 }
 
 void cQtPopupWindow::SetColours(int32_t foreColour, int32_t backColour) {
@@ -163,7 +298,7 @@ void cQtPopupWindow::SetFont(const std::string& name, double size, bool bold, bo
   if (size > 0) font.setPointSizeF(size);
   font.setBold(bold);
   font.setItalic(italic);
-  m_Widget->Label()->setFont(font);
+  m_Widget->SetLabelFont(font);
 }
 
 void cQtPopupWindow::ShowStatusPicture(int16_t status) {
@@ -171,12 +306,11 @@ void cQtPopupWindow::ShowStatusPicture(int16_t status) {
   for (int i = 0; i < 4; ++i) m_Widget->Picture(i)->setVisible(i == status);
 }
 
-int32_t cQtPopupWindow::Left() const { return m_Widget ? m_Widget->frameGeometry().x() : 0; }
-int32_t cQtPopupWindow::Top() const { return m_Widget ? m_Widget->frameGeometry().y() : 0; }
+int32_t cQtPopupWindow::Left() const { return m_Widget ? m_Widget->OuterPosition().x() : 0; }
+int32_t cQtPopupWindow::Top() const { return m_Widget ? m_Widget->OuterPosition().y() : 0; }
 
 void cQtPopupWindow::Move(int32_t left, int32_t top) {
-  // QWidget::move places the outer frame, as the window system's own call does.
-  if (m_Widget) m_Widget->move(left, top);
+  if (m_Widget) m_Widget->SetOuterPosition(QPoint(left, top));
 }
 
 void cQtPopupWindow::Resize(int32_t width, int32_t height) {
@@ -187,22 +321,18 @@ void cQtPopupWindow::MoveOutOfSight() {
   if (!m_Widget) return;
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect all = screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
-  m_Widget->move(all.right() + 1, all.bottom() + 1);
+  m_Widget->SetOuterPosition(QPoint(all.right() + 1, all.bottom() + 1));
 }
 
 void cQtPopupWindow::Show() {
-  if (!m_Widget) return;
-  if (m_Widget->isMinimized())
-    m_Widget->showNormal();
-  else
-    m_Widget->show();
+  if (m_Widget) m_Widget->RequestShow();
 }
 
 void cQtPopupWindow::Hide() {
-  if (m_Widget) m_Widget->hide();
+  if (m_Widget) m_Widget->RequestHide();
 }
 
-bool cQtPopupWindow::IsVisible() const { return m_Widget && m_Widget->isVisible(); }
+bool cQtPopupWindow::IsVisible() const { return m_Widget && m_Widget->ShowRequested(); }
 
 void cQtPopupWindow::SetTopMost(bool topMost) {
   if (m_Widget) orv::SetTopMost(m_Widget, topMost);
@@ -211,7 +341,7 @@ void cQtPopupWindow::SetTopMost(bool topMost) {
 void cQtPopupWindow::StackBeneath(PopupWindow& other) {
   auto* reference = dynamic_cast<cQtPopupWindow*>(&other);
   if (m_Widget && reference && reference->m_Widget)
-    orv::StackBeneath(m_Widget, reference->m_Widget);
+    m_Widget->RequestStackBeneath(reference->m_Widget);
 }
 
 std::unique_ptr<PopupWindow> cQtPopupFactory::CreatePopup(int32_t formId,
@@ -224,7 +354,7 @@ std::unique_ptr<PopupWindow> cQtPopupFactory::CreatePopup(int32_t formId,
   const int places = std::max(
       1, std::min((area.width() - size.width()) / kStep, (area.height() - size.height()) / kStep));
   const int place = m_Cascade++ % places + 1;
-  window->Widget()->move(area.topLeft() + QPoint(place * kStep, place * kStep));
+  window->Move(area.x() + place * kStep, area.y() + place * kStep);
   return window;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -31,22 +32,55 @@ class cPopupWidget final : public QWidget {
   // The outer size (frame included) the window is to have; applied again
   // once the window system has put its frame around the window.
   void SetOuterSize(const QSize& size);
+  QSize OuterSize() const { return m_OuterSize; }
+
+  // The alarm text; a text longer than the label shows is cut at its last
+  // whole line with "…", and the whole text becomes the tooltip.
+  void SetText(const QString& text);
+  void SetLabelFont(const QFont& font);
+  QString Text() const { return m_Text; }
+
+  // Where the window is asked to stand and whether it is asked to be shown.
+  // Showing and stacking are carried out together once the caller's
+  // sequence of calls has ended (at the next turn of the event loop): the
+  // window system then maps the window once, at its place, already in its
+  // layer, and never shows a window that was hidden again meanwhile.
+  void SetOuterPosition(const QPoint& position);
+  QPoint OuterPosition() const { return m_Position; }
+  void RequestShow();
+  void RequestHide();
+  bool ShowRequested() const { return m_ShowRequested; }
+  void RequestStackBeneath(QWidget* reference);
+  // Carries out what was requested (also called by the event loop).
+  void Commit();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LayOutLabel();
+  void FitText();
   void ApplyOuterSize();
+  void ScheduleCommit();
 
   int32_t m_FormId;
   PopupWindowListener* m_Listener;
   std::array<QLabel*, 4> m_Pictures{};
   QLabel* m_Label = nullptr;
-  QSize m_OuterSize;  // invalid: the size is the window's own
+  QString m_Text;
+  QSize m_OuterSize;
+  QSize m_AppliedFrame;  // the frame the last size was computed with
+  QPoint m_Position;
+  bool m_ShowRequested = false;
+  bool m_CommitPending = false;
+  QPointer<QWidget> m_Beneath;
+  // Runs from each mapping until the window manager has framed and placed
+  // the window: meanwhile the outer place and size are held.
+  QElapsedTimer m_Settling;
 };
 
 // The port's popup window over a cPopupWidget. Destroying it takes the

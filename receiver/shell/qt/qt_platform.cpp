@@ -8,6 +8,8 @@
 #include "shell/null_ports.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/message_port_qt.h"
+#include "shell/qt/qt_text.h"
+#include "shell/qt/qt_translations.h"
 #include "shell/qt/sound_player_qt.h"
 
 namespace orv {
@@ -45,6 +47,8 @@ QtPlatform::QtPlatform(std::string programFolder, std::string commandLine, const
   }
   m_Listener.Bind(&m_Receiver->Connections());
   m_Window->Attach(*m_Receiver);
+  if (auto* boxes = dynamic_cast<cQtMessagePort*>(m_Messages.get()))
+    boxes->FollowCatalogue(&m_Receiver->Texts());
 }
 
 QtPlatform::~QtPlatform() {
@@ -58,6 +62,9 @@ QtPlatform::~QtPlatform() {
 
 Receiver::cLoadResult QtPlatform::Load() {
   const Receiver::cLoadResult result = m_Receiver->Load();
+  // Standard dialogs and buttons speak the catalogue's language.
+  if (result == Receiver::cLoadResult::kRunning && !m_Unattended)
+    InstallQtTranslations(ToQString(m_Receiver->Texts().GetText(0)));
   if (result == Receiver::cLoadResult::kRunning) m_Window->Run();
   return result;
 }

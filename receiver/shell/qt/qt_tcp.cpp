@@ -65,6 +65,10 @@ bool cQtTcpConnection::Send(std::string_view bytes) {
          static_cast<qint64>(bytes.size());
 }
 
+void cQtTcpConnection::Flush() {
+  if (IsConnected()) m_Socket->flush();
+}
+
 void cQtTcpConnection::Close() {
   if (!m_Socket) return;
   QTcpSocket* socket = m_Socket;

@@ -34,6 +34,7 @@ class cQtTcpConnection final : public QObject, public cTcpConnection {
   void Adopt(QTcpSocket* socket);
 
   bool Send(std::string_view bytes) override;
+  void Flush() override;
   void Close() override;
   void Connect() override;
   bool IsConnected() const override;

@@ -1,23 +1,32 @@
 #pragma once
 
-#include <QLockFile>
-#include <memory>
 #include <string>
 
 #include "shell/shell_ports.h"
 
 namespace orv {
 
-// One receiver per user and program folder: a lock file in the user's
-// runtime folder, keyed by the program folder. A holder that died no longer
-// counts (its lock is stale at once).
+// One receiver per user and program folder: a mark file in the user's
+// runtime folder, keyed by the program folder. Every running copy holds a
+// shared lock on it, whether it checked for others or was allowed to run
+// beside them; a copy that checks finds the mark free only when no copy
+// holds it. The kernel drops the lock of a copy that died.
 class cLockFileInstance final : public cSingleInstance {
  public:
   explicit cLockFileInstance(const std::string& programFolder);
+  ~cLockFileInstance() override;
+  cLockFileInstance(const cLockFileInstance&) = delete;
+  cLockFileInstance& operator=(const cLockFileInstance&) = delete;
+
   bool AnotherInstanceRunning() override;
+  void RunBesideOthers() override;
 
  private:
-  std::unique_ptr<QLockFile> m_Lock;
+  bool OpenMark();
+
+  std::string m_Path;
+  int m_Fd = -1;
+  bool m_Held = false;
 };
 
 }  // namespace orv

@@ -1,6 +1,8 @@
 #include "shell/qt/sound_player_qt.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 #include <algorithm>
@@ -45,6 +47,12 @@ int64_t WaveDurationMs(const std::string& path) {
     if (!in) return -1;
   }
   return -1;
+}
+
+int64_t cQtSoundPlayer::EndGuardMs(int64_t durationMs, bool audioOutput) {
+  constexpr int64_t kDay = 24 * 3600 * 1000;
+  const int64_t allowance = audioOutput ? kStalledOutputMs : kEndMarginMs;
+  return std::min(std::max<int64_t>(durationMs, 0) + allowance, kDay);
 }
 
 cQtSoundPlayer::cQtSoundPlayer(QObject* parent) : QObject(parent) {
@@ -127,8 +135,9 @@ bool cQtSoundPlayer::Play(bool notify) {
   m_Playing = true;
   m_PlayNotify = notify;
   m_Effect->play();
-  m_EndGuard.start(
-      static_cast<int>(std::min<int64_t>(m_DurationMs + kEndMarginMs, 24 * 3600 * 1000)));
+  const bool output =
+      m_AssumedOutput >= 0 ? m_AssumedOutput == 1 : !QMediaDevices::defaultAudioOutput().isNull();
+  m_EndGuard.start(static_cast<int>(EndGuardMs(m_DurationMs, output)));
   return true;
 }
 

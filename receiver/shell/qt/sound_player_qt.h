@@ -17,15 +17,23 @@ int64_t WaveDurationMs(const std::string& path);
 
 // The wave player on Qt Multimedia. A file that is missing or not a wave
 // file leaves the player without a usable file: "Play" then returns false
-// and stays silent. Without an audio device a play is silent but still
-// lasts the file's length; the end of a play is also taken as given once
-// the file's length plus a margin has passed, since some audio back ends
-// never report it. End notifications are posted to the event loop.
+// and stays silent. The end of a play comes from the sound effect's own
+// state: an audio output may take a second before the sound really starts,
+// so a timer started with the play would cut it short. Without an audio
+// output the effect never reports an end; a silent play then lasts the
+// file's length plus a margin. With one, a play that the output never ends
+// is ended after its length plus a generous allowance. End notifications
+// are posted to the event loop.
 class cQtSoundPlayer final : public QObject, public SoundPlayer {
   Q_OBJECT
 
  public:
   static constexpr int kEndMarginMs = 500;
+  static constexpr int kStalledOutputMs = 10000;
+
+  // How long after its start a play of durationMs is taken as ended when
+  // its end was not reported.
+  static int64_t EndGuardMs(int64_t durationMs, bool audioOutput);
 
   explicit cQtSoundPlayer(QObject* parent = nullptr);
   ~cQtSoundPlayer() override;
@@ -45,6 +53,9 @@ class cQtSoundPlayer final : public QObject, public SoundPlayer {
   bool HasFile() const { return m_DurationMs >= 0; }
   // Whether the open file is still being read in the background.
   bool IsLoading() const;
+  // Takes the audio output as present or absent instead of asking the
+  // system (tests).
+  void AssumeAudioOutput(bool present) { m_AssumedOutput = present ? 1 : 0; }
 
  private:
   bool Open();
@@ -66,6 +77,7 @@ class cQtSoundPlayer final : public QObject, public SoundPlayer {
   bool m_Playing = false;
   bool m_PlayNotify = false;  // the running play reports its end
   QTimer m_EndGuard;
+  int m_AssumedOutput = -1;  // -1: ask the system
 };
 
 }  // namespace orv

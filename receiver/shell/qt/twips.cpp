@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace orv {
@@ -17,14 +19,22 @@ double Dpi(const QWidget* widget, bool horizontal) {
   return dpi > 0 ? dpi : 96.0;
 }
 
+// The nearest whole pixel; a value no int holds gives the nearest int.
+int ToPixels(double twips, double dpi) {
+  const double pixels = std::round(twips * dpi / kTwipsPerInch);
+  if (std::isnan(pixels)) return 0;
+  return static_cast<int>(
+      std::clamp(pixels, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 }  // namespace
 
 int TwipsToPixelsX(double twips, const QWidget* widget) {
-  return static_cast<int>(std::lround(twips * Dpi(widget, true) / kTwipsPerInch));
+  return ToPixels(twips, Dpi(widget, true));
 }
 
 int TwipsToPixelsY(double twips, const QWidget* widget) {
-  return static_cast<int>(std::lround(twips * Dpi(widget, false) / kTwipsPerInch));
+  return ToPixels(twips, Dpi(widget, false));
 }
 
 double PixelsToTwipsX(int pixels, const QWidget* widget) {

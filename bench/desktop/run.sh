@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The receiver on an X display (Xvfb with openbox) under load:
+#  - key response: Alt+F4 to the close question while 10,000 alarms a second
+#    arrive (goal under 100 ms), answered No each time;
+#  - popups: a popup per alarm, 500 alarms at 100 a second, each reply timed
+#    (goal p99 under 20 ms, every alarm answered positively), the first and
+#    the second half compared (a popup must not cost more because others are
+#    open).
+# Needs Xvfb, openbox and xdotool; reports and never fails the build.
+set -uo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench}
+BIN=$BUILD_DIR/bin
+LIB=$BUILD_DIR/lib/liborvane3.so
+DIST=$ROOT/dist
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/orv-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "bench/desktop: $tool missing, skipped"; exit 0; }
+done
+for f in "$BIN/OrvReceiver" "$BIN/orvsend" "$LIB"; do
+  [ -e "$f" ] || { echo "bench/desktop: $f missing"; exit 0; }
+done
+
+WORK=$(mktemp -d /tmp/orv-desktop-XXXXXX)
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+display=""
+for n in $(seq 91 120); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  PIDS+=("$!")
+  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  display=":$n"
+  break
+done
+[ -n "$display" ] || { echo "bench/desktop: no free display"; exit 0; }
+export DISPLAY=$display
+openbox >/dev/null 2>&1 &
+PIDS+=("$!")
+sleep 1
+
+TITLE="Orvane - Larmmottagare"
+STARTED_TEXT=$(grep -a '^10011=' "$DIST/Orvane_Texts.044" | head -1 | cut -d= -f2- | tr -d '\r')
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+make_folder() {
+  mkdir -p "$1"
+  cp -r "$DIST/." "$1/"
+  cp "$LIB" "$1/"
+  printf '[General]\r\nLanguage=044\r\n%b[TCPIP]\r\nSocketMode=0\r\nPort=%s\r\n' "${3:-}" "$2" \
+    > "$1/OrvReceiver.INI"
+}
+start_receiver() {
+  ORV_PROGRAM_FOLDER="$1" "$BIN/OrvReceiver" /AllowMultipleInstances >>"$1/stderr.txt" 2>&1 &
+  RPID=$!
+  PIDS+=("$RPID")
+  for _ in $(seq 1 600); do
+    if grep -aqF "$STARTED_TEXT" "$1"/LogFiles/*.Log 2>/dev/null; then return 0; fi
+    kill -0 "$RPID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+now_ms() { date +%s%3N; }
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" | head -1; }
+
+echo "== load: $(uptime)"
+
+echo "== key response: Alt+F4 to the close question during a 10,000 alarms/s flood"
+port=$(free_port)
+make_folder "$WORK/keys" "$port" 'MaxEvents=1000\r\nEventRestore=0\r\n'
+start_receiver "$WORK/keys" || { echo "receiver did not start"; exit 0; }
+main=""
+for _ in $(seq 1 100); do
+  main=$(xdotool search --onlyvisible --name " - Version " 2>/dev/null | head -1)
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || { echo "main window not found"; exit 0; }
+"$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 100000 --rate 10000 >"$WORK/flood.txt" &
+floodpid=$!
+sleep 1.5
+delays=()
+for round in 1 2 3 4 5; do
+  xdotool windowactivate --sync "$main" 2>/dev/null
+  t0=$(now_ms)
+  xdotool key --window "$main" alt+F4
+  box=""
+  for _ in $(seq 1 3000); do
+    box=$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.005
+  done
+  t1=$(now_ms)
+  [ -n "$box" ] || { echo "round $round: no close question within 15 s"; continue; }
+  delays+=($((t1 - t0)))
+  echo "round $round: close question after $((t1 - t0)) ms"
+  xdotool key --window "$box" Escape  # the default answer, No
+  for _ in $(seq 1 400); do
+    [ -z "$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null)" ] && break
+    sleep 0.01
+  done
+  sleep 0.4
+done
+wait "$floodpid"
+echo "flood: $(head -1 "$WORK/flood.txt"); $(sed -n 2p "$WORK/flood.txt")"
+worst=$(printf '%s\n' "${delays[@]:-0}" | sort -n | tail -1)
+echo "key response during the flood: worst $worst ms over ${#delays[@]} presses (goal < 100 ms, xdotool's own start included): $([ "${worst:-99999}" -lt 100 ] && echo met || echo NOT met)"
+alive=$(kill -0 "$RPID" 2>/dev/null && echo yes || echo no)
+echo "receiver still running after answering No: $alive"
+kill -TERM "$RPID" 2>/dev/null; sleep 1; kill -9 "$RPID" 2>/dev/null
+
+echo "== popups: a popup per alarm, 500 alarms at 100 a second"
+port=$(free_port)
+make_folder "$WORK/popups" "$port" 'ViewPopupForm=1\r\nEventRestore=0\r\n'
+start_receiver "$WORK/popups" || { echo "receiver did not start"; exit 0; }
+first=$("$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 250 --rate 100)
+second=$("$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 250 --rate 100)
+echo "popups 1-250:   $(echo "$first" | head -1); $(echo "$first" | tail -1)"
+echo "popups 251-500: $(echo "$second" | head -1); $(echo "$second" | tail -1)"
+open=$(xdotool search --onlyvisible --name "Orvane" 2>/dev/null | wc -l)
+echo "windows of the receiver on screen: $open"
+p99=$(echo "$second" | tail -1 | field p99)
+pos=$(( $(echo "$first" | head -1 | field positive) + $(echo "$second" | head -1 | field positive) ))
+echo "popups: reply p99 with 250-500 open $p99 ms (goal < 20), positive $pos/500: $(awk -v p="$p99" -v n="$pos" 'BEGIN {print (p < 20 && n == 500) ? "met" : "NOT met"}')"
+kill -TERM "$RPID" 2>/dev/null; sleep 1; kill -9 "$RPID" 2>/dev/null
