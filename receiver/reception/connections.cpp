@@ -52,6 +52,12 @@ std::string cConnections::ListenFailedText() const {
          m_Texts.GetText(TextId::kListenFailedAfter);
 }
 
+void cConnections::CloseAll() {
+  for (cTcpConnection* client : m_Clients) client->Close();
+  m_Data.Close();
+  for (cReceiveBuffer& buffer : m_Buffers) buffer.Clear();
+}
+
 void cConnections::ConnectTick() {
   if (m_Mode != kClientMode) return;
   for (std::size_t i = 0; i < 2; ++i) {
@@ -87,12 +93,26 @@ cTcpConnection& cConnections::Connection(int buffer) {
 void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
   if (buffer < 0 || buffer > kDataBuffer) return;
   if (m_Trace.IsTracing() && !bytes.empty()) m_Trace.AddDebugEntry(bytes, kTraceFromSender);
+  m_Buffers[static_cast<std::size_t>(buffer)].Append(bytes);
+  HandleSlice(buffer);
+}
+
+void cConnections::ContinueArrival(int buffer) {
+  if (buffer < 0 || buffer > kDataBuffer) return;
+  HandleSlice(buffer);
+}
+
+bool cConnections::Backlog(int buffer) const {
+  if (buffer < 0 || buffer > kDataBuffer) return false;
+  return m_Buffers[static_cast<std::size_t>(buffer)].HasLine();
+}
+
+void cConnections::HandleSlice(int buffer) {
   cReceiveBuffer& received = m_Buffers[static_cast<std::size_t>(buffer)];
-  received.Append(bytes);
   cTcpConnection& connection = Connection(buffer);
   std::string line;
   bool begun = false;
-  for (;;) {
+  for (int handled = 0; handled < kSliceLines; ++handled) {
     const cReceiveBuffer::Result result = received.NextLine(line);
     if (result == cReceiveBuffer::Result::NoLine) break;
     if (result == cReceiveBuffer::Result::Overflow) {
