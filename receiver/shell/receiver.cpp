@@ -76,7 +76,8 @@ void Receiver::ApplySettings() {
   m_Sound.SetEventSoundFileDelay(m_Settings.EventSoundFileDelay);
   m_Popups.SetGeneralSettings(cPopupGeneralSettings{
       m_Settings.ViewOnlyOnePopupForm, m_Settings.PopupFormTopMostCategory,
-      m_Settings.AckEventWhenPopupFormIsClosed, m_Settings.EventSignalUntilNoMorePopupForms});
+      m_Settings.AckEventWhenPopupFormIsClosed, m_Settings.EventSignalUntilNoMorePopupForms,
+      m_Settings.MaxOpenPopupForms});
   m_Ack.SetSignalUntilNoMorePopupForms(m_Settings.EventSignalUntilNoMorePopupForms);
   m_ListEvents.SetColumnWidthStore(m_Settings.ColumnWidthStore);
   m_Tray.SetEventSignalStopByNotifyClick(m_Settings.EventSignalStopByNotifyClick);
@@ -262,6 +263,9 @@ bool Receiver::CloseQuestion(bool systemShutdown) {
 }
 
 void Receiver::ClosingSteps() {
+  // Nothing more is taken once the program closes; replies to what was
+  // handled still leave.
+  m_Connections.CloseAll();
   SaveWindowPlacement(m_Ports.window, kMainWindowName, m_Ini);
   m_Sound.Shutdown();
   m_Tray.Shutdown();
