@@ -157,11 +157,8 @@ TEST_F(ConnectionsTest, ALongArrivalIsHandledInSlicesEachSettledOnItsOwn) {
                               [&] { events.push_back("end@" + std::to_string(handled.size())); });
   const int slice = cConnections::kSliceLines;
   std::string burst;
-  for (int i = 0; i < 2 * slice + 5; ++i)
-    burst += "line " + std::to_string(i) +
-             "
-             ";
-             burst += "unfinis";
+  for (int i = 0; i < 2 * slice + 5; ++i) burst += "line " + std::to_string(i) + "\n";
+  burst += "unfinis";
 
   connections.OnDataArrival(2, burst);
   EXPECT_EQ(handled.size(), static_cast<std::size_t>(slice));

@@ -120,7 +120,9 @@ void cQtTcpConnection::Pump() {
   if (m_Connections->Backlog(m_Buffer)) {
     m_Connections->ContinueArrival(m_Buffer);
   } else if (CanRead()) {
-    const QByteArray bytes = m_Socket->read(kReadChunk);
+    // At most kReadChunk: Qt buffers no more. A read that empties its
+    // buffer lets it take more from the system.
+    const QByteArray bytes = m_Socket->readAll();
     if (!bytes.isEmpty()) {
       m_Connections->OnDataArrival(
           m_Buffer, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -157,7 +159,7 @@ void cQtTcpConnection::OnEnded() {
     if (m_Connections->Backlog(m_Buffer)) {
       m_Connections->ContinueArrival(m_Buffer);
     } else if (m_Socket->bytesAvailable() > 0) {
-      const QByteArray bytes = m_Socket->read(kReadChunk);
+      const QByteArray bytes = m_Socket->readAll();
       if (bytes.isEmpty()) break;
       m_Connections->OnDataArrival(
           m_Buffer, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
