@@ -234,9 +234,11 @@ TEST_F(ReceiverTest, ClosingStepsSavePlacementAndClearTheRegistryBit) {
   tray.shown = true;
   window.placement = cWindowPlacement{1500, 1200, 6000, 9000};
 
+  const int dataCloses = data.closes;
   receiver->ClosingSteps();
 
   EXPECT_FALSE(receiver->Running());
+  EXPECT_EQ(data.closes, dataCloses + 1) << "nothing more is taken after the closing steps";
   EXPECT_EQ(orvane3.changes, (std::vector<std::string>{"8=-1", "8=0"}));
   EXPECT_EQ(orvane3.registry, 0);
   EXPECT_FALSE(tray.shown);
