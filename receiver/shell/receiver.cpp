@@ -54,6 +54,7 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       [this] {
         m_Store.EndSaveBatch();
         m_Log.EndBatch();
+        ShowStoreWarning();
       });
   m_TextEnvironment.Texts = &m_Texts;
   m_TextEnvironment.Ini = &m_Ini;
@@ -196,7 +197,24 @@ void Receiver::ConnectTick() {
   m_Refusals.Flush();
 }
 
-void Receiver::KeepAliveTick() { m_Senders.KeepAliveTick(); }
+void Receiver::KeepAliveTick() {
+  // The tick's ageing step also writes again the files that could not be
+  // written (a full or read-only disk).
+  m_Senders.KeepAliveTick();
+  ShowStoreWarning();
+}
+
+void Receiver::ShowStoreWarning() {
+  // Alarms are still answered while their files cannot be written: the
+  // operator has them on screen, and is told that the disk does not.
+  constexpr int32_t kTextStoreWarning = 10055;
+  const bool failing = m_Store.WritesFailing();
+  if (failing == m_StoreWarningShown) return;
+  m_StoreWarningShown = failing;
+  const std::string text = failing ? m_Texts.GetText(kTextStoreWarning) : std::string();
+  m_Ports.statusBar.SetWarning(text);
+  m_Tray.SetWarning(text);
+}
 
 void Receiver::PlayTick() { PlayTimerTick(m_Sound, m_Tray, m_TraySource); }
 

@@ -134,6 +134,8 @@ class Receiver {
 
  private:
   void HandleLine(cTcpConnection& connection, const std::string& line);
+  // Shows or removes the warning that alarm files cannot be written.
+  void ShowStoreWarning();
   void ApplySettings();
 
   std::string m_ProgramFolder;
@@ -167,6 +169,7 @@ class Receiver {
   bool m_StartUp = false;
   bool m_AboutSplash = false;
   bool m_Running = false;
+  bool m_StoreWarningShown = false;
   int m_AlarmsSinceTidy = 0;
   cWindowState m_RememberedState = cWindowState::kNormal;
 };
