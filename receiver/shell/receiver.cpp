@@ -207,11 +207,10 @@ void Receiver::KeepAliveTick() {
 void Receiver::ShowStoreWarning() {
   // Alarms are still answered while their files cannot be written: the
   // operator has them on screen, and is told that the disk does not.
-  constexpr int32_t kTextStoreWarning = 10055;
   const bool failing = m_Store.WritesFailing();
   if (failing == m_StoreWarningShown) return;
   m_StoreWarningShown = failing;
-  const std::string text = failing ? m_Texts.GetText(kTextStoreWarning) : std::string();
+  const std::string text = failing ? m_Texts.GetText(TextId::kAlarmFilesWarning) : std::string();
   m_Ports.statusBar.SetWarning(text);
   m_Tray.SetWarning(text);
 }

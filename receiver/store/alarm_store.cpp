@@ -25,9 +25,6 @@ constexpr const char* kAlarmOrTemporaryPattern = "A???????.???";
 // blocks) are deleted at once: a flood that never ends must not fill the
 // disk.
 constexpr size_t kMaxPushedOut = 20000;
-// Alarm files cannot be written / are all written again.
-constexpr int32_t kTextWritesFailing = 10053;
-constexpr int32_t kTextAllWritten = 10054;
 
 DateTime SortKey(DateTime t) { return std::isfinite(t) ? t : 0.0; }
 
@@ -153,14 +150,14 @@ bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
 void cAlarmStore::NoteSaveFailure(int error) {
   if (m_WritesFailing) return;
   m_WritesFailing = true;
-  m_Log.WriteLog(m_Texts.GetText(kTextWritesFailing) + " " + m_Folder.Path() + ": " +
+  m_Log.WriteLog(m_Texts.GetText(TextId::kAlarmFilesFailing) + " " + m_Folder.Path() + ": " +
                  (error != 0 ? std::strerror(error) : "?"));
 }
 
 void cAlarmStore::NoteAllSaved() {
   if (!m_WritesFailing || !m_Unsaved.empty()) return;
   m_WritesFailing = false;
-  m_Log.WriteLog(m_Texts.GetText(kTextAllWritten));
+  m_Log.WriteLog(m_Texts.GetText(TextId::kAlarmFilesWritten));
 }
 
 void cAlarmStore::RetryUnsavedFiles() {
