@@ -171,9 +171,9 @@ TEST_F(Flow, ABurstIsAnsweredAsItIsHandledAndANewSenderGetsIn) {
   EXPECT_EQ(second.Reply(4 * kDeadline), kPositive);
   sending.join();
   const std::vector<std::string> log = folder->LogTexts();
-  const int fromFirst = CountContaining(log, "AS1 " + folder->Text(10030));
+  const int fromFirst = CountContaining(log, "AS1 " + folder->Text(TextId::kAlarmReceived));
   EXPECT_LT(fromFirst, count) << "the new sender waited for the whole burst";
-  EXPECT_EQ(CountContaining(log, "AS2 " + folder->Text(10030)), 1);
+  EXPECT_EQ(CountContaining(log, "AS2 " + folder->Text(TextId::kAlarmReceived)), 1);
 }
 
 // SIGTERM in the middle of a flood with popups on: the program ends soon,
@@ -201,7 +201,8 @@ TEST_F(Flow, SigtermDuringAPopupFloodEndsTheProgramWithItsClosingSteps) {
   EXPECT_EQ(status, 0);
   EXPECT_LT(took, Seconds(10));
   const std::vector<std::string> log = folder->LogTexts();
-  EXPECT_EQ(CountContaining(log, folder->Text(10020)), 1) << "the shutdown log line";
+  EXPECT_EQ(CountContaining(log, folder->Text(TextId::kClosedBySystem)), 1)
+      << "the shutdown log line";
   EXPECT_LE(folder->AlarmFiles().size(), 100u);
 }
 

@@ -245,7 +245,7 @@ TEST_F(ReceiverTest, AWarningStaysWhileAlarmFilesCannotBeWritten) {
   folder.Write("Alarms", "in the way");
   receive("Pump 1");
   receiver->KeepAliveTick();
-  const std::string warning = Text(10055);
+  const std::string warning = Text(TextId::kAlarmFilesWarning);
   ASSERT_FALSE(warning.empty());
   EXPECT_EQ(statusBar.warning, warning);
   EXPECT_NE(tray.tip.find(warning), std::string::npos) << tray.tip;
