@@ -55,8 +55,8 @@ TEST(JournalReadBack, OrvlogListsAndCountsWhatTheReceiverJournalled) {
     receiver.Terminate();
     ASSERT_EQ(receiver.WaitExit(), 0) << receiver.Stderr();
   }
-  const std::string received = "AS1 " + folder.Text(10030) + " ";
-  const std::string acknowledged = folder.Text(10039) + " ";
+  const std::string received = "AS1 " + folder.Text(TextId::kAlarmReceived) + " ";
+  const std::string acknowledged = folder.Text(TextId::kAcknowledged) + " ";
   const auto log = folder.LogTexts();
   const auto count = [&](const std::string& part) {
     return std::count_if(log.begin(), log.end(),
@@ -79,7 +79,7 @@ TEST(JournalReadBack, OrvlogListsAndCountsWhatTheReceiverJournalled) {
     for (const std::string& line : lines) expected.push_back(Record(name, line));
   }
   EXPECT_EQ(Split(csv, "\r\n"), expected);
-  EXPECT_NE(csv.find(",\"AS1 " + folder.Text(10030) +
+  EXPECT_NE(csv.find(",\"AS1 " + folder.Text(TextId::kAlarmReceived) +
                      " Active - Pump 3, \"\"north\"\" "
                      "(Hall/Fire/x/Smoke)\"\r\n"),
             std::string::npos)

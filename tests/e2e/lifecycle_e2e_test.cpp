@@ -87,10 +87,11 @@ TEST(StartUp, PortThatIsNotANumberEndsStartUp) {
   ProgramFolder folder(settings);
   ReceiverProcess receiver(folder);
   EXPECT_EQ(receiver.WaitExit(), 5);
-  const std::string expected = folder.Text(10015) + " (0) " + folder.Text(10016);
+  const std::string expected =
+      folder.Text(TextId::kListenFailedBefore) + " (0) " + folder.Text(TextId::kListenFailedAfter);
   EXPECT_NE(receiver.Stderr().find(expected), std::string::npos) << receiver.Stderr();
   const auto log = folder.LogTexts();
-  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(10011)), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), folder.Text(TextId::kStartupComplete)), 0);
 }
 
 TEST(StartUp, SecondInstanceEndsUnlessAllowed) {
