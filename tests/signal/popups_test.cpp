@@ -403,7 +403,10 @@ TEST_F(PopupManagerTest, WaitingPopupsKeepTheSoundAndAreDroppedByCloseAll) {
   EXPECT_EQ(popups.WaitingPopupCount(), 0u);
   EXPECT_EQ(factory.windows.size() + factory.closed.size(), 2u)
       << "a waiting popup is not opened only to be closed";
-  EXPECT_EQ(services.acknowledged, (std::vector<std::string>{"a", "b"}));
+  std::vector<std::string> acknowledged;
+  for (const AlarmPtr& alarm : services.acknowledged)
+    acknowledged.push_back(alarm->m_Alarm.GetCondition(0));
+  EXPECT_EQ(acknowledged, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(PopupManagerTest, ClosingAnUnknownFormChangesNothing) {
