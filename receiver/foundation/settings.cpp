@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/files.h"
@@ -59,6 +60,7 @@ cReceiverSettings ReadReceiverSettings(const cIniFile& ini) {
   s.MaxDays = general.Int32("MaxDays", "30");
   s.PopupFormTopMostCategory = UpperCase(Trim(general.Text("PopupFormTopMostCategory", "")));
   s.ViewOnlyOnePopupForm = general.Switch("ViewOnlyOnePopupForm", "0");
+  s.MaxOpenPopupForms = std::max<int32_t>(1, general.Int32("MaxOpenPopupForms", "200"));
   s.DateFormat = general.Text("DateFormat", "Short Date");
   s.TimeFormat = general.Text("TimeFormat", "Long Time");
   s.ShowInTaskBar = general.Switch("ShowInTaskBar", "1");

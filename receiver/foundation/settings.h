@@ -39,6 +39,7 @@ struct cReceiverSettings {
   int32_t MaxDays = 30;
   std::string PopupFormTopMostCategory;  // trimmed, upper case
   bool ViewOnlyOnePopupForm = false;
+  int32_t MaxOpenPopupForms = 200;  // popups loaded at once; at least 1
   std::string DateFormat = "Short Date";
   std::string TimeFormat = "Long Time";
   bool ShowInTaskBar = true;

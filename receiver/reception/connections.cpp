@@ -52,6 +52,12 @@ std::string cConnections::ListenFailedText() const {
          m_Texts.GetText(TextId::kListenFailedAfter);
 }
 
+void cConnections::CloseAll() {
+  for (cTcpConnection* client : m_Clients) client->Close();
+  m_Data.Close();
+  for (cReceiveBuffer& buffer : m_Buffers) buffer.Clear();
+}
+
 void cConnections::ConnectTick() {
   if (m_Mode != kClientMode) return;
   for (std::size_t i = 0; i < 2; ++i) {
@@ -87,13 +93,27 @@ cTcpConnection& cConnections::Connection(int buffer) {
 void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
   if (buffer < 0 || buffer > kDataBuffer) return;
   if (m_Trace.IsTracing() && !bytes.empty()) m_Trace.AddDebugEntry(bytes, kTraceFromSender);
+  m_Buffers[static_cast<std::size_t>(buffer)].Append(bytes);
+  HandleSlice(buffer);
+}
+
+void cConnections::ContinueArrival(int buffer) {
+  if (buffer < 0 || buffer > kDataBuffer) return;
+  HandleSlice(buffer);
+}
+
+bool cConnections::Backlog(int buffer) const {
+  if (buffer < 0 || buffer > kDataBuffer) return false;
+  return m_Buffers[static_cast<std::size_t>(buffer)].HasLine();
+}
+
+void cConnections::HandleSlice(int buffer) {
   cReceiveBuffer& received = m_Buffers[static_cast<std::size_t>(buffer)];
-  received.Append(bytes);
   cTcpConnection& connection = Connection(buffer);
   std::string line;
   bool begun = false;
-  bool handled = false;
-  for (;;) {
+  int handled = 0;
+  for (; handled < kSliceLines; ++handled) {
     const cReceiveBuffer::Result result = received.NextLine(line);
     if (result == cReceiveBuffer::Result::NoLine) break;
     if (result == cReceiveBuffer::Result::Overflow) {
@@ -112,14 +132,13 @@ void cConnections::OnDataArrival(int buffer, std::string_view bytes) {
     }
     if (!begun && m_BeginArrival) m_BeginArrival();
     begun = true;
-    handled = true;
     m_Handler(connection, line);
   }
   if (begun) {
     if (m_EndArrival) m_EndArrival();
     connection.Flush();
   }
-  if (handled && m_AfterReplies) m_AfterReplies();
+  if (handled > 0 && m_AfterReplies) m_AfterReplies();
 }
 
 void cConnections::LogClient(int i, TextId text) {

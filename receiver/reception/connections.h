@@ -22,12 +22,20 @@ class cTrafficTrace;
 // seconds. Complete lines go to the line handler in order of arrival, each
 // answered before the next is handled. The platform's socket events are
 // forwarded to the On* methods on the program's one thread.
+//
+// An arrival is handled in slices of at most kSliceLines lines: after each
+// slice its replies can leave and the event loop serves other events (a new
+// connection, the close question, a signal). The platform continues a
+// connection with a backlog by ContinueArrival, and reads nothing more from
+// it until the backlog is gone, so the lines waiting here stay bounded by
+// what one read brings.
 class cConnections {
  public:
   enum Mode : int32_t { kServerMode = 0, kClientMode = 1 };
   static constexpr int kDataBuffer = 2;  // receive buffer of the data connection
   static constexpr int32_t kConnectInterval = 1000;
   static constexpr int32_t kReconnectAfter = 30000;
+  static constexpr int kSliceLines = 200;
 
   using LineHandler = std::function<void(cTcpConnection&, const std::string& line)>;
 
@@ -41,10 +49,10 @@ class cConnections {
   bool Open(int32_t socketMode, const std::string& serverAddress, int32_t port);
   std::string ListenFailedText() const;
 
-  // Called before and after the lines of one arrival are handled, so that
+  // Called before and after the lines of one slice are handled, so that
   // their alarm files reach the disk together, before any of their replies
-  // leaves; the replies are then handed to the system, and only after that
-  // afterReplies runs (the slow work that the replies must not wait for).
+  // leaves; the slice's replies are then handed to the system, and only after
+  // that afterReplies runs (the slow work that the replies must not wait for).
   void SetArrivalHooks(std::function<void()> begin, std::function<void()> end,
                        std::function<void()> afterReplies = nullptr) {
     m_BeginArrival = std::move(begin);
@@ -52,13 +60,22 @@ class cConnections {
     m_AfterReplies = std::move(afterReplies);
   }
 
+  // Closes every connection (the program ends); replies queued so far leave
+  // as far as the system takes them.
+  void CloseAll();
+
   // Connect timer, every 1,000 ms.
   void ConnectTick();
   void ShowTCPClientState();
 
   // Socket events. buffer: 0 and 1 the client connections, 2 the data
   // connection.
+  // Takes what arrived and handles its first slice.
   void OnDataArrival(int buffer, std::string_view bytes);
+  // Handles the next slice of complete lines that wait on buffer.
+  void ContinueArrival(int buffer);
+  // True when complete lines wait on buffer for their slice.
+  bool Backlog(int buffer) const;
   void OnClientConnected(int i);
   void OnClientClosed(int i);  // also the error event
   void OnConnectionRequest();
@@ -75,6 +92,7 @@ class cConnections {
  private:
   cTcpConnection& Connection(int buffer);
   void LogClient(int i, TextId text);
+  void HandleSlice(int buffer);
 
   std::array<cTcpConnection*, 2> m_Clients;
   cTcpConnection& m_Data;

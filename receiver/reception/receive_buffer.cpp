@@ -31,6 +31,12 @@ cReceiveBuffer::Result cReceiveBuffer::NextLine(std::string& line) {
   return Result::Line;
 }
 
+bool cReceiveBuffer::HasLine() const {
+  const std::size_t lf = m_Bytes.find('\n', m_Pos);
+  const std::size_t end = lf == std::string::npos ? m_Bytes.size() : lf;
+  return lf != std::string::npos || end - m_Pos > kMaxLineLength;
+}
+
 void cReceiveBuffer::Clear() {
   m_Bytes.clear();
   m_Pos = 0;

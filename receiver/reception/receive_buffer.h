@@ -28,6 +28,8 @@ class cReceiveBuffer {
 
   void Clear();
   bool Empty() const { return m_Pos >= m_Bytes.size(); }
+  // True when a complete line (or one past the cap) waits to be taken.
+  bool HasLine() const;
   // Bytes waiting for their LF.
   std::size_t Pending() const { return m_Bytes.size() - m_Pos; }
 

@@ -60,6 +60,9 @@ class cStatusBar {
   virtual void SetPanelText(int panel, const std::string& text) = 0;
   virtual void SetPanelToolTip(int panel, const std::string& text) = 0;
   virtual void SetVisible(bool visible) = 0;
+  // A lasting warning to the operator, shown in the status bar whatever
+  // the mode (the bar is shown while there is one); empty removes it.
+  virtual void SetWarning(const std::string& text) = 0;
 };
 
 }  // namespace orv

@@ -57,6 +57,7 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
       [this] {
         m_Store.EndSaveBatch();
         m_Log.EndBatch();
+        ShowStoreWarning();
       },
       [this] { m_Dispatcher.ReleaseSignals(); });
   m_TextEnvironment.Texts = &m_Texts;
@@ -80,7 +81,8 @@ void Receiver::ApplySettings() {
   m_Sound.SetEventSoundFileDelay(m_Settings.EventSoundFileDelay);
   m_Popups.SetGeneralSettings(cPopupGeneralSettings{
       m_Settings.ViewOnlyOnePopupForm, m_Settings.PopupFormTopMostCategory,
-      m_Settings.AckEventWhenPopupFormIsClosed, m_Settings.EventSignalUntilNoMorePopupForms});
+      m_Settings.AckEventWhenPopupFormIsClosed, m_Settings.EventSignalUntilNoMorePopupForms,
+      m_Settings.MaxOpenPopupForms});
   m_Ack.SetSignalUntilNoMorePopupForms(m_Settings.EventSignalUntilNoMorePopupForms);
   m_ListEvents.SetColumnWidthStore(m_Settings.ColumnWidthStore);
   m_Tray.SetEventSignalStopByNotifyClick(m_Settings.EventSignalStopByNotifyClick);
@@ -210,7 +212,23 @@ void Receiver::ConnectTick() {
   m_Refusals.Flush();
 }
 
-void Receiver::KeepAliveTick() { m_Senders.KeepAliveTick(); }
+void Receiver::KeepAliveTick() {
+  // The tick's ageing step also writes again the files that could not be
+  // written (a full or read-only disk).
+  m_Senders.KeepAliveTick();
+  ShowStoreWarning();
+}
+
+void Receiver::ShowStoreWarning() {
+  // Alarms are still answered while their files cannot be written: the
+  // operator has them on screen, and is told that the disk does not.
+  const bool failing = m_Store.WritesFailing();
+  if (failing == m_StoreWarningShown) return;
+  m_StoreWarningShown = failing;
+  const std::string text = failing ? m_Texts.GetText(TextId::kAlarmFilesWarning) : std::string();
+  m_Ports.statusBar.SetWarning(text);
+  m_Tray.SetWarning(text);
+}
 
 void Receiver::PlayTick() { PlayTimerTick(m_Sound, m_Tray, m_TraySource); }
 
@@ -281,6 +299,9 @@ bool Receiver::CloseQuestion(bool systemShutdown) {
 }
 
 void Receiver::ClosingSteps() {
+  // Nothing more is taken once the program closes; replies to what was
+  // handled still leave.
+  m_Connections.CloseAll();
   SaveWindowPlacement(m_Ports.window, kMainWindowName, m_Ini);
   m_Sound.Shutdown();
   m_Tray.Shutdown();

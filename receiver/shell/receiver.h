@@ -137,6 +137,8 @@ class Receiver {
   // remembered state; any other state becomes the remembered one.
   void PreventMinimize();
   void HandleLine(cTcpConnection& connection, const std::string& line);
+  // Shows or removes the warning that alarm files cannot be written.
+  void ShowStoreWarning();
   void ApplySettings();
 
   std::string m_ProgramFolder;
@@ -170,6 +172,7 @@ class Receiver {
   bool m_StartUp = false;
   bool m_AboutSplash = false;
   bool m_Running = false;
+  bool m_StoreWarningShown = false;
   int m_AlarmsSinceTidy = 0;
   cWindowState m_RememberedState = cWindowState::kNormal;
 };

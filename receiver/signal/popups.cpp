@@ -1,5 +1,6 @@
 #include "signal/popups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -120,6 +121,34 @@ cPopupManager::~cPopupManager() = default;
 
 int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
   if (!alarmPtr) return 0;
+  if (m_Popups.size() >=
+      static_cast<std::size_t>(std::max<int32_t>(1, m_General.MaxOpenPopupForms))) {
+    m_Waiting.push_back(Waiting{
+        alarmPtr,
+        PopupPriorityIndex(m_General.PopupFormTopMostCategory, alarmPtr->m_Alarm.GetCondition(2)),
+        WholeSeconds(m_Clock.Now())});
+    return 0;
+  }
+  return LoadPopup(alarmPtr, WholeSeconds(m_Clock.Now()));
+}
+
+void cPopupManager::OpenWaitingPopups() {
+  const std::size_t limit =
+      static_cast<std::size_t>(std::max<int32_t>(1, m_General.MaxOpenPopupForms));
+  while (!m_Waiting.empty() && m_Popups.size() < limit) {
+    auto best = m_Waiting.begin();
+    for (auto it = m_Waiting.begin(); it != m_Waiting.end(); ++it) {
+      if (it->m_PriorityIndex < best->m_PriorityIndex ||
+          (it->m_PriorityIndex == best->m_PriorityIndex && it->m_TimeStamp < best->m_TimeStamp))
+        best = it;
+    }
+    const Waiting next = *best;
+    m_Waiting.erase(best);
+    LoadPopup(next.alarm, next.m_TimeStamp);
+  }
+}
+
+int32_t cPopupManager::LoadPopup(const AlarmPtr& alarmPtr, DateTime timeStamp) {
   const cOrvaneRecieverAlarm& alarm = *alarmPtr;
   const int16_t status = alarm.m_Alarm.m_Status;
   const std::string category = alarm.m_Alarm.GetCondition(2);
@@ -154,7 +183,8 @@ int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
   window.MoveOutOfSight();
 
   Popup& popup = m_Popups[index];
-  popup.m_TimeStamp = WholeSeconds(m_Clock.Now());
+  // A popup that waited for its place keeps the time it came.
+  popup.m_TimeStamp = timeStamp;
   popup.alarm = alarmPtr;
   popup.m_FormId = formId;
   popup.m_PriorityIndex = PopupPriorityIndex(m_General.PopupFormTopMostCategory, category);
@@ -232,7 +262,9 @@ void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   auto it = Find(formId);
   if (it == m_Popups.end()) return;
   // Closing steps run while the window still counts as open.
-  if (!m_General.EventSignalUntilNoMorePopupForms || m_Popups.size() < 2) m_Sound.StopSound();
+  // Popups that wait for a place count as more popups to come.
+  if (!m_General.EventSignalUntilNoMorePopupForms || m_Popups.size() + m_Waiting.size() < 2)
+    m_Sound.StopSound();
   // The popup shares the alarm with the store, so the alarm is still there
   // even when the store has dropped it meanwhile.
   const AlarmPtr alarm = it->alarm;
@@ -251,9 +283,12 @@ void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   std::unique_ptr<PopupWindow> window = std::move(it->window);
   m_Popups.erase(it);
   window.reset();
+  OpenWaitingPopups();
 }
 
 void cPopupManager::CloseAllPopups() {
+  // Popups that never opened are not opened only to be closed.
+  m_Waiting.clear();
   while (!m_Popups.empty()) OnPopupCloseRequest(m_Popups.front().m_FormId, kPopupClosedByProgram);
 }
 

@@ -79,10 +79,16 @@ struct cPopupGeneralSettings {
   std::string PopupFormTopMostCategory;  // trimmed, upper case
   bool AckEventWhenPopupFormIsClosed = false;
   bool EventSignalUntilNoMorePopupForms = false;
+  int32_t MaxOpenPopupForms = 200;  // at least 1
 };
 
 // The popup windows: opening, placement, stacking by priority, the queue of
 // one-popup mode, the open popup count and closing.
+//
+// At most MaxOpenPopupForms windows are loaded at once, so that a flood of
+// alarms cannot load windows without bound. A popup beyond that waits
+// unloaded; each close opens the most important waiting popup (smallest
+// priority index, then the oldest, then the first to wait), so none is lost.
 class cPopupManager final : public PopupWindowListener {
  public:
   static constexpr int16_t kUnlisted = 9999;
@@ -104,8 +110,8 @@ class cPopupManager final : public PopupWindowListener {
 
   void SetGeneralSettings(const cPopupGeneralSettings& settings) { m_General = settings; }
 
-  // Opens a popup for alarm; returns its form number. [PopupForm] is read
-  // again for every popup.
+  // Opens a popup for alarm; returns its form number, or 0 when the popup
+  // waits for a place. [PopupForm] is read again for every popup.
   int32_t ShowPopup(const AlarmPtr& alarm);
 
   // Makes the most important popup other than leftOut visible; in one-popup
@@ -117,14 +123,23 @@ class cPopupManager final : public PopupWindowListener {
   void OnPopupCloseRequest(int32_t formId, int16_t closeMode) override;
 
   // Closes every popup by the program, in load order (acknowledge all and
-  // close, shutdown).
+  // close, shutdown); the popups that wait are dropped first.
   void CloseAllPopups();
 
   int16_t OpenPopupCount() const { return static_cast<int16_t>(m_Popups.size()); }
+  std::size_t WaitingPopupCount() const { return m_Waiting.size(); }
   const std::vector<Popup>& Popups() const { return m_Popups; }
 
  private:
   std::vector<Popup>::iterator Find(int32_t formId);
+  int32_t LoadPopup(const AlarmPtr& alarm, DateTime timeStamp);
+  void OpenWaitingPopups();
+
+  struct Waiting {
+    AlarmPtr alarm;
+    int16_t m_PriorityIndex = kUnlisted;
+    DateTime m_TimeStamp = 0;
+  };
 
   PopupWindowFactory& m_Factory;
   PopupAlarmServices& m_Services;
@@ -135,7 +150,8 @@ class cPopupManager final : public PopupWindowListener {
   const cTextCatalogue& m_Texts;
   cPopupGeneralSettings m_General;
   cPopupPlacement m_Placement;
-  std::vector<Popup> m_Popups;  // load order
+  std::vector<Popup> m_Popups;     // load order
+  std::vector<Waiting> m_Waiting;  // order of arrival
 };
 
 }  // namespace orv

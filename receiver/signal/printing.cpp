@@ -34,14 +34,17 @@ bool PrintAlarmText(const std::string& text, const cPrinterSettings& settings,
                     PrinterPort& printer) {
   if (settings.Port <= 0) return true;  // negative ports are never printed either
   const std::string bytes = settings.ISOLatConv != 0 ? ConvertToPrinterCharset(text) : text;
-  bool result = true;
+  if (bytes.empty()) return true;
   // Line breaks inside the text do not restart the count: every piece of 80
-  // bytes is one hand-over.
+  // bytes is one line. The whole text goes to the writer in one hand-over,
+  // so that a long text costs one wait at most, not one per line.
+  std::string lines;
+  lines.reserve(bytes.size() + (bytes.size() / kPrintLineLength + 1) * 2);
   for (size_t start = 0; start < bytes.size(); start += kPrintLineLength) {
-    result = printer.SendPRN(bytes.substr(start, kPrintLineLength) + "\r\n",
-                             static_cast<int16_t>(settings.Port - 1));
+    lines.append(bytes, start, kPrintLineLength);
+    lines += "\r\n";
   }
-  return result;
+  return printer.SendPRN(lines, static_cast<int16_t>(settings.Port - 1));
 }
 
 }  // namespace orv

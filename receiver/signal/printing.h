@@ -32,9 +32,9 @@ inline constexpr std::size_t kPrintLineLength = 80;
 std::string ConvertToPrinterCharset(std::string text);
 
 // Sends text as lines of 80 characters, each followed by CR LF, to port
-// Port - 1. True when the last line was written or nothing was to be sent
-// (Port 0, empty text); false when the last line failed. Earlier lines that
-// fail are lost; the rest is still sent.
+// Port - 1, all lines in one hand-over to the writer. True when they were
+// written or nothing was to be sent (Port 0, empty text); false when the
+// hand-over failed.
 bool PrintAlarmText(const std::string& text, const cPrinterSettings& settings,
                     PrinterPort& printer);
 

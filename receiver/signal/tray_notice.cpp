@@ -23,10 +23,20 @@ std::string cTrayNotice::TipText(int16_t unobservedCount) {
          "\r\nCopyright (c) Orvane\r\nNya larm: " + std::to_string(unobservedCount);
 }
 
+std::string cTrayNotice::CurrentTip() const {
+  const std::string tip = m_TipTimer > kTipDelay ? TipText(m_UnobservedCount) : kProgramTip;
+  return m_Warning.empty() ? tip : tip + "\r\n" + m_Warning;
+}
+
+void cTrayNotice::SetWarning(const std::string& warning) {
+  m_Warning = warning;
+  m_Icon.SetTipText(CurrentTip());
+}
+
 void cTrayNotice::StartUp(bool showInTaskBar) {
   if (showInTaskBar) return;
   m_Icon.SetPicture(TrayPicture::WindowIcon);
-  m_Icon.SetTipText(kProgramTip);
+  m_Icon.SetTipText(CurrentTip());
   m_Icon.SetShown(true);
 }
 
@@ -42,7 +52,7 @@ void cTrayNotice::HalfTick(TrayNoticeSource& source) {
   // The timer stops growing once past the delay, so it cannot overflow.
   if (m_TipTimer <= kTipDelay) m_TipTimer += cSoundSignal::kPlayTimerInterval;
   if (m_TipTimer > kTipDelay) {
-    const std::string tip = TipText(m_UnobservedCount);
+    const std::string tip = CurrentTip();
     if (tip != m_Icon.TipText()) m_Icon.SetTipText(tip);
   }
 

@@ -55,6 +55,8 @@ class cTrayNotice final : public TrayIconListener {
 
   // The tip for a count of unobserved alarms.
   static std::string TipText(int16_t unobservedCount);
+  // A lasting warning added to the tip at once; empty removes it.
+  void SetWarning(const std::string& warning);
 
  private:
   TrayIcon& m_Icon;
@@ -65,6 +67,9 @@ class cTrayNotice final : public TrayIconListener {
   bool m_BlinkPhase = false;
   int16_t m_LastPicture = 0;  // 1 attention, 2 normal, 0 none yet
   int32_t m_TipTimer = 0;
+  std::string m_Warning;
+
+  std::string CurrentTip() const;
 };
 
 // One tick of the play timer (every 500 ms): the sound half, then the tray

@@ -1,6 +1,7 @@
 #include "store/alarm_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,7 @@ cAlarmFolder::CreateResult cAlarmStore::CreateAlarmFile(cOrvaneRecieverAlarm& al
 
 bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
   bool ok = false;
+  errno = 0;
   if (alarm.m_FileId == 0) {
     // The drawn id stays with the alarm also when its file could not be
     // made: the next try rewrites it.
@@ -137,16 +139,34 @@ bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
   }
   if (ok) {
     m_Unsaved.erase(alarm.m_FileId);
+    NoteAllSaved();
   } else {
+    NoteSaveFailure(errno);
     m_Unsaved.insert(alarm.m_FileId);
   }
   return ok;
 }
 
+void cAlarmStore::NoteSaveFailure(int error) {
+  if (m_WritesFailing) return;
+  m_WritesFailing = true;
+  m_Log.WriteLog(m_Texts.GetText(TextId::kAlarmFilesFailing) + " " + m_Folder.Path() + ": " +
+                 (error != 0 ? std::strerror(error) : "?"));
+}
+
+void cAlarmStore::NoteAllSaved() {
+  if (!m_WritesFailing || !m_Unsaved.empty()) return;
+  m_WritesFailing = false;
+  m_Log.WriteLog(m_Texts.GetText(TextId::kAlarmFilesWritten));
+}
+
 void cAlarmStore::RetryUnsavedFiles() {
   if (m_Unsaved.empty()) return;
+  bool written = false;
   for (const AlarmPtr& alarm : m_Alarms) {
-    if (m_Unsaved.count(alarm->m_FileId) != 0 && !SaveAlarmFile(*alarm)) break;  // still full
+    if (m_Unsaved.count(alarm->m_FileId) == 0) continue;
+    if (!SaveAlarmFile(*alarm)) break;  // still full
+    written = true;
   }
   // Ids of alarms that have left the store meanwhile are forgotten.
   if (!m_Unsaved.empty()) {
@@ -156,6 +176,9 @@ void cAlarmStore::RetryUnsavedFiles() {
     }
     m_Unsaved.swap(stored);
   }
+  // Files that can be written again end the episode; alarms that merely
+  // left the store unwritten do not.
+  if (written) NoteAllSaved();
 }
 
 void cAlarmStore::BeginSaveBatch() { ++m_SaveBatchDepth; }

@@ -73,6 +73,10 @@ class cAlarmStore {
   // keep-alive tick.
   void RetryUnsavedFiles();
   size_t UnsavedCount() const { return m_Unsaved.size(); }
+  // True from the first alarm file that could not be written until every
+  // stored alarm's file is written again. The start of such an episode is
+  // logged once with its reason, its end once.
+  bool WritesFailing() const { return m_WritesFailing; }
   // Many saves in a row (one arrival of alarms, acknowledge all): between
   // Begin and End new files are made without a flush and rewrites go to
   // their temporaries only; End flushes the file system to the disk once
@@ -122,6 +126,8 @@ class cAlarmStore {
   // Takes the alarm at index out of store and list and deletes its file, or
   // with deferred leaves the file to RemovePushedOutFiles.
   void Drop(size_t index, bool deferred);
+  void NoteSaveFailure(int error);
+  void NoteAllSaved();
 
   cAlarmFolder m_Folder;
   const Clock& m_Clock;
@@ -139,6 +145,7 @@ class cAlarmStore {
   int m_SaveBatchDepth = 0;
   std::vector<int32_t> m_BatchedIds;  // temporaries written, waiting for End
   bool m_BatchCreated = false;        // a new file was made since Begin
+  bool m_WritesFailing = false;
   bool m_DeferRemovals = false;
   std::deque<int32_t> m_PushedOut;  // ids whose files wait for deletion
 };

@@ -151,6 +151,53 @@ TEST_F(ConnectionsTest, LinesGoToTheHandlerInOrderWithTheirConnection) {
   EXPECT_EQ(handled[1].first, &client0);
 }
 
+TEST_F(ConnectionsTest, ALongArrivalIsHandledInSlicesEachSettledOnItsOwn) {
+  connections.Open(cConnections::kServerMode, "", 1);
+  std::vector<std::string> events;
+  connections.SetArrivalHooks([&] { events.push_back("begin@" + std::to_string(handled.size())); },
+                              [&] { events.push_back("end@" + std::to_string(handled.size())); });
+  const int slice = cConnections::kSliceLines;
+  std::string burst;
+  for (int i = 0; i < 2 * slice + 5; ++i) burst += "line " + std::to_string(i) + "\n";
+  burst += "unfinis";
+
+  connections.OnDataArrival(2, burst);
+  EXPECT_EQ(handled.size(), static_cast<std::size_t>(slice));
+  EXPECT_TRUE(connections.Backlog(2));
+  connections.ContinueArrival(2);
+  EXPECT_EQ(handled.size(), static_cast<std::size_t>(2 * slice));
+  EXPECT_TRUE(connections.Backlog(2));
+  connections.ContinueArrival(2);
+  EXPECT_EQ(handled.size(), static_cast<std::size_t>(2 * slice + 5));
+  EXPECT_FALSE(connections.Backlog(2)) << "an unfinished line is no backlog";
+  connections.ContinueArrival(2);
+  EXPECT_EQ(handled.size(), static_cast<std::size_t>(2 * slice + 5));
+
+  const std::vector<std::string> expected{"begin@0",
+                                          "end@" + std::to_string(slice),
+                                          "begin@" + std::to_string(slice),
+                                          "end@" + std::to_string(2 * slice),
+                                          "begin@" + std::to_string(2 * slice),
+                                          "end@" + std::to_string(2 * slice + 5)};
+  EXPECT_EQ(events, expected);
+  connections.OnDataArrival(2, "hed\n");
+  EXPECT_EQ(handled.back().second, "unfinished");
+  EXPECT_EQ(handled[static_cast<std::size_t>(slice)].second, "line " + std::to_string(slice));
+}
+
+TEST_F(ConnectionsTest, AnEndlessLineAfterABacklogIsFoundInItsSlice) {
+  connections.Open(cConnections::kServerMode, "", 1);
+  std::string burst;
+  for (int i = 0; i < cConnections::kSliceLines + 1; ++i) burst += "x\n";
+  connections.OnDataArrival(2, burst + std::string(cReceiveBuffer::kMaxLineLength + 1, 'y'));
+  EXPECT_EQ(data.closes, 0);
+  EXPECT_TRUE(connections.Backlog(2));
+  connections.ContinueArrival(2);
+  EXPECT_EQ(data.closes, 1);
+  EXPECT_EQ(handled.size(), static_cast<std::size_t>(cConnections::kSliceLines + 1));
+  EXPECT_FALSE(connections.Backlog(2));
+}
+
 TEST_F(ConnectionsTest, NewSenderReplacesTheOldAndItsUnfinishedLine) {
   connections.Open(cConnections::kServerMode, "", 1);
   connections.OnDataArrival(2, "half a li");

@@ -68,7 +68,9 @@ class FakeStatusBar final : public cStatusBar {
   void SetPanelText(int panel, const std::string& text) override { texts[panel] = text; }
   void SetPanelToolTip(int panel, const std::string& text) override { tips[panel] = text; }
   void SetVisible(bool v) override { visible = v ? 1 : 0; }
+  void SetWarning(const std::string& text) override { warning = text; }
   std::string texts[3];
+  std::string warning;
   std::string tips[3];
   int visible = -1;  // -1: never set
 };

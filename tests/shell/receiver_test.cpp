@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alarm/received_alarm.h"
 #include "foundation/files.h"
 #include "foundation/inifile.h"
 #include "foundation/settings.h"
@@ -232,14 +233,48 @@ INSTANTIATE_TEST_SUITE_P(
                    TextId::kClosedBySystem}),
     [](const ::testing::TestParamInfo<cCloseCase>& info) { return std::string(info.param.name); });
 
+// Alarms are still taken while their files cannot be written; the operator
+// sees a lasting warning in the status bar and the tray tip until the files
+// are written again.
+TEST_F(ReceiverTest, AWarningStaysWhileAlarmFilesCannotBeWritten) {
+  ASSERT_EQ(Make().Load(), Result::kRunning);
+  const auto receive = [&](const std::string& name) {
+    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
+    alarm->m_Alarm.m_Status = 1;
+    alarm->m_Alarm.SetCondition(0, name);
+    receiver->ProcessNewAlarm(alarm);
+  };
+  fs::remove_all(folder.File("Alarms"));
+  folder.Write("Alarms", "in the way");
+  receive("Pump 1");
+  receiver->KeepAliveTick();
+  const std::string warning = Text(TextId::kAlarmFilesWarning);
+  ASSERT_FALSE(warning.empty());
+  EXPECT_EQ(statusBar.warning, warning);
+  EXPECT_NE(tray.tip.find(warning), std::string::npos) << tray.tip;
+  receive("Pump 2");
+  receiver->KeepAliveTick();
+  EXPECT_EQ(statusBar.warning, warning) << "it lasts";
+  EXPECT_EQ(receiver->Store().Count(), 2u);
+
+  fs::remove(folder.File("Alarms"));
+  folder.MakeFolder("Alarms");
+  receiver->KeepAliveTick();
+  EXPECT_EQ(statusBar.warning, "");
+  EXPECT_EQ(tray.tip.find(warning), std::string::npos) << tray.tip;
+  EXPECT_EQ(ListFiles(folder.File("Alarms/"), "*").size(), 2u);
+}
+
 TEST_F(ReceiverTest, ClosingStepsSavePlacementAndClearTheRegistryBit) {
   ASSERT_EQ(Make().Load(), Result::kRunning);
   tray.shown = true;
   window.placement = cWindowPlacement{1500, 1200, 6000, 9000};
 
+  const int dataCloses = data.closes;
   receiver->ClosingSteps();
 
   EXPECT_FALSE(receiver->Running());
+  EXPECT_EQ(data.closes, dataCloses + 1) << "nothing more is taken after the closing steps";
   EXPECT_EQ(orvane3.changes, (std::vector<std::string>{"8=-1", "8=0"}));
   EXPECT_EQ(orvane3.registry, 0);
   EXPECT_FALSE(tray.shown);

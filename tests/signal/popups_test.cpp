@@ -129,8 +129,14 @@ class PopupManagerTest : public ::testing::Test {
     return *w;
   }
   void Settings(bool onePopup, const std::string& topMost, bool ack = false,
-                bool untilNoMore = false) {
-    popups.SetGeneralSettings({onePopup, topMost, ack, untilNoMore});
+                bool untilNoMore = false, int32_t maxOpen = 200) {
+    popups.SetGeneralSettings({onePopup, topMost, ack, untilNoMore, maxOpen});
+  }
+  // The first condition of each loaded popup's alarm, in load order.
+  std::vector<std::string> LoadedNames() const {
+    std::vector<std::string> names;
+    for (const auto& p : popups.Popups()) names.push_back(p.alarm->m_Alarm.GetCondition(0));
+    return names;
   }
 
   test::TempFolder folder;
@@ -354,6 +360,53 @@ TEST_F(PopupManagerTest, CloseAllClosesEveryPopupByTheProgram) {
   EXPECT_EQ(popups.OpenPopupCount(), 0);
   EXPECT_EQ(factory.closed, (std::vector<int32_t>{a, b, c}));
   EXPECT_EQ(services.AcknowledgedTexts(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(PopupManagerTest, PopupsBeyondTheBoundWaitAndOpenByPriorityAsOthersClose) {
+  Settings(false, "FIRE,SMOKE", false, false, 2);
+  const int32_t a = Open("a", "x");
+  const int32_t b = Open("b", "x");
+  EXPECT_EQ(Open("c", "x"), 0);
+  EXPECT_EQ(Open("d", "smoke"), 0);
+  EXPECT_EQ(Open("e", "fire"), 0);
+  EXPECT_EQ(Open("f", "smoke"), 0);
+  EXPECT_EQ(popups.OpenPopupCount(), 2);
+  EXPECT_EQ(popups.WaitingPopupCount(), 4u);
+  EXPECT_EQ(factory.windows.size() + factory.closed.size(), 2u);
+
+  // Each close opens the most important waiting popup, the oldest among
+  // equals; it keeps the time it came.
+  const std::vector<std::string> expected[] = {{"b", "e"}, {"e", "d"}, {"d", "f"},
+                                               {"f", "c"}, {"c"},      {}};
+  int32_t next = a;
+  for (const auto& names : expected) {
+    Window(next).RequestClose(kPopupClosedByUser);
+    EXPECT_EQ(LoadedNames(), names);
+    if (!popups.Popups().empty()) next = popups.Popups().front().m_FormId;
+  }
+  EXPECT_EQ(popups.WaitingPopupCount(), 0u);
+  EXPECT_EQ(factory.windows.size() + factory.closed.size(), 6u) << "no popup lost";
+  (void)b;
+}
+
+TEST_F(PopupManagerTest, WaitingPopupsKeepTheSoundAndAreDroppedByCloseAll) {
+  Settings(false, "", true, true, 1);
+  const int32_t a = Open("a", "x");
+  Open("b", "x");
+  Open("c", "x");
+  sound.RequestEventSignal(3);
+  Window(a).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(sound.State(), kSoundRepeatWaiting) << "more popups are to come";
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"b"});
+  popups.CloseAllPopups();
+  EXPECT_EQ(popups.OpenPopupCount(), 0);
+  EXPECT_EQ(popups.WaitingPopupCount(), 0u);
+  EXPECT_EQ(factory.windows.size() + factory.closed.size(), 2u)
+      << "a waiting popup is not opened only to be closed";
+  std::vector<std::string> acknowledged;
+  for (const AlarmPtr& alarm : services.acknowledged)
+    acknowledged.push_back(alarm->m_Alarm.GetCondition(0));
+  EXPECT_EQ(acknowledged, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(PopupManagerTest, ClosingAnUnknownFormChangesNothing) {

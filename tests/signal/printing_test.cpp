@@ -18,15 +18,20 @@ TEST(Printing, CutsIntoLinesOfEighty) {
     std::string text;
     for (size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
     EXPECT_TRUE(PrintAlarmText(text, cPrinterSettings{}, printer));
-    ASSERT_EQ(printer.lines.size(), c.lines.size()) << c.length;
+    // One hand-over for the whole text, however long.
+    ASSERT_EQ(printer.lines.size(), c.lines.empty() ? 0u : 1u) << c.length;
+    if (c.lines.empty()) continue;
+    EXPECT_EQ(printer.ports[0], 0);
+    const std::string& all = printer.lines[0];
     std::string joined;
-    for (size_t i = 0; i < c.lines.size(); ++i) {
-      const std::string& line = printer.lines[i];
-      ASSERT_EQ(line.size(), c.lines[i] + 2);
-      EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
-      EXPECT_EQ(printer.ports[i], 0);
-      joined += line.substr(0, line.size() - 2);
+    size_t at = 0;
+    for (size_t length : c.lines) {
+      ASSERT_LE(at + length + 2, all.size());
+      EXPECT_EQ(all.substr(at + length, 2), "\r\n");
+      joined += all.substr(at, length);
+      at += length + 2;
     }
+    EXPECT_EQ(at, all.size());
     EXPECT_EQ(joined, text);
   }
 }
@@ -35,8 +40,9 @@ TEST(Printing, LineBreaksDoNotRestartTheCount) {
   RecordingPrinter printer;
   const std::string text = std::string(50, 'x') + "\r\n" + std::string(50, 'y');
   PrintAlarmText(text, cPrinterSettings{}, printer);
-  ASSERT_EQ(printer.lines.size(), 2u);
-  EXPECT_EQ(printer.lines[0], std::string(50, 'x') + "\r\n" + std::string(28, 'y') + "\r\n");
+  ASSERT_EQ(printer.lines.size(), 1u);
+  EXPECT_EQ(printer.lines[0], std::string(50, 'x') + "\r\n" + std::string(28, 'y') + "\r\n" +
+                                  std::string(22, 'y') + "\r\n");
 }
 
 TEST(Printing, PortAndConversion) {
@@ -56,18 +62,12 @@ TEST(Printing, NoPortPrintsNothing) {
   EXPECT_TRUE(printer.lines.empty());
 }
 
-TEST(Printing, ResultIsThatOfTheLastLine) {
-  struct Case {
-    std::vector<bool> answers;
-    bool result;
-  };
-  const Case cases[] = {
-      {{true, true, false}, false}, {{false, false, true}, true}, {{true, false, true}, true}};
-  for (const Case& c : cases) {
+TEST(Printing, ResultIsThatOfTheOneHandOver) {
+  for (const bool answer : {true, false}) {
     RecordingPrinter printer;
-    printer.answers = c.answers;
-    EXPECT_EQ(PrintAlarmText(std::string(170, 'x'), cPrinterSettings{}, printer), c.result);
-    EXPECT_EQ(printer.lines.size(), 3u);  // a failing line does not stop the others
+    printer.answers = {answer};
+    EXPECT_EQ(PrintAlarmText(std::string(60 * 1024, 'x'), cPrinterSettings{}, printer), answer);
+    EXPECT_EQ(printer.lines.size(), 1u);
   }
 }
 

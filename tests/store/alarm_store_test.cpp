@@ -199,6 +199,56 @@ TEST_F(AlarmStoreTest, AFileThatCouldNotBeWrittenIsWrittenAtALaterTick) {
   EXPECT_EQ(store->UnsavedCount(), 0u);
 }
 
+// Files that cannot be written make one log line with the reason for the
+// whole episode, and one when every stored alarm's file is written again;
+// alarms that leave the store unwritten do not end it.
+TEST_F(AlarmStoreTest, AnEpisodeOfUnwritableFilesIsLoggedOnceEachWay) {
+  folder.Write("Orvane_Texts.001", "10053=cannot write\r\n10054=all written\r\n");
+  texts.LoadFile(folder.File("Orvane_Texts.001"));
+  Start({"[General]", "MaxEvents=2"});
+  const auto count = [&](const std::string& part) {
+    int n = 0;
+    for (const std::string& line : LogLines()) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  std::filesystem::remove(folder.File("Alarms"));
+  folder.Write("Alarms", "in the way");
+  for (int i = 0; i < 4; ++i) {
+    clock.AdvanceSeconds(1);
+    Receive(1);
+  }
+  EXPECT_TRUE(store->WritesFailing());
+  ASSERT_EQ(count("cannot write"), 1);
+  const std::vector<std::string> lines = LogLines();
+  const auto failure = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("cannot write") != std::string::npos;
+  });
+  // The reason follows the folder: the system's word for the failure.
+  const std::string where = "Alarms/: ";
+  const std::size_t at = failure->find(where);
+  ASSERT_NE(at, std::string::npos) << *failure;
+  EXPECT_GT(failure->size(), at + where.size() + 1) << *failure;
+  EXPECT_NE(failure->substr(at + where.size()), "?") << *failure;
+  store->DailyAgeing();  // still failing; the two stored alarms wait
+  EXPECT_EQ(count("cannot write"), 1);
+  EXPECT_EQ(count("all written"), 0);
+  EXPECT_EQ(store->UnsavedCount(), 2u);
+
+  std::filesystem::remove(folder.File("Alarms"));
+  folder.MakeFolder("Alarms");
+  store->DailyAgeing();
+  EXPECT_FALSE(store->WritesFailing());
+  EXPECT_EQ(count("all written"), 1);
+  EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 2u);
+
+  // A second episode is logged again.
+  std::filesystem::remove_all(folder.File("Alarms"));
+  folder.Write("Alarms", "in the way");
+  clock.AdvanceSeconds(1);
+  Receive(1);
+  EXPECT_EQ(count("cannot write"), 2);
+}
+
 TEST_F(AlarmStoreTest, SaveMakesAMissingAlarmFolderAgain) {
   Start();
   std::filesystem::remove_all(folder.Path() + "Alarms");

@@ -40,6 +40,10 @@ cMainWindow::cMainWindow(std::string programFolder, cDebugTrace& debugTrace, boo
     m_Panel[i] = new QLabel(this);
     statusBar()->addWidget(m_Panel[i], 1);
   }
+  m_Warning = new QLabel(this);
+  m_Warning->setStyleSheet(QStringLiteral("QLabel { color: white; background: #b00000; }"));
+  m_Warning->setVisible(false);
+  statusBar()->addWidget(m_Warning, 2);
   resize(TwipsToPixelsX(8916, this), TwipsToPixelsY(4524, this));
 
   m_TimerConnect.setInterval(cConnections::kConnectInterval);
@@ -372,6 +376,15 @@ void cMainWindow::SetPanelToolTip(int panel, const std::string& text) {
   if (panel >= 1 && panel <= 2) m_Panel[panel - 1]->setToolTip(ToQString(text));
 }
 
-void cMainWindow::SetVisible(bool visible) { statusBar()->setVisible(visible); }
+void cMainWindow::SetVisible(bool visible) {
+  m_BarVisible = visible;
+  statusBar()->setVisible(visible || !m_Warning->text().isEmpty());
+}
+
+void cMainWindow::SetWarning(const std::string& text) {
+  m_Warning->setText(ToQString(text));
+  m_Warning->setVisible(!text.empty());
+  statusBar()->setVisible(m_BarVisible || !text.empty());
+}
 
 }  // namespace orv

@@ -87,6 +87,7 @@ class cMainWindow final : public QMainWindow,
   void SetPanelText(int panel, const std::string& text) override;
   void SetPanelToolTip(int panel, const std::string& text) override;
   void SetVisible(bool visible) override;
+  void SetWarning(const std::string& text) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -121,6 +122,8 @@ class cMainWindow final : public QMainWindow,
   QTimer m_TimerPlay;
   QTimer m_TimerTidy;
   QLabel* m_Panel[2] = {nullptr, nullptr};
+  QLabel* m_Warning = nullptr;
+  bool m_BarVisible = true;  // as the mode wants it, without a warning
 
   QMenu* m_MenuFile = nullptr;
   QAction* m_MenuStopSound = nullptr;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <QHostAddress>
+#include <QTimer>
 
 #include "reception/connections.h"
 
@@ -44,7 +45,11 @@ void cQtTcpConnection::Attach(QTcpSocket* socket) {
   m_EndReported = false;
   socket->setParent(this);
   if (socket->state() == QAbstractSocket::ConnectedState) SetConnectedOptions(*socket);
+  // Qt keeps at most this much unread; the rest waits in the system.
+  socket->setReadBufferSize(kReadChunk);
   connect(socket, &QTcpSocket::readyRead, this, &cQtTcpConnection::OnReadyRead);
+  // Replies that leave make room to read again.
+  connect(socket, &QTcpSocket::bytesWritten, this, [this] { ScheduleMore(); });
   connect(socket, &QTcpSocket::connected, this, &cQtTcpConnection::OnConnected);
   connect(socket, &QTcpSocket::disconnected, this, &cQtTcpConnection::OnEnded);
   connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -107,15 +112,40 @@ int32_t cQtTcpConnection::RemotePort() const {
   return m_Port;
 }
 
-void cQtTcpConnection::OnReadyRead() {
+void cQtTcpConnection::OnReadyRead() { ScheduleMore(); }
+
+bool cQtTcpConnection::CanRead() const {
+  return m_Socket && m_Socket->bytesAvailable() > 0 && m_Socket->bytesToWrite() < kMaxUnsent;
+}
+
+void cQtTcpConnection::Pump() {
+  m_PumpScheduled = false;
   if (!m_Socket || !m_Connections) return;
-  const QByteArray bytes = m_Socket->readAll();
-  if (bytes.isEmpty()) return;
-  m_Connections->OnDataArrival(
-      m_Buffer, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  // The arrival's files and log lines are written: its replies leave now,
+  if (m_Connections->Backlog(m_Buffer)) {
+    m_Connections->ContinueArrival(m_Buffer);
+  } else if (CanRead()) {
+    // At most kReadChunk: Qt buffers no more. A read that empties its
+    // buffer lets it take more from the system.
+    const QByteArray bytes = m_Socket->readAll();
+    if (!bytes.isEmpty()) {
+      m_Connections->OnDataArrival(
+          m_Buffer, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+  } else {
+    return;
+  }
+  // The slice's files and log lines are written: its replies leave now,
   // before the event loop can take a close of the peer and drop them.
   if (m_Socket) m_Socket->flush();
+  ScheduleMore();
+}
+
+void cQtTcpConnection::ScheduleMore() {
+  if (m_PumpScheduled || !m_Socket || !m_Connections) return;
+  if (!m_Connections->Backlog(m_Buffer) && !CanRead()) return;
+  // The next slice comes after the events that wait meanwhile.
+  m_PumpScheduled = true;
+  QTimer::singleShot(0, this, &cQtTcpConnection::Pump);
 }
 
 void cQtTcpConnection::OnConnected() {
@@ -127,8 +157,20 @@ void cQtTcpConnection::OnConnected() {
 void cQtTcpConnection::OnEnded() {
   if (m_EndReported || !m_Socket) return;
   m_EndReported = true;
-  // Lines that arrived just before the close are still handled.
-  if (m_Socket->bytesAvailable() > 0) OnReadyRead();
+  // Lines that arrived just before the close are still handled, all of
+  // them: nothing follows this event.
+  while (m_Socket && m_Connections) {
+    if (m_Connections->Backlog(m_Buffer)) {
+      m_Connections->ContinueArrival(m_Buffer);
+    } else if (m_Socket->bytesAvailable() > 0) {
+      const QByteArray bytes = m_Socket->readAll();
+      if (bytes.isEmpty()) break;
+      m_Connections->OnDataArrival(
+          m_Buffer, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } else {
+      break;
+    }
+  }
   if (!m_Connections) return;
   if (m_Buffer == cConnections::kDataBuffer)
     m_Connections->OnDataClosed();

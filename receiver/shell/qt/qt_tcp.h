@@ -19,12 +19,20 @@ class cConnections;
 // socket from the listener; its close is reported the same way. Connected
 // sockets send without delay and probe an idle peer (TCP keep-alive), so
 // that a vanished peer ends the connection as an error.
+//
+// Flow: at most kReadChunk bytes are taken from the socket at a time, and
+// nothing more while lines of the last read wait for their slice or while
+// kMaxUnsent bytes of replies wait to be sent (a peer that does not read its
+// replies); the system's buffers then fill and TCP holds the peer back.
+// Nothing received is dropped.
 class cQtTcpConnection final : public QObject, public cTcpConnection {
   Q_OBJECT
  public:
   static constexpr int kKeepAliveIdleSeconds = 30;
   static constexpr int kKeepAliveIntervalSeconds = 10;
   static constexpr int kKeepAliveProbes = 3;
+  static constexpr qint64 kReadChunk = 64 * 1024;
+  static constexpr qint64 kMaxUnsent = 1024 * 1024;
 
   cQtTcpConnection(int buffer, QObject* parent = nullptr);
   ~cQtTcpConnection() override;
@@ -47,6 +55,11 @@ class cQtTcpConnection final : public QObject, public cTcpConnection {
  private:
   void Attach(QTcpSocket* socket);
   void OnReadyRead();
+  // Handles one slice (the backlog's next, or a new read), sends its
+  // replies and schedules the next turn while there is more to do.
+  void Pump();
+  bool CanRead() const;
+  void ScheduleMore();
   void OnConnected();
   void OnEnded();
 
@@ -56,6 +69,7 @@ class cQtTcpConnection final : public QObject, public cTcpConnection {
   std::string m_Host;
   int32_t m_Port = 0;
   bool m_EndReported = false;
+  bool m_PumpScheduled = false;
 };
 
 // The listening socket of server mode.
