@@ -510,6 +510,12 @@ TEST_F(AlarmListWidgetTest, FilteredRowsComeAndGoByRowSignalsKeepingSelectionAnd
   ASSERT_EQ(widget->Model()->rowCount(), 6);
   EXPECT_EQ(Text(widget->currentIndex().row(), 0), "A4");
   EXPECT_EQ(SelectedTexts(*widget), (std::vector<QString>{"A4"}));
+  // Another category, neither narrower nor wider, hides the selected fire.
+  widget->SetFilter(CategoryFilter("fire"));
+  widget->SetFilter(CategoryFilter("water"));
+  EXPECT_EQ(widget->Model()->rowCount(), 4);
+  EXPECT_TRUE(list.SelectedRows().empty());
+  EXPECT_TRUE(SelectedTexts(*widget).empty());
 }
 
 TEST_F(AlarmListWidgetTest, FilterFollowsChangedRowsAndTypingInTheOperatorsSortOrder) {
@@ -574,6 +580,19 @@ TEST_F(AlarmListWidgetTest, FilterFollowsChangedRowsAndTypingInTheOperatorsSortO
   EXPECT_EQ(shown(), expected("", true));
   EXPECT_EQ(resets.count(), 0);
   EXPECT_EQ(widget->Model()->RecordAtRow(widget->currentIndex().row()), stays->m_Record);
+
+  // After rows came and went, a narrower then a wider filter still shows
+  // the list as it is now.
+  alarms.push_back(Receive(1, "FIRE", "A0-new"));
+  Tick();
+  cAlarmFilter typed = activeOnly;
+  typed.SetText("A0");
+  widget->SetFilter(typed);
+  EXPECT_EQ(shown(), expected("A0", true));
+  widget->SetFilter(activeOnly);
+  EXPECT_EQ(shown(), expected("", true));
+  widget->SetFilter(cAlarmFilter{});
+  EXPECT_EQ(shown(), expected("", false));
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ void cAlarmListModel::RebuildColumns() {
 }
 
 void cAlarmListModel::RebuildRows() {
+  m_AllRows.clear();
   const int count = m_List.RowCount();
   m_Rows.clear();
   m_Rows.reserve(static_cast<size_t>(count));
@@ -176,7 +177,12 @@ void cAlarmListModel::SetFilter(const cAlarmFilter& filter) {
   m_Filter = filter;
   m_Filtering = !m_Filter.IsEmpty();
   beginResetModel();
-  if (narrower) {
+  if (!wasFiltering && m_Filtering) m_AllRows = m_Rows;  // every record, in order
+  if (!narrower && !m_AllRows.empty()) {
+    // A wider filter while nothing came, went or moved since every record
+    // was last in order: match them again, no sort.
+    ShowPassing();
+  } else if (narrower) {
     // Typing on narrows the rows shown: they are in display order already,
     // and only they need to be matched again.
     std::vector<RecordRef> kept;
@@ -196,10 +202,35 @@ void cAlarmListModel::SetFilter(const cAlarmFilter& filter) {
     }
     if (!m_Filtering) m_ShownSet.clear();
   } else {
+    // Every record of the list in order, kept for the next wider filter.
+    const cAlarmFilter chosen = m_Filter;
+    m_Filter = cAlarmFilter{};
+    m_Filtering = false;
     RebuildRows();
+    m_Filter = chosen;
+    m_Filtering = !m_Filter.IsEmpty();
+    if (m_Filtering) {
+      m_AllRows = std::move(m_Rows);
+      ShowPassing();
+    }
   }
+  if (!m_Filtering) m_AllRows.clear();
   endResetModel();
   emit RowsApplied();
+}
+
+void cAlarmListModel::ShowPassing() {
+  m_Rows.clear();
+  m_ShownSet.clear();
+  for (const RecordRef& record : m_AllRows) {
+    if (Passes(*record))
+      m_Rows.push_back(record);
+    else
+      Unselect(*record);
+  }
+  if (!m_Filtering) return;
+  m_ShownSet.reserve(m_Rows.size());
+  for (const RecordRef& record : m_Rows) m_ShownSet.insert(record.get());
 }
 
 void cAlarmListModel::BeginExternalReset() { beginResetModel(); }
@@ -231,6 +262,9 @@ void cAlarmListModel::ListRowsAboutToBeRemoved(int first, int last) {
 }
 
 void cAlarmListModel::ListRowChanged(int listRow) {
+  // A hidden row's sorted value may have changed: the order kept of every
+  // record no longer holds.
+  if (m_Order.m_Column >= 0) m_AllRows.clear();
   const cAlarmListRecord* record = m_List.RecordAt(listRow);
   if (record == nullptr || m_PendingInsertSet.count(record) > 0 || m_Columns.empty()) return;
   const int row = RowOfRecord(record);
@@ -268,6 +302,7 @@ void cAlarmListModel::ApplyPendingChanges() {
 }
 
 void cAlarmListModel::ApplyRemovals() {
+  if (!m_PendingRemovals.empty()) m_AllRows.clear();
   if (m_PendingRemovals.empty() && m_PendingHides.empty()) return;
   std::vector<int> rows;
   rows.reserve(m_PendingRemovals.size() + m_PendingHides.size());
@@ -351,6 +386,7 @@ void cAlarmListModel::MoveRows(std::vector<RecordRef> reordered, const std::vect
 }
 
 void cAlarmListModel::ApplyInsertions() {
+  if (!m_PendingInserts.empty()) m_AllRows.clear();
   if (m_PendingInserts.empty()) return;
   std::vector<RecordRef> inserts;
   inserts.reserve(m_PendingInsertSet.size());
@@ -414,6 +450,7 @@ void cAlarmListModel::ApplyInsertions() {
 }
 
 void cAlarmListModel::Resort() {
+  m_AllRows.clear();
   m_ResortDue = false;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();

@@ -94,6 +94,8 @@ class cAlarmListModel final : public QAbstractTableModel {
   bool Passes(const cAlarmListRecord& record) const;
   bool Shown(const cAlarmListRecord* record) const;
   void Unselect(const cAlarmListRecord& record);
+  // Shows the records of m_AllRows that pass the filter.
+  void ShowPassing();
   void Resort();
   void ApplyRemovals();
   void ApplyInsertions();
@@ -118,6 +120,10 @@ class cAlarmListModel final : public QAbstractTableModel {
   std::unordered_set<const cAlarmListRecord*> m_ShownSet;
   // Shown records that no longer pass the filter.
   std::vector<RecordRef> m_PendingHides;
+  // Every record of the list in display order, as of the last filter change
+  // that needed it, so that erasing a typed letter need not sort the list
+  // again; empty once rows come, go or move.
+  std::vector<RecordRef> m_AllRows;
   QFont m_Fonts[4];  // plain, bold, italic, bold italic
 };
 
