@@ -302,6 +302,7 @@ std::vector<int64_t> CountsOf(const cSenderSupervision& supervision, const std::
 }
 
 TEST_F(ListedSendersTest, EveryLineCountsForItsSender) {
+  context.refuseUnlistedSenders = true;  // so that a refusal is counted too
   std::string wrong = Line("AS1", "S1" + kBody);
   wrong[wrong.size() - 2] = wrong[wrong.size() - 2] == '0' ? '1' : '0';
   struct Case {
@@ -341,6 +342,7 @@ TEST_F(ListedSendersTest, EveryLineCountsForItsSender) {
 }
 
 TEST_F(ListedSendersTest, StatusListsListedSendersThenUnlistedOnesHeard) {
+  context.refuseUnlistedSenders = true;
   Handle(Line("AS9", "S1"));
   env.clock.AdvanceMinutes(1);
   Handle(Line("as2", "S1"));
