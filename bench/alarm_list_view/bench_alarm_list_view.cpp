@@ -18,6 +18,7 @@
 #include "foundation/inifile.h"
 #include "foundation/settings.h"
 #include "shell/qt/alarm_list_widget.h"
+#include "store/alarm_filter.h"
 #include "store/alarm_list.h"
 #include "store/category_setting.h"
 
@@ -143,6 +144,58 @@ int main(int argc, char** argv) {
   list.SelectAll();
   widget.grab();
   std::printf("select all with repaint: %.1f ms\n", Ms(t));
+
+  // The operator types a filter text, one key at a time: each key filters
+  // every row again and repaints.
+  list.ClearSelection();
+  worst = 0;
+  double total = 0;
+  const std::string typed = "station 97";
+  for (std::size_t n = 1; n <= typed.size(); ++n) {
+    orv::cAlarmFilter filter;
+    filter.SetText(typed.substr(0, n));
+    t = Clock::now();
+    widget.SetFilter(filter);
+    widget.grab();
+    const double ms = Ms(t);
+    worst = std::max(worst, ms);
+    total += ms;
+  }
+  std::printf("filter per typed key with repaint (worst of %zu): %.1f ms\n", typed.size(), worst);
+  std::printf("filter per typed key with repaint (mean): %.1f ms\n", total / typed.size());
+  std::printf("rows shown after typing: %d of %d\n", widget.Model()->rowCount(), list.RowCount());
+
+  {
+    orv::cAlarmFilter filter;
+    filter.m_UnacknowledgedOnly = true;
+    filter.m_ActiveOnly = true;
+    filter.m_Category = "fire";
+    filter.SetText("high");
+    widget.SetFilter(filter);
+    worst = 0;
+    for (int round = 0; round < 3; ++round) {
+      list.AddAlarmToList(NewAlarm(rows + flood + 20 + round, now));
+      t = Clock::now();
+      list.Populate();
+      widget.ApplyPendingChanges();
+      widget.grab();
+      worst = std::max(worst, Ms(t));
+    }
+    std::printf("refresh with repaint while filtered (worst of 3): %.1f ms\n", worst);
+  }
+  // Backspace over the whole text: each key widens the filter, so every row
+  // of the list is matched again.
+  worst = 0;
+  for (std::size_t n = typed.size(); n-- > 0;) {
+    orv::cAlarmFilter filter;
+    filter.SetText(typed.substr(0, n));
+    t = Clock::now();
+    widget.SetFilter(filter);
+    widget.grab();
+    worst = std::max(worst, Ms(t));
+  }
+  std::printf("filter per erased key with repaint (worst of %zu): %.1f ms\n", typed.size(), worst);
+  widget.SetFilter(orv::cAlarmFilter{});
 
   // Key response in a flood: alarms arrive at kRate a second through the
   // event loop (add, push the oldest out, bring into view), with the list's

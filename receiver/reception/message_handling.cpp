@@ -26,6 +26,7 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
   const cTextCatalogue& texts = context.texts;
   const DateTime now = context.clock.Now();
   bool positive = false;
+  eSenderLine kind = eSenderLine::Other;
   const DecodedMessage message = DecodeMessage(line);
   if (message.framed) {
     const std::string& sender = message.sender;
@@ -45,12 +46,16 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
               sender + " " + texts.GetText(TextId::kAlarmReceived) + " " + alarm->SysLogText();
           context.processNewAlarm(std::move(alarm));
           context.log.WriteLog(logText);
+          kind = eSenderLine::Alarm;
         } else if (message.status == 3) {
+          kind = eSenderLine::Message;
           context.log.WriteLog(sender + " " + texts.GetText(TextId::kMessageReceived) + " -> " +
                                BodyField(text, 2));
         }
       }
       positive = !refused;
+    } else if (message.status != -1) {
+      kind = eSenderLine::WrongCheckDigits;
     }
 
     if (refused || !context.senders.IsListed(sender)) {
@@ -71,6 +76,8 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
         positive = true;
       }
     }
+    if (kind == eSenderLine::Other && !refused && text.empty()) kind = eSenderLine::KeepAlive;
+    context.senders.CountLine(sender, kind, !positive);
   }
   SendToPeer(context.trace, connection, std::string(positive ? kPositiveReply : kNegativeReply));
 }

@@ -164,4 +164,80 @@ bool cSenderSupervision::SenderHeard(const std::string& sender) {
   return back;
 }
 
+void cSenderSupervision::CountLine(const std::string& sender, eSenderLine kind,
+                                   bool negativeReply) {
+  const std::string key = UpperCase(sender);
+  auto it = m_Activity.find(key);
+  if (it == m_Activity.end()) {
+    if (m_Activity.size() >= kMaxCountedSenders && !IsListed(sender)) return;
+    it = m_Activity.emplace(key, cActivity{}).first;
+    it->second.Name = sender;
+    m_ActivityOrder.push_back(key);
+  }
+  cActivity& activity = it->second;
+  activity.Heard = true;
+  activity.LastHeard = m_Clock.Now();
+  cSenderCounters& counters = activity.Counters;
+  switch (kind) {
+    case eSenderLine::Alarm:
+      ++counters.Alarms;
+      break;
+    case eSenderLine::KeepAlive:
+      ++counters.KeepAlives;
+      break;
+    case eSenderLine::Message:
+      ++counters.Messages;
+      break;
+    case eSenderLine::WrongCheckDigits:
+      ++counters.WrongCheckDigits;
+      break;
+    case eSenderLine::Other:
+      break;
+  }
+  if (negativeReply) ++counters.NegativeReplies;
+}
+
+std::vector<cSenderStatus> cSenderSupervision::SenderStatus() const {
+  std::vector<cSenderStatus> rows;
+  std::unordered_map<std::string, bool> shown;
+  const double steadyNow = m_Clock.SteadySeconds();
+  for (const cSenderEntry& entry : m_Senders) {
+    const std::string key = UpperCase(entry.Name);
+    // The first entry of a name is the one supervised.
+    if (!shown.emplace(key, true).second) continue;
+    cSenderStatus row;
+    row.Name = entry.Name;
+    row.TimeoutMinutes = entry.TimeoutMinutes;
+    row.Supervised = entry.TimeoutMinutes > 0;
+    if (auto it = m_Activity.find(key); it != m_Activity.end()) {
+      row.Heard = it->second.Heard;
+      row.LastHeard = it->second.LastHeard;
+      row.Counters = it->second.Counters;
+    }
+    if (row.Supervised) {
+      const double limit = entry.TimeoutMinutes * 60.0;
+      const double silent = steadyNow - entry.LastHeardSteady;
+      if (entry.LostReported || silent > limit) {
+        row.State = eSenderState::Lost;
+      } else if (silent > limit / 2) {
+        row.State = eSenderState::Late;
+      } else {
+        row.State = eSenderState::Alive;
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  for (const std::string& key : m_ActivityOrder) {
+    if (shown.count(key) != 0) continue;
+    const cActivity& activity = m_Activity.at(key);
+    cSenderStatus row;
+    row.Name = activity.Name;
+    row.Heard = activity.Heard;
+    row.LastHeard = activity.LastHeard;
+    row.Counters = activity.Counters;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/datetime.h"
@@ -26,6 +27,39 @@ struct cSenderEntry {
   int16_t TimeoutMinutes = 0;  // 0 or less: not supervised
   bool NeverHeard = true;
   bool LostReported = false;
+};
+
+// What kind of line a sender sent, for its counters.
+enum class eSenderLine : int8_t {
+  Alarm,             // an alarm taken (status 0 to 2)
+  KeepAlive,         // a line without text
+  Message,           // a message (status 3)
+  WrongCheckDigits,  // a known status code whose check digits are wrong
+  Other,             // anything else (unknown status code, refused line)
+};
+
+// How a sender stands: supervised ones are alive, late (silent for more
+// than half their limit) or lost (silent for longer than their limit).
+enum class eSenderState : int8_t { Alive, Late, Lost, NotSupervised };
+
+// Counts since start, per sender.
+struct cSenderCounters {
+  int64_t Alarms = 0;
+  int64_t KeepAlives = 0;
+  int64_t Messages = 0;
+  int64_t WrongCheckDigits = 0;
+  int64_t NegativeReplies = 0;
+};
+
+// One sender as the sender status window shows it.
+struct cSenderStatus {
+  std::string Name;
+  bool Supervised = false;
+  int16_t TimeoutMinutes = 0;
+  bool Heard = false;      // a line came from it since start
+  DateTime LastHeard = 0;  // of its last line; valid when Heard
+  eSenderState State = eSenderState::NotSupervised;
+  cSenderCounters Counters;
 };
 
 // Settings of [General] that the supervision uses.
@@ -84,6 +118,16 @@ class cSenderSupervision {
   bool IsListed(const std::string& sender) const;
   const std::vector<cSenderEntry>& Senders() const { return m_Senders; }
 
+  // Counts a framed line from sender (listed or not) and the reply it got.
+  // At most kMaxCountedSenders names are counted; lines of further unlisted
+  // names are left out, so that a peer inventing names cannot fill memory.
+  static constexpr std::size_t kMaxCountedSenders = 1000;
+  void CountLine(const std::string& sender, eSenderLine kind, bool negativeReply);
+
+  // One row per listed sender (in the order of [Senders]), then one per
+  // unlisted sender heard since start (in the order first heard).
+  std::vector<cSenderStatus> SenderStatus() const;
+
   // The text of both system alarms about entry.
   std::string SupervisionText(const cSenderEntry& entry) const;
   // A system alarm about entry: status 1 (lost) or 0 (back).
@@ -92,6 +136,13 @@ class cSenderSupervision {
  private:
   cSenderEntry* Find(const std::string& sender);
 
+  struct cActivity {
+    std::string Name;  // as first heard
+    bool Heard = false;
+    DateTime LastHeard = 0;
+    cSenderCounters Counters;
+  };
+
   const Clock& m_Clock;
   const cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
@@ -99,6 +150,10 @@ class cSenderSupervision {
   std::function<void()> m_DailyAgeing;
   cSupervisionSettings m_Settings;
   std::vector<cSenderEntry> m_Senders;
+  // Keyed by the upper-cased name; m_ActivityOrder keeps the order of first
+  // lines.
+  std::unordered_map<std::string, cActivity> m_Activity;
+  std::vector<std::string> m_ActivityOrder;
 };
 
 }  // namespace orv

@@ -24,6 +24,7 @@
 #include "qt_environment.h"
 #include "shell/qt/twips.h"
 #include "store/acknowledgement.h"
+#include "store/alarm_filter.h"
 #include "store/alarm_list.h"
 #include "store/alarm_store.h"
 #include "store/category_setting.h"
@@ -445,6 +446,153 @@ TEST_F(AlarmListWidgetTest, AcknowledgeAllAndCopyFollowTheShownOrder) {
       acknowledged.push_back(line.substr(dash + 3, 1));
   }
   EXPECT_EQ(acknowledged, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+cAlarmFilter CategoryFilter(const std::string& category) {
+  cAlarmFilter filter;
+  filter.m_Category = category;
+  return filter;
+}
+
+std::vector<QString> SelectedTexts(QTableView& view) {
+  std::vector<QString> texts;
+  for (const QModelIndex& index : view.selectionModel()->selectedRows())
+    texts.push_back(view.model()->index(index.row(), 0).data().toString());
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+TEST_F(AlarmListWidgetTest, FilteredRowsComeAndGoByRowSignalsKeepingSelectionAndCurrentRow) {
+  Start("Columns=t0,t2\r\nMaxEvents=6\r\n");
+  for (int i = 0; i < 6; ++i) Receive(1, i % 2 ? "WATER" : "FIRE", "A" + std::to_string(i));
+  Tick();
+  // A selected row the filter is about to hide loses its mark: a later
+  // Ctrl+C or acknowledgement of the selection must not reach it.
+  list.SetRowSelected(1, true);
+  widget->SetFilter(CategoryFilter("fire"));
+  EXPECT_TRUE(list.SelectedRows().empty());
+  ASSERT_EQ(widget->Model()->rowCount(), 3);
+  EXPECT_EQ(Text(0, 0), "A0");
+  EXPECT_EQ(Text(2, 0), "A4");
+  auto select = [&](int row) {
+    widget->selectionModel()->select(widget->Model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  select(1);
+  select(2);
+  widget->selectionModel()->setCurrentIndex(widget->Model()->index(2, 0),
+                                            QItemSelectionModel::NoUpdate);
+  QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
+  // Rows come and go without the new-alarm step (which clears the
+  // selection): four new alarms, one of them a fire, push A0..A3 out.
+  for (int i = 6; i < 10; ++i) {
+    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now());
+    alarm->m_Alarm.m_Status = 1;
+    alarm->m_Alarm.SetCondition(0, "A" + std::to_string(i));
+    alarm->m_Alarm.SetCondition(2, i == 8 ? "FIRE" : "WATER");
+    list.AddAlarmToList(alarm);
+    store->SaveAlarmFile(*alarm);
+    store->InsertAlarm(alarm, store->MaxEvents());
+    clock.AdvanceSeconds(1);
+  }
+  Tick();
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(widget->Model()->rowCount(), 2);
+  EXPECT_EQ(widget->Model()->TotalCount(), 6);
+  EXPECT_EQ(Text(0, 0), "A4");
+  EXPECT_EQ(Text(1, 0), "A8");
+  EXPECT_EQ(SelectedTexts(*widget), (std::vector<QString>{"A4"}));
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0}));
+  EXPECT_EQ(Text(widget->currentIndex().row(), 0), "A4");
+
+  // A wider filter brings the hidden rows back and keeps the current row.
+  widget->SetFilter(cAlarmFilter{});
+  ASSERT_EQ(widget->Model()->rowCount(), 6);
+  EXPECT_EQ(Text(widget->currentIndex().row(), 0), "A4");
+  EXPECT_EQ(SelectedTexts(*widget), (std::vector<QString>{"A4"}));
+  // Another category, neither narrower nor wider, hides the selected fire.
+  widget->SetFilter(CategoryFilter("fire"));
+  widget->SetFilter(CategoryFilter("water"));
+  EXPECT_EQ(widget->Model()->rowCount(), 4);
+  EXPECT_TRUE(list.SelectedRows().empty());
+  EXPECT_TRUE(SelectedTexts(*widget).empty());
+}
+
+TEST_F(AlarmListWidgetTest, FilterFollowsChangedRowsAndTypingInTheOperatorsSortOrder) {
+  Start("Columns=t0\r\nMaxEvents=40\r\n");
+  // Texts out of creation order; every third alarm inactive.
+  auto text = [](int i) {
+    const int k = (i * 7) % 20;
+    return std::string(1, static_cast<char>('A' + k / 10)) + std::to_string(k % 10) + "-" +
+           std::to_string(i);
+  };
+  std::vector<AlarmPtr> alarms;
+  for (int i = 0; i < 20; ++i) alarms.push_back(Receive(i % 3 ? 1 : 0, "FIRE", text(i)));
+  Tick();
+  emit widget->horizontalHeader()->sectionClicked(0);  // by text, ascending
+  auto expected = [&](const std::string& part, bool activeOnly) {
+    std::vector<QString> rows;
+    for (const AlarmPtr& alarm : alarms) {
+      const std::string t = alarm->m_Alarm.GetCondition(0);
+      if (t.find(part) != std::string::npos && (!activeOnly || alarm->m_Alarm.m_Status == 1))
+        rows.push_back(QString::fromStdString(t));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  auto shown = [&] {
+    std::vector<QString> rows;
+    for (int row = 0; row < widget->Model()->rowCount(); ++row) rows.push_back(Text(row, 0));
+    return rows;
+  };
+  // Typing on narrows, erasing widens, a toggle on and off: each step shows
+  // what a fresh filter would, in the sorted order.
+  struct Step {
+    std::string text;
+    bool activeOnly;
+  };
+  const std::vector<Step> steps = {{"A", false}, {"A1", false}, {"A1-", true}, {"A", true},
+                                   {"", true},   {"B", true},   {"B", false},  {"", false}};
+  for (const Step& step : steps) {
+    cAlarmFilter filter;
+    filter.SetText(step.text);
+    filter.m_ActiveOnly = step.activeOnly;
+    widget->SetFilter(filter);
+    EXPECT_EQ(shown(), expected(step.text, step.activeOnly))
+        << "'" << step.text << "' active only " << step.activeOnly;
+  }
+
+  cAlarmFilter activeOnly;
+  activeOnly.m_ActiveOnly = true;
+  widget->SetFilter(activeOnly);
+  const AlarmPtr& stays = alarms[1];
+  const int current = widget->Model()->RowOfRecord(stays->m_Record);
+  ASSERT_GE(current, 0);
+  widget->selectionModel()->setCurrentIndex(widget->Model()->index(current, 0),
+                                            QItemSelectionModel::NoUpdate);
+  QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
+  // Two inactive alarms come back, two active ones go, as their states change.
+  for (int i : {0, 3, 4, 5}) {
+    alarms[static_cast<size_t>(i)]->m_Alarm.m_Status = i % 3 ? 0 : 1;
+    list.ShowAlarmInList(*alarms[static_cast<size_t>(i)]);
+  }
+  Tick();
+  EXPECT_EQ(shown(), expected("", true));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(widget->Model()->RecordAtRow(widget->currentIndex().row()), stays->m_Record);
+
+  // After rows came and went, a narrower then a wider filter still shows
+  // the list as it is now.
+  alarms.push_back(Receive(1, "FIRE", "A0-new"));
+  Tick();
+  cAlarmFilter typed = activeOnly;
+  typed.SetText("A0");
+  widget->SetFilter(typed);
+  EXPECT_EQ(shown(), expected("A0", true));
+  widget->SetFilter(activeOnly);
+  EXPECT_EQ(shown(), expected("", true));
+  widget->SetFilter(cAlarmFilter{});
+  EXPECT_EQ(shown(), expected("", false));
 }
 
 }  // namespace

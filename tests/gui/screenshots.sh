@@ -2,8 +2,9 @@
 # Runs the receiver under a virtual X server with a window manager (openbox)
 # and a notification area, sends it a few alarms of different categories,
 # and writes pictures of the screen and of its windows (main window with the
-# alarm list, stacked popups, the debug window, the close question with the
-# Swedish catalogue) as PNG files to BUILD/screenshots.
+# alarm list, stacked popups, the debug window, the filter bar in use, the
+# sender status window, the close question with the Swedish catalogue) as
+# PNG files to BUILD/screenshots.
 #
 #   tests/gui/screenshots.sh BUILD_DIR
 set -euo pipefail
@@ -82,6 +83,25 @@ capture '"Debug"' debug-window
 capture 'demo site)": (' popup
 # The popups as the window manager stacks them, with their frames.
 import -window root -crop 680x560+600+0 "$OUT/popups.png"
+# The View menu: the filter bar in use (Ctrl+F, a text, "Active only"),
+# then the sender status window (second entry of the second menu).
+MAIN=\$(xdotool search --name -- '- Version ' | head -1)
+if [ -n "\$MAIN" ]; then
+  xdotool windowactivate --sync "\$MAIN" 2>/dev/null || xdotool windowfocus "\$MAIN"
+  sleep 0.5
+  xdotool key --window "\$MAIN" ctrl+f
+  sleep 0.3
+  xdotool type --delay 50 "plant"
+  sleep 1
+  capture '- Version ' filter-bar
+  xdotool key Escape
+  sleep 0.3
+  xdotool mousemove --window "\$MAIN" 55 12 click 1
+  sleep 0.5
+  xdotool key Down Down Return
+  sleep 1.5
+  capture '"Sender status"' sender-status
+fi
 xwininfo -root -tree > "$OUT/windows.txt"
 wmctrl -lG > "$OUT/managed-windows.txt" 2>/dev/null
 stop() {

@@ -289,5 +289,85 @@ TEST_F(ListedSendersTest, LostSenderIsReportedBackInsteadOfTheKeepAliveLine) {
   EXPECT_EQ(alarms.back()->m_Alarm.m_Status, kStatusInactive);
 }
 
+// Counters of one sender as a tuple for comparison: alarms, keep-alives,
+// messages, wrong check digits, negative replies.
+std::vector<int64_t> CountsOf(const cSenderSupervision& supervision, const std::string& name) {
+  for (const cSenderStatus& row : supervision.SenderStatus()) {
+    if (row.Name == name) {
+      const cSenderCounters& c = row.Counters;
+      return {c.Alarms, c.KeepAlives, c.Messages, c.WrongCheckDigits, c.NegativeReplies};
+    }
+  }
+  return {};
+}
+
+TEST_F(ListedSendersTest, EveryLineCountsForItsSender) {
+  context.refuseUnlistedSenders = true;  // so that a refusal is counted too
+  std::string wrong = Line("AS1", "S1" + kBody);
+  wrong[wrong.size() - 2] = wrong[wrong.size() - 2] == '0' ? '1' : '0';
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string sender;
+    std::vector<int64_t> counts;  // of sender after the line
+  };
+  const std::vector<Case> cases = {
+      {"alarm", Line("AS1", "S1" + kBody), "AS1", {1, 0, 0, 0, 0}},
+      {"inactive alarm, other case", Line("as1", "S0" + kBody), "AS1", {2, 0, 0, 0, 0}},
+      {"keep-alive", Line("AS1", "S1"), "AS1", {2, 1, 0, 0, 0}},
+      {"empty keep-alive",
+       "\x02"
+       "AS1\xFF\xFF\x03",
+       "AS1",
+       {2, 2, 0, 0, 0}},
+      {"message", Line("AS1", "S3||shift change"), "AS1", {2, 2, 1, 0, 0}},
+      {"wrong check digits", wrong, "AS1", {2, 2, 1, 1, 1}},
+      {"unknown status code",
+       "\x02"
+       "AS1\xFFX9\xFF"
+       "00\x03",
+       "AS1",
+       {2, 2, 1, 1, 2}},
+      {"unlisted sender refused", Line("AS9", "S1" + kBody), "AS9", {0, 0, 0, 0, 1}},
+      {"unframed line counts for nobody",
+       "AS2\xFFS1\xFF"
+       "00",
+       "AS2",
+       {0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Handle(c.line);
+    EXPECT_EQ(CountsOf(supervision, c.sender), c.counts) << c.name;
+  }
+}
+
+TEST_F(ListedSendersTest, StatusListsListedSendersThenUnlistedOnesHeard) {
+  context.refuseUnlistedSenders = true;
+  Handle(Line("AS9", "S1"));
+  env.clock.AdvanceMinutes(1);
+  Handle(Line("as2", "S1"));
+  const std::vector<cSenderStatus> rows = supervision.SenderStatus();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Name, "AS1");
+  EXPECT_TRUE(rows[0].Supervised);
+  EXPECT_FALSE(rows[0].Heard);
+  EXPECT_EQ(rows[1].Name, "AS2");
+  EXPECT_FALSE(rows[1].Supervised);
+  EXPECT_EQ(rows[1].State, eSenderState::NotSupervised);
+  EXPECT_TRUE(rows[1].Heard);
+  EXPECT_EQ(rows[1].LastHeard, env.clock.Now());
+  EXPECT_EQ(rows[2].Name, "AS9");
+  EXPECT_FALSE(rows[2].Supervised);
+  EXPECT_EQ(rows[2].Counters.NegativeReplies, 1);
+}
+
+TEST_F(MessageHandlingTest, InventedNamesAreCountedOnlyUpToTheLimit) {
+  const std::size_t limit = cSenderSupervision::kMaxCountedSenders;
+  for (std::size_t i = 0; i < limit + 5; ++i) Handle(Line("N" + std::to_string(i), "S1"));
+  EXPECT_EQ(supervision.SenderStatus().size(), limit);
+  Handle(Line("N0", "S1"));
+  EXPECT_EQ(CountsOf(supervision, "N0"), (std::vector<int64_t>{0, 2, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace orv

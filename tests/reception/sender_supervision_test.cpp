@@ -283,5 +283,44 @@ TEST_F(SenderSupervisionTest, DailyAgeingRunsAfterTheSenderChecks) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "ageing"), 7);
 }
 
+TEST_F(SenderSupervisionTest, StateFollowsTheSilenceOfASupervisedSender) {
+  Load("AS1=10\r\nAS2=0\r\n");
+  struct Step {
+    double minutes;  // from the start
+    eSenderState state;
+  };
+  const Step steps[] = {
+      {0, eSenderState::Alive},   {5, eSenderState::Alive},  // exactly half is not late
+      {5.5, eSenderState::Late},  {10, eSenderState::Late},
+      {10.5, eSenderState::Lost}, {30, eSenderState::Lost},  // stays lost after the alarm
+  };
+  double at = 0;
+  for (const Step& step : steps) {
+    clock.AdvanceMinutes(step.minutes - at);
+    at = step.minutes;
+    supervision.KeepAliveTick();
+    const std::vector<cSenderStatus> rows = supervision.SenderStatus();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].State, step.state) << step.minutes << " min";
+    EXPECT_EQ(rows[0].TimeoutMinutes, 10);
+    EXPECT_EQ(rows[1].State, eSenderState::NotSupervised) << step.minutes << " min";
+  }
+  EXPECT_FALSE(alarms.empty());
+  supervision.SenderHeard("as1");
+  supervision.CountLine("as1", eSenderLine::KeepAlive, false);
+  const cSenderStatus back = supervision.SenderStatus()[0];
+  EXPECT_EQ(back.State, eSenderState::Alive);
+  EXPECT_TRUE(back.Heard);
+  EXPECT_EQ(back.LastHeard, clock.Now());
+  EXPECT_EQ(back.Counters.KeepAlives, 1);
+}
+
+TEST_F(SenderSupervisionTest, StatusShowsTheFirstOfRepeatedNamesOnce) {
+  Load("AS1=5\r\nas1=9\r\n");
+  const std::vector<cSenderStatus> rows = supervision.SenderStatus();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].TimeoutMinutes, 5);
+}
+
 }  // namespace
 }  // namespace orv

@@ -36,7 +36,22 @@ const cAlarmListRecord* cAlarmListModel::RecordAtRow(int row) const {
 }
 
 int cAlarmListModel::RowOfRecord(const cAlarmListRecord* record) const {
+  if (m_Filtering && !Shown(record)) return -1;
   return FindDisplayRow(m_Rows, record, m_Order);
+}
+
+bool cAlarmListModel::Passes(const cAlarmListRecord& record) const {
+  return !m_Filtering || m_Filter.Matches(record, m_List.Columns());
+}
+
+bool cAlarmListModel::Shown(const cAlarmListRecord* record) const {
+  return m_ShownSet.count(record) > 0;
+}
+
+void cAlarmListModel::Unselect(const cAlarmListRecord& record) {
+  if (!record.m_Selected) return;
+  const int row = m_List.RowOf(&record);
+  if (row >= 0) m_List.SetRowSelected(row, false);
 }
 
 int cAlarmListModel::ListColumn(int modelColumn) const {
@@ -125,18 +140,97 @@ void cAlarmListModel::RebuildColumns() {
   m_Order.m_ListDescending = m_List.SortDescending();
   RebuildRows();
   endResetModel();
+  emit RowsApplied();
 }
 
 void cAlarmListModel::RebuildRows() {
+  m_AllRows.clear();
   const int count = m_List.RowCount();
   m_Rows.clear();
   m_Rows.reserve(static_cast<size_t>(count));
-  for (int row = 0; row < count; ++row) m_Rows.push_back(m_List.SharedRecordAt(row));
+  for (int row = 0; row < count; ++row) {
+    RecordRef record = m_List.SharedRecordAt(row);
+    if (!record) continue;
+    if (Passes(*record))
+      m_Rows.push_back(std::move(record));
+    else if (record->m_Selected)
+      m_List.SetRowSelected(row, false);
+  }
   if (m_Order.m_Column >= 0) SortForDisplay(m_Rows, m_Order);
+  m_ShownSet.clear();
+  if (m_Filtering) {
+    m_ShownSet.reserve(m_Rows.size());
+    for (const RecordRef& record : m_Rows) m_ShownSet.insert(record.get());
+  }
   m_PendingInserts.clear();
   m_PendingInsertSet.clear();
   m_PendingRemovals.clear();
+  m_PendingHides.clear();
   m_ResortDue = false;
+}
+
+void cAlarmListModel::SetFilter(const cAlarmFilter& filter) {
+  // The rows shown must be exactly those that pass the old filter.
+  ApplyPendingChanges();
+  const bool narrower = filter.Narrows(m_Filter);
+  const bool wasFiltering = m_Filtering;
+  m_Filter = filter;
+  m_Filtering = !m_Filter.IsEmpty();
+  beginResetModel();
+  if (!wasFiltering && m_Filtering) m_AllRows = m_Rows;  // every record, in order
+  if (!narrower && !m_AllRows.empty()) {
+    // A wider filter while nothing came, went or moved since every record
+    // was last in order: match them again, no sort.
+    ShowPassing();
+  } else if (narrower) {
+    // Typing on narrows the rows shown: they are in display order already,
+    // and only they need to be matched again.
+    std::vector<RecordRef> kept;
+    kept.reserve(m_Rows.size());
+    for (RecordRef& record : m_Rows) {
+      if (Passes(*record)) {
+        kept.push_back(std::move(record));
+        continue;
+      }
+      Unselect(*record);
+      if (wasFiltering) m_ShownSet.erase(record.get());
+    }
+    m_Rows = std::move(kept);
+    if (!wasFiltering && m_Filtering) {
+      m_ShownSet.reserve(m_Rows.size());
+      for (const RecordRef& record : m_Rows) m_ShownSet.insert(record.get());
+    }
+    if (!m_Filtering) m_ShownSet.clear();
+  } else {
+    // Every record of the list in order, kept for the next wider filter.
+    const cAlarmFilter chosen = m_Filter;
+    m_Filter = cAlarmFilter{};
+    m_Filtering = false;
+    RebuildRows();
+    m_Filter = chosen;
+    m_Filtering = !m_Filter.IsEmpty();
+    if (m_Filtering) {
+      m_AllRows = std::move(m_Rows);
+      ShowPassing();
+    }
+  }
+  if (!m_Filtering) m_AllRows.clear();
+  endResetModel();
+  emit RowsApplied();
+}
+
+void cAlarmListModel::ShowPassing() {
+  m_Rows.clear();
+  m_ShownSet.clear();
+  for (const RecordRef& record : m_AllRows) {
+    if (Passes(*record))
+      m_Rows.push_back(record);
+    else
+      Unselect(*record);
+  }
+  if (!m_Filtering) return;
+  m_ShownSet.reserve(m_Rows.size());
+  for (const RecordRef& record : m_Rows) m_ShownSet.insert(record.get());
 }
 
 void cAlarmListModel::BeginExternalReset() { beginResetModel(); }
@@ -145,6 +239,7 @@ void cAlarmListModel::EndExternalReset() {
   m_Order.m_ListDescending = m_List.SortDescending();
   RebuildRows();
   endResetModel();
+  emit RowsApplied();
 }
 
 void cAlarmListModel::ListRowsInserted(int first, int last) {
@@ -167,9 +262,26 @@ void cAlarmListModel::ListRowsAboutToBeRemoved(int first, int last) {
 }
 
 void cAlarmListModel::ListRowChanged(int listRow) {
+  // A hidden row's sorted value may have changed: the order kept of every
+  // record no longer holds.
+  if (m_Order.m_Column >= 0) m_AllRows.clear();
   const cAlarmListRecord* record = m_List.RecordAt(listRow);
   if (record == nullptr || m_PendingInsertSet.count(record) > 0 || m_Columns.empty()) return;
   const int row = RowOfRecord(record);
+  if (m_Filtering) {
+    // Acknowledged, gone inactive or back: the row may now pass the filter
+    // or fail it, and comes or goes with the next apply.
+    const bool passes = Passes(*record);
+    if (row < 0) {
+      if (passes) {
+        RecordRef ref = m_List.SharedRecordAt(listRow);
+        m_PendingInsertSet.insert(ref.get());
+        m_PendingInserts.push_back(std::move(ref));
+      }
+      return;
+    }
+    if (!passes) m_PendingHides.push_back(m_List.SharedRecordAt(listRow));
+  }
   if (row < 0) return;
   // A changed value of the sorted column may move the row.
   if (m_Order.m_Column >= 0 && !InDisplayPlace(m_Rows, static_cast<size_t>(row), m_Order))
@@ -178,23 +290,37 @@ void cAlarmListModel::ListRowChanged(int listRow) {
 }
 
 bool cAlarmListModel::HasPendingChanges() const {
-  return m_ResortDue || !m_PendingRemovals.empty() || !m_PendingInsertSet.empty();
+  return m_ResortDue || !m_PendingRemovals.empty() || !m_PendingInsertSet.empty() ||
+         !m_PendingHides.empty();
 }
 
 void cAlarmListModel::ApplyPendingChanges() {
   if (m_ResortDue) Resort();
   ApplyRemovals();
   ApplyInsertions();
+  emit RowsApplied();
 }
 
 void cAlarmListModel::ApplyRemovals() {
-  if (m_PendingRemovals.empty()) return;
+  if (!m_PendingRemovals.empty()) m_AllRows.clear();
+  if (m_PendingRemovals.empty() && m_PendingHides.empty()) return;
   std::vector<int> rows;
-  rows.reserve(m_PendingRemovals.size());
+  rows.reserve(m_PendingRemovals.size() + m_PendingHides.size());
   for (const RecordRef& record : m_PendingRemovals) {
-    const int row = FindDisplayRow(m_Rows, record.get(), m_Order);
+    const int row = RowOfRecord(record.get());
     if (row >= 0) rows.push_back(row);
   }
+  for (const RecordRef& record : m_PendingHides) {
+    // It may pass again since.
+    if (Passes(*record)) continue;
+    const int row = RowOfRecord(record.get());
+    if (row < 0) continue;
+    rows.push_back(row);
+    Unselect(*record);
+  }
+  m_PendingHides.clear();
+  if (m_Filtering)
+    for (int row : rows) m_ShownSet.erase(m_Rows[static_cast<size_t>(row)].get());
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   size_t runs = 0;
@@ -260,13 +386,20 @@ void cAlarmListModel::MoveRows(std::vector<RecordRef> reordered, const std::vect
 }
 
 void cAlarmListModel::ApplyInsertions() {
+  if (!m_PendingInserts.empty()) m_AllRows.clear();
   if (m_PendingInserts.empty()) return;
   std::vector<RecordRef> inserts;
   inserts.reserve(m_PendingInsertSet.size());
-  for (RecordRef& record : m_PendingInserts)
-    if (m_PendingInsertSet.count(record.get()) > 0) inserts.push_back(std::move(record));
+  for (RecordRef& record : m_PendingInserts) {
+    if (m_PendingInsertSet.count(record.get()) == 0) continue;
+    if (m_Filtering && (!Passes(*record) || Shown(record.get()))) continue;
+    inserts.push_back(std::move(record));
+  }
   m_PendingInserts.clear();
   m_PendingInsertSet.clear();
+  if (inserts.empty()) return;
+  if (m_Filtering)
+    for (const RecordRef& record : inserts) m_ShownSet.insert(record.get());
   SortForDisplay(inserts, m_Order);
   // Runs of new rows that go to the same place: new alarms in the list's
   // order are one run at the end (or the top).
@@ -317,6 +450,7 @@ void cAlarmListModel::ApplyInsertions() {
 }
 
 void cAlarmListModel::Resort() {
+  m_AllRows.clear();
   m_ResortDue = false;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();

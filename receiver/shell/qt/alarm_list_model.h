@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "store/alarm_filter.h"
 #include "store/alarm_list.h"
 #include "store/alarm_list_order.h"
 
@@ -19,6 +20,10 @@ namespace orv {
 // it has, with their content: a removed record stays alive while the model
 // still shows it. The cost of a change does not depend on the number of rows
 // (binary searches over the display order).
+//
+// An operator's filter leaves the rows that do not pass it out of the model
+// (the list keeps them). Rows whose change makes them pass or fail it come
+// and go with the other gathered changes.
 class cAlarmListModel final : public QAbstractTableModel {
   Q_OBJECT
 
@@ -65,6 +70,20 @@ class cAlarmListModel final : public QAbstractTableModel {
 
   void SetFonts(const QFont& base);
 
+  // Shows only the records that pass filter, at once (a reset of the model).
+  // Records that leave the view lose their selection mark, so that neither
+  // copying nor acknowledging the selection reaches a row not shown.
+  void SetFilter(const cAlarmFilter& filter);
+  const cAlarmFilter& Filter() const { return m_Filter; }
+  bool Filtering() const { return m_Filtering; }
+  // Rows shown, and records in the list.
+  int ShownCount() const { return static_cast<int>(m_Rows.size()); }
+  int TotalCount() const { return m_List.RowCount(); }
+
+ signals:
+  // The number of rows shown may have changed (rows applied, a reset).
+  void RowsApplied();
+
  private:
   using RecordRef = std::shared_ptr<const cAlarmListRecord>;
   // More runs of neighbouring rows than this in one apply (rows scattered
@@ -72,6 +91,11 @@ class cAlarmListModel final : public QAbstractTableModel {
   static constexpr size_t kMaxRuns = 8;
 
   void RebuildRows();
+  bool Passes(const cAlarmListRecord& record) const;
+  bool Shown(const cAlarmListRecord* record) const;
+  void Unselect(const cAlarmListRecord& record);
+  // Shows the records of m_AllRows that pass the filter.
+  void ShowPassing();
   void Resort();
   void ApplyRemovals();
   void ApplyInsertions();
@@ -89,6 +113,17 @@ class cAlarmListModel final : public QAbstractTableModel {
   std::unordered_set<const cAlarmListRecord*> m_PendingInsertSet;  // not yet cancelled
   std::vector<RecordRef> m_PendingRemovals;
   bool m_ResortDue = false;
+  cAlarmFilter m_Filter;
+  bool m_Filtering = false;  // !m_Filter.IsEmpty()
+  // While filtering: the records in m_Rows, so that a record not shown is
+  // known at once instead of by a walk over every row.
+  std::unordered_set<const cAlarmListRecord*> m_ShownSet;
+  // Shown records that no longer pass the filter.
+  std::vector<RecordRef> m_PendingHides;
+  // Every record of the list in display order, as of the last filter change
+  // that needed it, so that erasing a typed letter need not sort the list
+  // again; empty once rows come, go or move.
+  std::vector<RecordRef> m_AllRows;
   QFont m_Fonts[4];  // plain, bold, italic, bold italic
 };
 

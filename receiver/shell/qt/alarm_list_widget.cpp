@@ -138,6 +138,23 @@ void cAlarmListWidget::RowsChanged(int first, int last) {
   if (m_Model->HasPendingChanges()) ScheduleApply();
 }
 
+void cAlarmListWidget::SetFilter(const cAlarmFilter& filter) {
+  // Gathered rows first, so that the current row's record is in the list.
+  ApplyPendingChanges();
+  const QModelIndex current = currentIndex();
+  const cAlarmListRecord* currentRecord = m_Model->RecordAtRow(current.row());
+  m_Model->SetFilter(filter);
+  // The current row stays on its alarm while that is shown; the selection
+  // keeps the rows still shown.
+  const int row = m_Model->RowOfRecord(currentRecord);
+  if (row >= 0 && selectionModel()) {
+    const QModelIndex index = m_Model->index(row, std::max(0, current.column()));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+  }
+  ApplyListSelection();
+}
+
 void cAlarmListWidget::ScheduleApply() {
   if (m_ApplyTimer.isActive()) return;
   const qint64 elapsed = m_SinceApply.elapsed();
@@ -242,6 +259,18 @@ void cAlarmListWidget::keyPressEvent(QKeyEvent* event) {
   const bool listKey = code == cAlarmListEvents::kKeyEscape || code == cAlarmListEvents::kKeyF9 ||
                        (shift == cAlarmListEvents::kShiftCtrl &&
                         (code == cAlarmListEvents::kKeyA || code == cAlarmListEvents::kKeyC));
+  if (listKey && shift == cAlarmListEvents::kShiftCtrl && code == cAlarmListEvents::kKeyA &&
+      m_Model->Filtering()) {
+    // Only the rows shown.
+    m_List.ClearSelection();
+    for (int row = 0; row < m_Model->rowCount(); ++row) {
+      const int listRow = ListRowOfModelRow(row);
+      if (listRow >= 0) m_List.SetRowSelected(listRow, true);
+    }
+    ApplyListSelection();
+    event->accept();
+    return;
+  }
   if (m_Events && code != 0) m_Events->KeyPressed(code, shift);
   if (listKey) {
     event->accept();

@@ -35,6 +35,10 @@ class cAlarmListWidget final : public QTableView, public AlarmListView {
 
   static constexpr int kApplyIntervalMs = 500;
 
+  // Shows only the rows that pass filter, at once. Ctrl+A then selects the
+  // rows shown; F9 and Shift+F9 still acknowledge every alarm.
+  void SetFilter(const cAlarmFilter& filter);
+
   // Applies gathered row changes now instead of at the next period.
   void ApplyPendingChanges();
 

@@ -9,16 +9,21 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
+#include "foundation/catalogue.h"
 #include "foundation/settings.h"
 #include "shell/debug_trace.h"
 #include "shell/qt/about_window.h"
+#include "shell/qt/alarm_filter_bar.h"
 #include "shell/qt/alarm_list_widget.h"
 #include "shell/qt/artwork.h"
 #include "shell/qt/debug_window.h"
 #include "shell/qt/qt_text.h"
+#include "shell/qt/sender_status_window.h"
 #include "shell/qt/twips.h"
+#include "shell/qt/view_texts.h"
 #include "shell/window_placement.h"
 
 namespace orv {
@@ -55,9 +60,17 @@ cMainWindow::~cMainWindow() { Detach(); }
 
 void cMainWindow::Attach(Receiver& receiver) {
   m_Receiver = &receiver;
-  m_List = new cAlarmListWidget(receiver.List(), this);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_List = new cAlarmListWidget(receiver.List(), central);
   m_List->SetEvents(&receiver.ListEvents());
-  setCentralWidget(m_List);
+  m_FilterBar = new cAlarmFilterBar(receiver.List(), *m_List, central);
+  layout->addWidget(m_FilterBar);
+  layout->addWidget(m_List, 1);
+  setCentralWidget(central);
+  ApplyViewTexts();
 }
 
 void cMainWindow::Detach() {
@@ -75,6 +88,7 @@ void cMainWindow::Detach() {
   m_List = nullptr;
   delete m_DebugWindow;
   delete m_AboutWindow;
+  delete m_SenderStatusWindow;
   m_Receiver = nullptr;
 }
 
@@ -92,6 +106,7 @@ void cMainWindow::BuildMenu() {
   m_MenuAckAllAndClosePopups->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
   m_MenuFile->addSeparator();
   m_MenuExit = m_MenuFile->addAction(QString());
+  BuildViewMenu();
   m_MenuSimulate = menuBar()->addMenu(QString());
   m_MenuSimAlarm = m_MenuSimulate->addAction(QString());
   m_MenuSimulate->menuAction()->setVisible(false);
@@ -122,6 +137,40 @@ void cMainWindow::BuildMenu() {
     if (m_Receiver->OpenPopupCount() > 0) m_Receiver->AckAllAndClosePopups();
   });
   connect(m_MenuExit, &QAction::triggered, this, [this] { close(); });
+}
+
+void cMainWindow::BuildViewMenu() {
+  m_MenuView = menuBar()->addMenu(QStringLiteral("View"));
+  m_MenuFilter = m_MenuView->addAction(QStringLiteral("Filter alarms"));
+  m_MenuFilter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(m_MenuFilter, &QAction::triggered, this, [this] {
+    if (m_FilterBar) m_FilterBar->ShowAndFocus();
+  });
+  m_MenuSenderStatus = m_MenuView->addAction(QStringLiteral("Sender status"));
+  connect(m_MenuSenderStatus, &QAction::triggered, this, [this] { ShowSenderStatus(); });
+}
+
+void cMainWindow::ApplyViewTexts() {
+  if (m_Receiver == nullptr) return;
+  const cTextCatalogue& texts = m_Receiver->Texts();
+  m_MenuView->setTitle(CatalogueText(texts, TextId::kMenuView, m_MenuView->title()));
+  m_MenuFilter->setText(CatalogueText(texts, TextId::kMenuFilter, m_MenuFilter->text()));
+  m_MenuSenderStatus->setText(
+      CatalogueText(texts, TextId::kMenuSenderStatus, m_MenuSenderStatus->text()));
+  if (m_FilterBar) m_FilterBar->SetTexts(texts);
+}
+
+void cMainWindow::ShowSenderStatus() {
+  if (m_Receiver == nullptr) return;
+  if (!m_SenderStatusWindow) {
+    // A window of its own, not owned by the main window: it may stay open
+    // beside it. Detach deletes it.
+    m_SenderStatusWindow = new cSenderStatusWindow(m_Receiver->Senders(), m_Receiver->Texts());
+    m_SenderStatusWindow->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_SenderStatusWindow->show();
+  m_SenderStatusWindow->raise();
+  m_SenderStatusWindow->activateWindow();
 }
 
 void cMainWindow::ArmShortcuts() {
@@ -198,6 +247,7 @@ void cMainWindow::SetMenuCaptions(const cMenuCaptions& c) {
   m_MenuExit->setText(ToQString(c.Exit));
   m_MenuSimulate->setTitle(ToQString(c.Simulate));
   m_MenuSimAlarm->setText(ToQString(c.SimAlarm));
+  ApplyViewTexts();
 }
 
 void cMainWindow::SetSimulateMenuVisible(bool visible) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "reception/tcp_connection.h"
+#include "shell/qt/sender_status_window.h"
 #include "shell/receiver.h"
 #include "shell/shell_ports.h"
 #include "signal/main_window_port.h"
@@ -19,6 +20,7 @@ class QMenu;
 namespace orv {
 
 class cAboutWindow;
+class cAlarmFilterBar;
 class cAlarmListWidget;
 class cDebugTrace;
 class cDebugWindow;
@@ -50,6 +52,14 @@ class cMainWindow final : public QMainWindow,
   // The system shuts down (or the user logs off): closes without the
   // question.
   void CloseForShutdown();
+
+  // The View menu's windows and bar (for tests and screenshots).
+  cAlarmListWidget* AlarmList() const { return m_List; }
+  cAlarmFilterBar* FilterBar() const { return m_FilterBar; }
+  QMenu* ViewMenu() const { return m_MenuView; }
+  QAction* FilterAction() const { return m_MenuFilter; }
+  QAction* SenderStatusAction() const { return m_MenuSenderStatus; }
+  cSenderStatusWindow* SenderStatusWindow() const { return m_SenderStatusWindow; }
 
   // cMainWindowPort
   void SetCaption(const std::string& caption) override;
@@ -85,6 +95,11 @@ class cMainWindow final : public QMainWindow,
 
  private:
   void BuildMenu();
+  // The View menu: ways of looking at the alarms and the senders. Each entry
+  // is one action and one handler, so that further views are added beside.
+  void BuildViewMenu();
+  void ApplyViewTexts();
+  void ShowSenderStatus();
   // Enables the File menu's shortcut entries (after loading and whenever
   // the menu closes); the stop-light entry only exists with a light.
   void ArmShortcuts();
@@ -99,6 +114,8 @@ class cMainWindow final : public QMainWindow,
   cAlarmListWidget* m_List = nullptr;
   QPointer<cDebugWindow> m_DebugWindow;
   QPointer<cAboutWindow> m_AboutWindow;
+  cAlarmFilterBar* m_FilterBar = nullptr;
+  QPointer<cSenderStatusWindow> m_SenderStatusWindow;
 
   QTimer m_TimerConnect;
   QTimer m_TimerKeepAlive;
@@ -114,6 +131,9 @@ class cMainWindow final : public QMainWindow,
   QAction* m_MenuAckAll = nullptr;
   QAction* m_MenuAckAllAndClosePopups = nullptr;
   QAction* m_MenuExit = nullptr;
+  QMenu* m_MenuView = nullptr;
+  QAction* m_MenuFilter = nullptr;
+  QAction* m_MenuSenderStatus = nullptr;
   QMenu* m_MenuSimulate = nullptr;
   QAction* m_MenuSimAlarm = nullptr;
 
