@@ -66,6 +66,13 @@ bool ListJournalDays(const std::string& logFolder, const JournalDate& from, cons
 bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
                  const std::function<void(const cJournalLine&)>& sink);
 
+// The lines of one day file (path, holding the day date) that pass the
+// filter, given already in upper case (UpperCase), in file order. False when
+// the file cannot be read.
+bool ReadJournalDay(const std::string& path, const JournalDate& date,
+                    const std::string& upperFilter,
+                    const std::function<void(const cJournalLine&)>& sink);
+
 // The same, collected.
 bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
                  std::vector<cJournalLine>& lines);
