@@ -11,12 +11,17 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "foundation/catalogue.h"
+#include "foundation/clock.h"
 #include "foundation/settings.h"
+#include "foundation/text_ids.h"
+#include "journal/alarm_rates.h"
 #include "shell/debug_trace.h"
 #include "shell/qt/about_window.h"
 #include "shell/qt/alarm_list_widget.h"
 #include "shell/qt/artwork.h"
 #include "shell/qt/debug_window.h"
+#include "shell/qt/journal_window.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/twips.h"
 #include "shell/window_placement.h"
@@ -75,6 +80,7 @@ void cMainWindow::Detach() {
   m_List = nullptr;
   delete m_DebugWindow;
   delete m_AboutWindow;
+  delete m_JournalWindow;
   m_Receiver = nullptr;
 }
 
@@ -92,6 +98,8 @@ void cMainWindow::BuildMenu() {
   m_MenuAckAllAndClosePopups->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
   m_MenuFile->addSeparator();
   m_MenuExit = m_MenuFile->addAction(QString());
+  m_MenuView = menuBar()->addMenu(QString());
+  AddJournalAction(m_MenuView);
   m_MenuSimulate = menuBar()->addMenu(QString());
   m_MenuSimAlarm = m_MenuSimulate->addAction(QString());
   m_MenuSimulate->menuAction()->setVisible(false);
@@ -122,6 +130,55 @@ void cMainWindow::BuildMenu() {
     if (m_Receiver->OpenPopupCount() > 0) m_Receiver->AckAllAndClosePopups();
   });
   connect(m_MenuExit, &QAction::triggered, this, [this] { close(); });
+}
+
+void cMainWindow::AddJournalAction(QMenu* menu) {
+  m_MenuJournal = menu->addAction(QString());
+  m_MenuJournal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+  connect(m_MenuJournal, &QAction::triggered, this, [this] { ShowJournal(); });
+}
+
+void cMainWindow::ShowJournal() {
+  if (m_Receiver == nullptr) return;
+  if (m_JournalWindow) {
+    m_JournalWindow->Refresh();
+  } else {
+    const Receiver& receiver = *m_Receiver;
+    cJournalSources sources;
+    sources.logFolder = receiver.ProgramFolder() + "LogFiles/";
+    // Lines in the language in use, and in every other one delivered (the
+    // language may have changed within the range).
+    sources.markers.AddCatalogue(receiver.Texts());
+    sources.markers.AddFolderCatalogues(receiver.ProgramFolder());
+    if (sources.markers.Empty()) sources.markers.AddDeliveredWordings();
+    sources.settings = ReadAlarmRateSettings(receiver.Ini());
+    sources.now = [this] {
+      return m_Receiver != nullptr ? JournalSecondsOf(m_Receiver->GetClock().Now()) : 0;
+    };
+    sources.listedAlarms = [this] {
+      std::vector<ListedAlarm> alarms;
+      if (m_Receiver == nullptr) return alarms;
+      const cAlarmList& list = m_Receiver->List();
+      for (int row = 0; row < list.RowCount(); ++row) {
+        const cAlarmListRecord* record = list.RecordAt(row);
+        if (record == nullptr || !record->m_Alarm) continue;
+        const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
+        const int16_t status = alarm.m_Alarm.m_Status;
+        alarms.push_back({alarm.m_Sender, alarm.m_Alarm.GetCondition(0),
+                          status == kStatusActive     ? ListedAlarm::State::kActive
+                          : status == kStatusInactive ? ListedAlarm::State::kInactive
+                                                      : ListedAlarm::State::kOther,
+                          alarm.m_Observed != 0, JournalSecondsOf(alarm.m_CreatedTime)});
+      }
+      return alarms;
+    };
+    // A window of its own beside the main window; Detach deletes it.
+    m_JournalWindow = new cJournalWindow(receiver.Texts(), std::move(sources));
+    m_JournalWindow->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_JournalWindow->show();
+  m_JournalWindow->raise();
+  m_JournalWindow->activateWindow();
 }
 
 void cMainWindow::ArmShortcuts() {
@@ -198,6 +255,14 @@ void cMainWindow::SetMenuCaptions(const cMenuCaptions& c) {
   m_MenuExit->setText(ToQString(c.Exit));
   m_MenuSimulate->setTitle(ToQString(c.Simulate));
   m_MenuSimAlarm->setText(ToQString(c.SimAlarm));
+  if (m_Receiver != nullptr) {
+    const std::string view = m_Receiver->Texts().GetText(TextId::kMenuView);
+    const std::string journal = m_Receiver->Texts().GetText(TextId::kMenuJournal);
+    // A catalogue of an older release lacks them.
+    m_MenuView->setTitle(view.starts_with("*** ") ? QStringLiteral("View") : ToQString(view));
+    m_MenuJournal->setText(journal.starts_with("*** ") ? QStringLiteral("Journal\u2026")
+                                                       : ToQString(journal));
+  }
 }
 
 void cMainWindow::SetSimulateMenuVisible(bool visible) {

@@ -22,6 +22,7 @@ class cAboutWindow;
 class cAlarmListWidget;
 class cDebugTrace;
 class cDebugWindow;
+class cJournalWindow;
 
 // Orvane_Receiver_Main: the receiver's one permanent window. It hosts the
 // timers and menu, forwards their events and its own to the receiver it is
@@ -85,6 +86,10 @@ class cMainWindow final : public QMainWindow,
 
  private:
   void BuildMenu();
+  // The journal's entry of the View menu, and the window it opens (once;
+  // opened again it reads the journal anew).
+  void AddJournalAction(QMenu* menu);
+  void ShowJournal();
   // Enables the File menu's shortcut entries (after loading and whenever
   // the menu closes); the stop-light entry only exists with a light.
   void ArmShortcuts();
@@ -99,6 +104,7 @@ class cMainWindow final : public QMainWindow,
   cAlarmListWidget* m_List = nullptr;
   QPointer<cDebugWindow> m_DebugWindow;
   QPointer<cAboutWindow> m_AboutWindow;
+  QPointer<cJournalWindow> m_JournalWindow;
 
   QTimer m_TimerConnect;
   QTimer m_TimerKeepAlive;
@@ -114,6 +120,8 @@ class cMainWindow final : public QMainWindow,
   QAction* m_MenuAckAll = nullptr;
   QAction* m_MenuAckAllAndClosePopups = nullptr;
   QAction* m_MenuExit = nullptr;
+  QMenu* m_MenuView = nullptr;
+  QAction* m_MenuJournal = nullptr;
   QMenu* m_MenuSimulate = nullptr;
   QAction* m_MenuSimAlarm = nullptr;
 
