@@ -78,7 +78,7 @@ format-check: setup
 	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
 
 # Pictures of the running receiver under a virtual X server (a few alarms,
-# a popup, the debug window): $(BUILD)/screenshots/*.png.
+# a popup, the debug window, the journal window): $(BUILD)/screenshots/*.png.
 screenshots: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target OrvReceiver orvsend orvane3
 	bash tests/gui/screenshots.sh $(BUILD)

@@ -2,8 +2,9 @@
 # Runs the receiver under a virtual X server with a window manager (openbox)
 # and a notification area, sends it a few alarms of different categories,
 # and writes pictures of the screen and of its windows (main window with the
-# alarm list, stacked popups, the debug window, the close question with the
-# Swedish catalogue) as PNG files to BUILD/screenshots.
+# alarm list, stacked popups, the debug window, the journal window with its
+# lines and its figures, the close question with the Swedish catalogue) as
+# PNG files to BUILD/screenshots.
 #
 #   tests/gui/screenshots.sh BUILD_DIR
 set -euo pipefail
@@ -30,6 +31,9 @@ trap 'rm -rf "$FOLDER"; rm -f /dev/shm/"$ORVANE3_PREFIX"*' EXIT
 cp "$LIBRARY" "$FOLDER"/
 cp "$ROOT"/dist/Orvane_Texts.* "$FOLDER"/
 cp -r "$ROOT"/dist/sounds "$ROOT"/dist/Templates "$FOLDER"/
+# A day of made-up traffic in today's journal, for the journal window's
+# figures; the receiver adds its own lines.
+python3 "$ROOT/bench/journal/generate_day.py" "$FOLDER" "$(date +%Y%m%d)"
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 sed -e "s/^ViewPopupForm=.*/ViewPopupForm=1/" \
     -e "s/^ShowInTaskBar=.*/ShowInTaskBar=0/" \
@@ -84,6 +88,23 @@ capture 'demo site)": (' popup
 import -window root -crop 680x560+600+0 "$OUT/popups.png"
 xwininfo -root -tree > "$OUT/windows.txt"
 wmctrl -lG > "$OUT/managed-windows.txt" 2>/dev/null
+# The journal window (View, Journal: Ctrl+J) with today's lines, then its
+# figures tab.
+MAINID=\$(xdotool search --name -- '- Version ' | head -1)
+if [ -n "\$MAINID" ]; then
+  xdotool windowactivate --sync "\$MAINID" 2>/dev/null
+  xdotool key ctrl+j
+  for i in \$(seq 1 100); do wmctrl -l | grep -q ' Journal\$' && break; sleep 0.1; done
+  sleep 2
+  JOURNAL=\$(wmctrl -l | grep ' Journal\$' | head -1 | awk '{print \$1}')
+  if [ -n "\$JOURNAL" ]; then
+    import -frame -window "\$JOURNAL" "$OUT/journal-lines.png"
+    xdotool windowactivate --sync "\$JOURNAL" 2>/dev/null
+    xdotool key ctrl+Next
+    sleep 1
+    import -frame -window "\$JOURNAL" "$OUT/journal-figures.png"
+  fi
+fi
 stop() {
   kill \$1 2>/dev/null
   for i in \$(seq 1 50); do kill -0 \$1 2>/dev/null || break; sleep 0.1; done
