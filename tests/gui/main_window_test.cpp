@@ -164,16 +164,15 @@ TEST_F(MainWindowTest, TheViewMenuOpensTheJournalOfTodayAndTheListsFigures) {
   QElapsedTimer waited;
   waited.start();
   while (opened->Reading() && waited.elapsed() < 60000) QTest::qWait(20);
-  // Today's log, newest first: the fire alarm's reception is among its last lines.
+  // Every line of today's log, newest first.
   const auto* model = opened->List()->model();
-  ASSERT_GT(model->rowCount(), 0);
   const std::vector<std::string> log = LogTexts();
-  EXPECT_EQ(ToUtf8(log.back()), model->index(0, 2).data().toString().toStdString());
-  bool received = false;
-  for (int row = 0; row < model->rowCount(); ++row) {
-    received |= model->index(row, 2).data().toString().contains("Smoke detector 12");
-  }
-  EXPECT_TRUE(received);
+  ASSERT_FALSE(log.empty());
+  ASSERT_EQ(model->rowCount(), static_cast<int>(log.size()));
+  EXPECT_EQ(model->index(0, 2).data().toString().toStdString(), ToUtf8(log.back()));
+  EXPECT_EQ(model->index(model->rowCount() - 1, 2).data().toString().toStdString(),
+            ToUtf8(log.front()));
+  // The fire alarm is in the list, not in the journal of the range.
   const auto list = opened->Figures()->findItems("In the alarm list now", Qt::MatchExactly);
   ASSERT_EQ(list.size(), 1);
   EXPECT_EQ(list.front()->text(1), "1");
