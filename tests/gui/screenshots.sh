@@ -89,9 +89,14 @@ import -window root -crop 680x560+600+0 "$OUT/popups.png"
 xwininfo -root -tree > "$OUT/windows.txt"
 wmctrl -lG > "$OUT/managed-windows.txt" 2>/dev/null
 # The journal window (View, Journal: Ctrl+J) with today's lines, then its
-# figures tab.
+# figures tab; first every alarm acknowledged and its popup closed
+# (Shift+F9), so that no popup covers it and the journal has the
+# acknowledgements.
 MAINID=\$(xdotool search --name -- '- Version ' | head -1)
 if [ -n "\$MAINID" ]; then
+  xdotool windowactivate --sync "\$MAINID" 2>/dev/null
+  xdotool key shift+F9
+  sleep 1
   xdotool windowactivate --sync "\$MAINID" 2>/dev/null
   xdotool key ctrl+j
   for i in \$(seq 1 100); do wmctrl -l | grep -q ' Journal\$' && break; sleep 0.1; done
@@ -99,8 +104,8 @@ if [ -n "\$MAINID" ]; then
   JOURNAL=\$(wmctrl -l | grep ' Journal\$' | head -1 | awk '{print \$1}')
   if [ -n "\$JOURNAL" ]; then
     import -frame -window "\$JOURNAL" "$OUT/journal-lines.png"
-    xdotool windowactivate --sync "\$JOURNAL" 2>/dev/null
-    xdotool key ctrl+Next
+    # The second tab, a click on its label.
+    xdotool mousemove --window "\$JOURNAL" 100 52 click 1
     sleep 1
     import -frame -window "\$JOURNAL" "$OUT/journal-figures.png"
   fi

@@ -140,6 +140,8 @@ cJournalWindow::cJournalWindow(const cTextCatalogue& texts, cJournalSources sour
   layout->addWidget(m_Tabs, 1);
   layout->addWidget(m_Status);
   resize(900, 560);
+  // Opened to look something up: the search takes the first keys.
+  m_Search->setFocus();
 
   m_Settle.setSingleShot(true);
   m_Settle.setInterval(kSettleMilliseconds);
