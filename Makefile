@@ -79,7 +79,7 @@ format-check: setup
 
 # Pictures of the running receiver under a virtual X server (a few alarms,
 # a popup, the debug window, the filter bar in use, the sender status
-# window): $(BUILD)/screenshots/*.png.
+# window, the journal window): $(BUILD)/screenshots/*.png.
 screenshots: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target OrvReceiver orvsend orvane3
 	bash tests/gui/screenshots.sh $(BUILD)

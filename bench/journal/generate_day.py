@@ -49,6 +49,8 @@ def main():
     events = []  # (second, order, text)
 
     def receive(t, alarm, status="Active", ack=True):
+        if t >= 86400:  # a return to normal after midnight belongs to the next day
+            return
         events.append((t, len(events), "%s %s %s" % (alarm[0], RECEIVED, log_text(status, alarm))))
         if ack:
             # Most within a minute or two, a tail of many minutes.

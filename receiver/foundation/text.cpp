@@ -164,4 +164,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool ContainsNoCase(std::string_view haystack, std::string_view upperNeedle) {
+  if (upperNeedle.empty()) return true;
+  if (upperNeedle.size() > haystack.size()) return false;
+  const std::size_t last = haystack.size() - upperNeedle.size();
+  for (std::size_t start = 0; start <= last; ++start) {
+    std::size_t k = 0;
+    while (k < upperNeedle.size() && UpperChar(haystack[start + k]) == upperNeedle[k]) ++k;
+    if (k == upperNeedle.size()) return true;
+  }
+  return false;
+}
+
 }  // namespace orv

@@ -29,4 +29,8 @@ std::string Trim(std::string_view text);
 // Case-insensitive comparison in the sense of UpperCase.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// Whether upperNeedle (given already in upper case) occurs in haystack
+// without regard to case, in the sense of UpperCase.
+bool ContainsNoCase(std::string_view haystack, std::string_view upperNeedle);
+
 }  // namespace orv

@@ -97,6 +97,42 @@ namespace orv {
   X(kSenderLate, 20025)                                                                  \
   X(kSenderLost, 20026)                                                                  \
   X(kSenderNotSupervised, 20027)                                                         \
+  X(kMenuJournal, 20100) /* the journal window */                                        \
+  X(kJournalTitle, 20101)                                                                \
+  X(kJournalFrom, 20102)                                                                 \
+  X(kJournalTo, 20103)                                                                   \
+  X(kJournalSearch, 20104)                                                               \
+  X(kJournalNewestFirst, 20105)                                                          \
+  X(kJournalExport, 20106)                                                               \
+  X(kJournalLinesTab, 20107)                                                             \
+  X(kJournalFiguresTab, 20108)                                                           \
+  X(kJournalColumnDate, 20109) /* list columns, in column order */                       \
+  X(kJournalColumnTime, 20110)                                                           \
+  X(kJournalColumnText, 20111)                                                           \
+  X(kJournalLineCount, 20112) /* %1 the number of lines */                               \
+  X(kJournalCapped, 20113)                                                               \
+  X(kJournalReading, 20114)                                                              \
+  X(kJournalExportFailed, 20115)                                                         \
+  X(kJournalNoFolder, 20116)                                                             \
+  X(kFigureColumnName, 20120) /* figures columns */                                      \
+  X(kFigureColumnValue, 20121)                                                           \
+  X(kFigureAlarms, 20122)                                                                \
+  X(kFigureLatest, 20123)                                                                \
+  X(kFigurePeak, 20124)                                                                  \
+  X(kFigureAverage, 20125)                                                               \
+  X(kFigureFlood, 20126)                                                                 \
+  X(kFigureTop, 20127)                                                                   \
+  X(kFigureChattering, 20128)                                                            \
+  X(kFigureStale, 20129)                                                                 \
+  X(kFigureAckMedian, 20130)                                                             \
+  X(kFigureAckP90, 20131)                                                                \
+  X(kFigureAcknowledged, 20132)                                                          \
+  X(kFigureNotAcknowledged, 20133)                                                       \
+  X(kFigureAckUnseen, 20134)                                                             \
+  X(kFigureListNow, 20135)                                                               \
+  X(kFigureStillActive, 20136)                                                           \
+  X(kFigurePerHour, 20137)                                                               \
+  X(kFigureNone, 20138)                                                                  \
   X(kSettingsNotWritten, 20500) /* log: the settings file could not be rewritten */      \
   X(kRepeated, 20501)           /* log: "<line> ... repeated N times" */                 \
   X(kRepeatedTimes, 20502)                                                               \

@@ -1,12 +1,16 @@
 #include "journal/alarm_rates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/catalogue.h"
 #include "foundation/datetime.h"
 #include "foundation/inifile.h"
 #include "foundation/numbers.h"
+#include "foundation/text.h"
 #include "foundation/text_ids.h"
 
 namespace orv {
@@ -53,6 +57,22 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 void JournalMarkers::AddCatalogue(const cTextCatalogue& texts) {
   AddOnce(received, texts.GetText(TextId::kAlarmReceived));
   AddOnce(acknowledged, texts.GetText(TextId::kAcknowledged));
+}
+
+void JournalMarkers::AddFolderCatalogues(const std::string& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != 16 || !EqualsNoCase(name.substr(0, 13), "Orvane_Texts.")) continue;
+    cTextCatalogue texts;
+    if (texts.LoadFile(it->path().string())) AddCatalogue(texts);
+  }
+}
+
+void JournalMarkers::AddDeliveredWordings() {
+  for (const char* text : {"alarm received:", "larm mottaget:"}) AddOnce(received, text);
+  for (const char* text : {"Acknowledged:", "Kvitterat:"}) AddOnce(acknowledged, text);
 }
 
 AlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini) {
@@ -124,6 +144,23 @@ std::string FormatJournalSeconds(JournalSeconds at) {
                 static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
                 static_cast<int>(second % 60));
   return buffer;
+}
+
+JournalSeconds JournalSecondsOf(DateTime at) {
+  const CivilTime t = CivilFromDateTime(at);
+  return JournalDate{t.year, t.month, t.day}.Serial() * kDaySeconds + t.hour * 3600 +
+         t.minute * 60 + t.second;
+}
+
+std::string FormatDuration(double seconds) {
+  const double rounded = std::round(seconds * 2.0) / 2.0;
+  const auto whole = static_cast<int64_t>(rounded);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
+                static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
+  std::string text = buffer;
+  if (rounded - static_cast<double>(whole) > 0.25) text += ".5";
+  return text;
 }
 
 double AlarmRateFigures::FloodShare() const {
@@ -283,6 +320,39 @@ AlarmRateFigures cAlarmRateCounter::Figures(JournalSeconds now, const JournalDat
     f.p90AckSeconds = static_cast<double>(durations[rank - 1]);
   }
   return f;
+}
+
+ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, JournalSeconds now,
+                                     const AlarmRateSettings& settings) {
+  ListedAlarmFigures figures;
+  std::map<std::pair<std::string, std::string>, std::vector<const ListedAlarm*>> byAlarm;
+  for (const ListedAlarm& alarm : alarms) {
+    ++figures.alarms;
+    if (!alarm.acknowledged) ++figures.notAcknowledged;
+    byAlarm[{alarm.sender, alarm.text}].push_back(&alarm);
+  }
+  const JournalSeconds staleAfter = static_cast<JournalSeconds>(settings.StaleHours) * 3600;
+  for (auto& [key, receptions] : byAlarm) {
+    std::stable_sort(
+        receptions.begin(), receptions.end(),
+        [](const ListedAlarm* a, const ListedAlarm* b) { return a->receivedAt < b->receivedAt; });
+    bool active = false;
+    JournalSeconds since = 0;
+    for (const ListedAlarm* r : receptions) {
+      if (r->state == ListedAlarm::State::kActive && !active) {
+        active = true;
+        since = r->receivedAt;
+      } else if (r->state == ListedAlarm::State::kInactive) {
+        active = false;
+      }
+    }
+    if (active && now - since > staleAfter) {
+      figures.stale.push_back({key.first, key.second, since, now, true});
+    }
+  }
+  std::stable_sort(figures.stale.begin(), figures.stale.end(),
+                   [](const StaleAlarm& a, const StaleAlarm& b) { return a.since < b.since; });
+  return figures;
 }
 
 }  // namespace orv

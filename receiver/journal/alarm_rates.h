@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/datetime.h"
 #include "journal/journal_reader.h"
 
 // The alarm load of a console as the alarm-management guides measure it,
@@ -26,6 +27,10 @@ struct JournalMarkers {
   std::vector<std::string> acknowledged;  // text 10039 of each language
   // Adds the catalogue's two texts, unless missing or already there.
   void AddCatalogue(const cTextCatalogue& texts);
+  // Adds the texts of every catalogue "Orvane_Texts.<nnn>" in folder.
+  void AddFolderCatalogues(const std::string& folder);
+  // Without any catalogue: the wordings the receiver is delivered with.
+  void AddDeliveredWordings();
   bool Empty() const { return received.empty() && acknowledged.empty(); }
 };
 
@@ -58,8 +63,13 @@ bool ParseAcknowledgementText(std::string_view text, const JournalMarkers& marke
 // time: day serial * 86400 + time of day.
 using JournalSeconds = int64_t;
 JournalSeconds SecondsOf(const cJournalLine& line);
+// The moment of a DateTime of the receiver's clock, to the nearest second.
+JournalSeconds JournalSecondsOf(DateTime at);
 // "YYYY-MM-DD HH:NN:SS".
 std::string FormatJournalSeconds(JournalSeconds at);
+// A duration in seconds as "HH:NN:SS" (hours may pass 99), a half second
+// kept as ".5".
+std::string FormatDuration(double seconds);
 
 inline constexpr int32_t kRatePeriodSeconds = 600;
 
@@ -137,5 +147,29 @@ class cAlarmRateCounter {
   std::vector<JournalSeconds> m_AckDurations;
   int64_t m_AcknowledgedUnseen = 0;
 };
+
+// The alarms the receiver holds now, as its alarm list shows them: what the
+// journal alone cannot tell (an alarm received before the range and still
+// active, an alarm not yet acknowledged).
+struct ListedAlarm {
+  enum class State { kInactive, kActive, kOther };  // kOther: acknowledged or a message
+  std::string sender;
+  std::string text;
+  State state = State::kOther;
+  bool acknowledged = false;
+  JournalSeconds receivedAt = 0;
+};
+
+struct ListedAlarmFigures {
+  int64_t alarms = 0;
+  int64_t notAcknowledged = 0;
+  // Alarms (sender and alarm text) whose receptions end with an Active one
+  // more than StaleHours before now, as in the journal: since is the Active
+  // reception not followed by an Inactive one; until is now. Oldest first.
+  std::vector<StaleAlarm> stale;
+};
+
+ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, JournalSeconds now,
+                                     const AlarmRateSettings& settings);
 
 }  // namespace orv

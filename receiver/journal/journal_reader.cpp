@@ -91,18 +91,6 @@ cJournalLine ParseJournalLine(const JournalDate& day, std::string_view line) {
   return parsed;
 }
 
-bool ContainsNoCase(std::string_view text, std::string_view upperFilter) {
-  if (upperFilter.empty()) return true;
-  if (upperFilter.size() > text.size()) return false;
-  const std::size_t last = text.size() - upperFilter.size();
-  for (std::size_t at = 0; at <= last; ++at) {
-    std::size_t i = 0;
-    while (i < upperFilter.size() && UpperChar(text[at + i]) == upperFilter[i]) ++i;
-    if (i == upperFilter.size()) return true;
-  }
-  return false;
-}
-
 bool ListJournalDays(const std::string& logFolder, const JournalDate& from, const JournalDate& to,
                      std::vector<std::pair<JournalDate, std::string>>& days) {
   days.clear();
@@ -130,6 +118,26 @@ bool ListJournalDays(const std::string& logFolder, const JournalDate& from, cons
   return true;
 }
 
+bool ReadJournalDay(const std::string& path, const JournalDate& date,
+                    const std::string& upperFilter,
+                    const std::function<void(const cJournalLine&)>& sink) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) return false;
+  const std::string_view all(content);
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = all.size();
+    const cJournalLine line = ParseJournalLine(date, all.substr(start, end - start));
+    if (ContainsNoCase(line.m_Text, upperFilter)) sink(line);
+    start = end;
+    if (start < all.size()) {
+      start += (all[start] == '\r' && start + 1 < all.size() && all[start + 1] == '\n') ? 2 : 1;
+    }
+  }
+  return true;
+}
+
 bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
                  const std::function<void(const cJournalLine&)>& sink) {
   std::vector<std::pair<JournalDate, std::string>> days;
@@ -137,22 +145,7 @@ bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
   std::string folder = logFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string filter = UpperCase(query.filter);
-  std::string content;
-  for (const auto& [date, name] : days) {
-    if (!ReadWholeFile(folder + name, content)) continue;
-    const std::string_view all(content);
-    std::size_t start = 0;
-    while (start < all.size()) {
-      std::size_t end = all.find_first_of("\r\n", start);
-      if (end == std::string_view::npos) end = all.size();
-      const cJournalLine line = ParseJournalLine(date, all.substr(start, end - start));
-      if (ContainsNoCase(line.m_Text, filter)) sink(line);
-      start = end;
-      if (start < all.size()) {
-        start += (all[start] == '\r' && start + 1 < all.size() && all[start + 1] == '\n') ? 2 : 1;
-      }
-    }
-  }
+  for (const auto& [date, name] : days) ReadJournalDay(folder + name, date, filter, sink);
   return true;
 }
 

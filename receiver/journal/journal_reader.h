@@ -66,12 +66,15 @@ bool ListJournalDays(const std::string& logFolder, const JournalDate& from, cons
 bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
                  const std::function<void(const cJournalLine&)>& sink);
 
+// The lines of one day file (path, holding the day date) that pass the
+// filter, given already in upper case (UpperCase), in file order. False when
+// the file cannot be read.
+bool ReadJournalDay(const std::string& path, const JournalDate& date,
+                    const std::string& upperFilter,
+                    const std::function<void(const cJournalLine&)>& sink);
+
 // The same, collected.
 bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
                  std::vector<cJournalLine>& lines);
-
-// Whether text contains filter without regard to Windows-1252 letter case;
-// filter is given already in upper case.
-bool ContainsNoCase(std::string_view text, std::string_view upperFilter);
 
 }  // namespace orv

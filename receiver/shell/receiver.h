@@ -127,6 +127,7 @@ class Receiver {
   const cDailyLog& Log() const { return m_Log; }
   const cCommandLine& CommandLine() const { return m_CommandLine; }
   const std::string& ProgramFolder() const { return m_ProgramFolder; }
+  const Clock& GetClock() const { return m_Ports.clock; }
   const cIniFile& Ini() const { return m_Ini; }
   const bool& StartUpFlag() const { return m_StartUp; }
   cWindowState RememberedWindowState() const { return m_RememberedState; }

@@ -25,18 +25,6 @@ bool cAlarmFilter::Narrows(const cAlarmFilter& wider) const {
   return m_UpperText.find(wider.m_UpperText) != std::string::npos;
 }
 
-bool ContainsNoCase(std::string_view haystack, std::string_view upperNeedle) {
-  if (upperNeedle.empty()) return true;
-  if (upperNeedle.size() > haystack.size()) return false;
-  const std::size_t last = haystack.size() - upperNeedle.size();
-  for (std::size_t start = 0; start <= last; ++start) {
-    std::size_t k = 0;
-    while (k < upperNeedle.size() && UpperChar(haystack[start + k]) == upperNeedle[k]) ++k;
-    if (k == upperNeedle.size()) return true;
-  }
-  return false;
-}
-
 bool cAlarmFilter::Matches(const cAlarmListRecord& record,
                            const std::vector<cAlarmListColumn>& columns) const {
   if (!record.m_Alarm) return false;

@@ -42,8 +42,4 @@ class cAlarmFilter {
   std::string m_UpperText;
 };
 
-// Whether upperNeedle (already upper-cased) occurs in haystack without
-// regard to case.
-bool ContainsNoCase(std::string_view haystack, std::string_view upperNeedle);
-
 }  // namespace orv

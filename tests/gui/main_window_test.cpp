@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +26,9 @@
 #include "foundation/datetime.h"
 #include "foundation/files.h"
 #include "foundation/inifile.h"
+#include "foundation/text.h"
 #include "qt_environment.h"
+#include "shell/qt/journal_window.h"
 #include "shell/qt/qt_platform.h"
 #include "shell/qt/twips.h"
 #include "shell/window_placement.h"
@@ -136,6 +142,49 @@ TEST_F(MainWindowTest, F1LogsTheStopAlsoWhenNothingPlays) {
   QTest::keyClick(window, Qt::Key_F1);
   EXPECT_EQ(count(), before + 1);
   EXPECT_FALSE(platform->GetReceiver().SoundActive());
+}
+
+TEST_F(MainWindowTest, TheViewMenuOpensTheJournalOfTodayAndTheListsFigures) {
+  ReceiveFire();
+  QMenu* view = nullptr;
+  for (QAction* action : window->menuBar()->actions()) {
+    if (action->text() == "View") view = action->menu();
+  }
+  ASSERT_NE(view, nullptr);
+  QAction* journal = nullptr;
+  for (QAction* action : view->actions()) {
+    if (action->text() == QString::fromUtf8("Journal\u2026")) journal = action;
+  }
+  ASSERT_NE(journal, nullptr);
+  journal->trigger();
+  cJournalWindow* opened = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* w = qobject_cast<cJournalWindow*>(widget)) opened = w;
+  }
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(opened->isVisible());
+  QElapsedTimer waited;
+  waited.start();
+  while (opened->Reading() && waited.elapsed() < 60000) QTest::qWait(20);
+  // Every line of today's log, newest first.
+  const auto* model = opened->List()->model();
+  const std::vector<std::string> log = LogTexts();
+  ASSERT_FALSE(log.empty());
+  ASSERT_EQ(model->rowCount(), static_cast<int>(log.size()));
+  EXPECT_EQ(model->index(0, 2).data().toString().toStdString(), ToUtf8(log.back()));
+  EXPECT_EQ(model->index(model->rowCount() - 1, 2).data().toString().toStdString(),
+            ToUtf8(log.front()));
+  // The fire alarm is in the list, not in the journal of the range.
+  const auto list = opened->Figures()->findItems("In the alarm list now", Qt::MatchExactly);
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list.front()->text(1), "1");
+  // The entry again brings the same window back, read anew.
+  journal->trigger();
+  int windows = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (qobject_cast<cJournalWindow*>(widget) != nullptr) ++windows;
+  }
+  EXPECT_EQ(windows, 1);
 }
 
 // Twips seldom make whole pixels; a close and a start keep the placement.

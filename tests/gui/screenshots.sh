@@ -3,7 +3,8 @@
 # and a notification area, sends it a few alarms of different categories,
 # and writes pictures of the screen and of its windows (main window with the
 # alarm list, stacked popups, the debug window, the filter bar in use, the
-# sender status window, the close question with the Swedish catalogue) as
+# sender status window, the journal window with its lines and its figures,
+# the close question with the Swedish catalogue) as
 # PNG files to BUILD/screenshots.
 #
 #   tests/gui/screenshots.sh BUILD_DIR
@@ -31,6 +32,9 @@ trap 'rm -rf "$FOLDER"; rm -f /dev/shm/"$ORVANE3_PREFIX"*' EXIT
 cp "$LIBRARY" "$FOLDER"/
 cp "$ROOT"/dist/Orvane_Texts.* "$FOLDER"/
 cp -r "$ROOT"/dist/sounds "$ROOT"/dist/Templates "$FOLDER"/
+# A day of made-up traffic in today's journal, for the journal window's
+# figures; the receiver adds its own lines.
+python3 "$ROOT/bench/journal/generate_day.py" "$FOLDER" "$(date +%Y%m%d)"
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 sed -e "s/^ViewPopupForm=.*/ViewPopupForm=1/" \
     -e "s/^ShowInTaskBar=.*/ShowInTaskBar=0/" \
@@ -83,9 +87,18 @@ capture '"Debug"' debug-window
 capture 'demo site)": (' popup
 # The popups as the window manager stacks them, with their frames.
 import -window root -crop 680x560+600+0 "$OUT/popups.png"
-# The View menu: the filter bar in use (Ctrl+F, a text, "Active only"),
-# then the sender status window (second entry of the second menu).
+xwininfo -root -tree > "$OUT/windows.txt"
+wmctrl -lG > "$OUT/managed-windows.txt" 2>/dev/null
+# Every alarm acknowledged and its popup closed (Shift+F9), so that no
+# popup covers the windows below and the journal has the acknowledgements.
 MAIN=\$(xdotool search --name -- '- Version ' | head -1)
+if [ -n "\$MAIN" ]; then
+  xdotool windowactivate --sync "\$MAIN" 2>/dev/null
+  xdotool key shift+F9
+  sleep 1
+fi
+# The View menu: the filter bar in use (Ctrl+F, a text), then the sender
+# status window (second entry of the second menu).
 if [ -n "\$MAIN" ]; then
   xdotool windowactivate --sync "\$MAIN" 2>/dev/null || xdotool windowfocus "\$MAIN"
   sleep 0.5
@@ -102,8 +115,22 @@ if [ -n "\$MAIN" ]; then
   sleep 1.5
   capture '"Sender status"' sender-status
 fi
-xwininfo -root -tree > "$OUT/windows.txt"
-wmctrl -lG > "$OUT/managed-windows.txt" 2>/dev/null
+# The journal window (View, Journal: Ctrl+J) with today's lines, then its
+# figures tab.
+if [ -n "\$MAIN" ]; then
+  xdotool windowactivate --sync "\$MAIN" 2>/dev/null
+  xdotool key ctrl+j
+  for i in \$(seq 1 100); do wmctrl -l | grep -q ' Journal\$' && break; sleep 0.1; done
+  sleep 2
+  JOURNAL=\$(wmctrl -l | grep ' Journal\$' | head -1 | awk '{print \$1}')
+  if [ -n "\$JOURNAL" ]; then
+    import -frame -window "\$JOURNAL" "$OUT/journal-lines.png"
+    # The second tab, a click on its label.
+    xdotool mousemove --window "\$JOURNAL" 100 52 click 1
+    sleep 1
+    import -frame -window "\$JOURNAL" "$OUT/journal-figures.png"
+  fi
+fi
 stop() {
   kill \$1 2>/dev/null
   for i in \$(seq 1 50); do kill -0 \$1 2>/dev/null || break; sleep 0.1; done

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -504,6 +505,119 @@ TEST(AlarmRates, FormatsMoments) {
   EXPECT_EQ(FormatJournalSeconds(At("2024-02-29 23:59:59")), "2024-02-29 23:59:59");
   EXPECT_EQ(FormatJournalSeconds(0), "1899-12-30 00:00:00");
   EXPECT_EQ(FormatJournalSeconds(-1), "1899-12-29 23:59:59");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(ListedAlarms, CountsWhatTheListHoldsNow) {
+  using State = ListedAlarm::State;
+  const JournalSeconds now = At("2024-05-08 12:00:00");
+  const JournalSeconds day1 = At("2024-05-06 08:00:00");
+  struct Case {
+    const char* name;
+    std::vector<ListedAlarm> alarms;
+    int64_t total, notAcknowledged;
+    std::vector<std::string> staleSince;  // sender/text@since of each stale alarm, oldest first
+  };
+  const Case cases[] = {
+      {"empty list", {}, 0, 0, {}},
+      {"active for more than 24 h, not acknowledged",
+       {{"AS1", "Pump", State::kActive, false, day1}},
+       1,
+       1,
+       {"AS1/Pump@2024-05-06 08:00:00"}},
+      {"exactly 24 h is not more than 24 h",
+       {{"AS1", "Pump", State::kActive, true, now - 24 * 3600}},
+       1,
+       0,
+       {}},
+      {"a later Inactive of the same alarm ends it",
+       {{"AS1", "Pump", State::kActive, true, day1},
+        {"AS1", "Pump", State::kInactive, false, day1 + 60}},
+       2,
+       1,
+       {}},
+      {"the Inactive of another sender does not",
+       {{"AS1", "Pump", State::kActive, true, day1},
+        {"AS2", "Pump", State::kInactive, true, day1 + 60}},
+       2,
+       0,
+       {"AS1/Pump@2024-05-06 08:00:00"}},
+      {"active again after an Inactive counts from the new Active, in any list order",
+       {{"AS1", "Pump", State::kActive, true, day1 + 7200},
+        {"AS1", "Pump", State::kInactive, true, day1 + 60},
+        {"AS1", "Pump", State::kActive, true, day1},
+        {"AS1", "Pump", State::kActive, true, day1 + 9000}},
+       4,
+       0,
+       {"AS1/Pump@2024-05-06 10:00:00"}},
+      {"acknowledged and messages neither start nor end it; oldest first",
+       {{"AS2", "Door", State::kActive, false, day1 + 3600},
+        {"AS2", "Door", State::kOther, false, day1 + 7200},
+        {"AS1", "Fan", State::kActive, false, day1},
+        {"AS3", "Note", State::kOther, false, day1}},
+       4,
+       4,
+       {"AS1/Fan@2024-05-06 08:00:00", "AS2/Door@2024-05-06 09:00:00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ListedAlarmFigures f = CountListedAlarms(c.alarms, now, AlarmRateSettings{});
+    EXPECT_EQ(f.alarms, c.total);
+    EXPECT_EQ(f.notAcknowledged, c.notAcknowledged);
+    std::vector<std::string> stale;
+    for (const StaleAlarm& a : f.stale) {
+      stale.push_back(a.sender + "/" + a.text + "@" + FormatJournalSeconds(a.since));
+      EXPECT_EQ(a.until, now);
+      EXPECT_TRUE(a.stillActive);
+    }
+    EXPECT_EQ(stale, c.staleSince);
+  }
+  // The threshold is the setting's.
+  AlarmRateSettings oneHour;
+  oneHour.StaleHours = 1;
+  EXPECT_EQ(CountListedAlarms({{"AS1", "Pump", State::kActive, false, now - 3601}}, now, oneHour)
+                .stale.size(),
+            1u);
+}
+
+TEST(JournalMarkersOfAFolder, EveryCatalogueBesideTheJournal) {
+  test::TempFolder dir;
+  dir.Write("Orvane_Texts.044", "10030=alarm received:\r\n10039=Acknowledged:\r\n");
+  dir.Write("orvane_texts.046", "10030=larm mottaget:\r\n10039=Kvitterat:\r\n");
+  dir.Write("Orvane_Texts.044.bak", "10030=old\r\n");
+  dir.Write("Orvane_Texts.049", "10039=Acknowledged:\r\n");
+  JournalMarkers markers;
+  markers.AddFolderCatalogues(dir.Path());
+  std::sort(markers.received.begin(), markers.received.end());
+  std::sort(markers.acknowledged.begin(), markers.acknowledged.end());
+  EXPECT_EQ(markers.received, (std::vector<std::string>{"alarm received:", "larm mottaget:"}));
+  EXPECT_EQ(markers.acknowledged, (std::vector<std::string>{"Acknowledged:", "Kvitterat:"}));
+
+  JournalMarkers none;
+  none.AddFolderCatalogues(dir.File("missing"));
+  EXPECT_TRUE(none.Empty());
+  none.AddDeliveredWordings();
+  none.AddDeliveredWordings();
+  EXPECT_EQ(none.received, (std::vector<std::string>{"alarm received:", "larm mottaget:"}));
+  EXPECT_EQ(none.acknowledged, (std::vector<std::string>{"Acknowledged:", "Kvitterat:"}));
+}
+
+TEST(JournalMoments, FromTheReceiversClockAndAsDurations) {
+  EXPECT_EQ(FormatJournalSeconds(JournalSecondsOf(DateTimeFromCivil({2024, 5, 6, 14, 2, 11}))),
+            "2024-05-06 14:02:11");
+  EXPECT_EQ(JournalSecondsOf(DateTimeFromCivil({2024, 5, 6, 0, 0, 0})), At("2024-05-06 00:00:00"));
+  struct Case {
+    double seconds;
+    const char* text;
+  };
+  const Case cases[] = {{0, "00:00:00"},    {59.2, "00:00:59"},          {59.5, "00:00:59.5"},
+                        {3661, "01:01:01"}, {100 * 3600.0, "100:00:00"}, {89.74, "00:01:29.5"}};
+  for (const Case& c : cases) EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
 }
 
 }  // namespace

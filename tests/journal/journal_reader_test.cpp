@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text.h"
 #include "support/temp_folder.h"
 
 namespace orv {

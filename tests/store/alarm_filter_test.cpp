@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text.h"
+
 namespace orv {
 namespace {
 

@@ -16,6 +16,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "journal/alarm_rates.h"
+#include "journal/journal_csv.h"
 #include "journal/journal_reader.h"
 #include "shell/program_folder.h"
 #include "stats_text.h"
@@ -126,22 +127,7 @@ std::string ParentFolder(const std::string& folder) {
   return parent + "/";
 }
 
-void AddCatalogues(const std::string& programFolder, orv::JournalMarkers& markers) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(programFolder, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != 16 || !orv::EqualsNoCase(name.substr(0, 13), "Orvane_Texts.")) continue;
-    orv::cTextCatalogue texts;
-    if (texts.LoadFile(it->path().string())) markers.AddCatalogue(texts);
-  }
-}
-
-orv::JournalSeconds Now() {
-  const orv::CivilTime t = orv::CivilFromDateTime(orv::SystemClock().Now());
-  return orv::JournalDate{t.year, t.month, t.day}.Serial() * 86400 + t.hour * 3600 + t.minute * 60 +
-         t.second;
-}
+orv::JournalSeconds Now() { return orv::JournalSecondsOf(orv::SystemClock().Now()); }
 
 class Output {
  public:
@@ -158,16 +144,6 @@ class Output {
  private:
   bool m_Failed = false;
 };
-
-std::string CsvField(const std::string& utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
-  std::string quoted = "\"";
-  for (const char c : utf8) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 }  // namespace
 
@@ -205,13 +181,9 @@ int main(int argc, char** argv) {
 
   if (options.stats) {
     orv::JournalMarkers markers;
-    AddCatalogues(programFolder, markers);
-    if (markers.Empty()) AddCatalogues(defaultProgramFolder, markers);
-    if (markers.Empty()) {
-      // Without any catalogue, the wordings the receiver is delivered with.
-      markers.received = {"alarm received:", "larm mottaget:"};
-      markers.acknowledged = {"Acknowledged:", "Kvitterat:"};
-    }
+    markers.AddFolderCatalogues(programFolder);
+    if (markers.Empty()) markers.AddFolderCatalogues(defaultProgramFolder);
+    if (markers.Empty()) markers.AddDeliveredWordings();
     const orv::AlarmRateSettings settings =
         orv::ReadAlarmRateSettings(orv::cIniFile(orv::SettingsFilePath(programFolder)));
     orv::cAlarmRateCounter counter(markers, settings);
@@ -229,16 +201,15 @@ int main(int argc, char** argv) {
                                           label(options.hasFrom, options.from, true),
                                           label(options.hasTo, options.to, false)));
   } else {
-    if (options.csv) out.Write("date,time,text\r\n");
+    if (options.csv) out.Write(orv::kJournalCsvHeader);
     std::string record;
     orv::ReadJournal(logFolder, query, [&](const orv::cJournalLine& line) {
-      const std::string date = orv::FormatJournalDate(line.m_Date);
-      const std::string text = orv::ToUtf8(line.m_Text);
       if (options.csv) {
-        record = date + "," + line.TimeText() + "," + CsvField(text) + "\r\n";
+        record = orv::JournalCsvRecord(line);
       } else {
-        record =
-            date + " " + (line.m_HasTime ? line.TimeText() + " " : std::string()) + text + "\n";
+        record = orv::FormatJournalDate(line.m_Date) + " " +
+                 (line.m_HasTime ? line.TimeText() + " " : std::string()) +
+                 orv::ToUtf8(line.m_Text) + "\n";
       }
       out.Write(record);
     });

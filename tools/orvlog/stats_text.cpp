@@ -26,16 +26,6 @@ std::string AlarmName(const std::string& sender, const std::string& text) {
 
 }  // namespace
 
-std::string FormatDuration(double seconds) {
-  const double rounded = std::round(seconds * 2.0) / 2.0;
-  const auto whole = static_cast<int64_t>(rounded);
-  std::string text =
-      Printf("%02lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
-             static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
-  if (rounded - static_cast<double>(whole) > 0.25) text += ".5";
-  return text;
-}
-
 std::string FormatAlarmRateFigures(const AlarmRateFigures& f, const AlarmRateSettings& settings,
                                    const std::string& from, const std::string& to) {
   std::string out;

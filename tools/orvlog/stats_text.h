@@ -12,8 +12,4 @@ std::string FormatAlarmRateFigures(const AlarmRateFigures& figures,
                                    const AlarmRateSettings& settings, const std::string& from,
                                    const std::string& to);
 
-// A duration in seconds as "HH:NN:SS" (hours may pass 99), a half second
-// kept as ".5".
-std::string FormatDuration(double seconds);
-
 }  // namespace orv

@@ -13,13 +13,17 @@
 #include <QWindow>
 
 #include "foundation/catalogue.h"
+#include "foundation/clock.h"
 #include "foundation/settings.h"
+#include "foundation/text_ids.h"
+#include "journal/alarm_rates.h"
 #include "shell/debug_trace.h"
 #include "shell/qt/about_window.h"
 #include "shell/qt/alarm_filter_bar.h"
 #include "shell/qt/alarm_list_widget.h"
 #include "shell/qt/artwork.h"
 #include "shell/qt/debug_window.h"
+#include "shell/qt/journal_window.h"
 #include "shell/qt/qt_text.h"
 #include "shell/qt/sender_status_window.h"
 #include "shell/qt/twips.h"
@@ -89,6 +93,7 @@ void cMainWindow::Detach() {
   delete m_DebugWindow;
   delete m_AboutWindow;
   delete m_SenderStatusWindow;
+  delete m_JournalWindow;
   m_Receiver = nullptr;
 }
 
@@ -148,6 +153,7 @@ void cMainWindow::BuildViewMenu() {
   });
   m_MenuSenderStatus = m_MenuView->addAction(QStringLiteral("Sender status"));
   connect(m_MenuSenderStatus, &QAction::triggered, this, [this] { ShowSenderStatus(); });
+  AddJournalAction(m_MenuView);
 }
 
 void cMainWindow::ApplyViewTexts() {
@@ -157,6 +163,7 @@ void cMainWindow::ApplyViewTexts() {
   m_MenuFilter->setText(CatalogueText(texts, TextId::kMenuFilter, m_MenuFilter->text()));
   m_MenuSenderStatus->setText(
       CatalogueText(texts, TextId::kMenuSenderStatus, m_MenuSenderStatus->text()));
+  m_MenuJournal->setText(CatalogueText(texts, TextId::kMenuJournal, m_MenuJournal->text()));
   if (m_FilterBar) m_FilterBar->SetTexts(texts);
 }
 
@@ -171,6 +178,55 @@ void cMainWindow::ShowSenderStatus() {
   m_SenderStatusWindow->show();
   m_SenderStatusWindow->raise();
   m_SenderStatusWindow->activateWindow();
+}
+
+void cMainWindow::AddJournalAction(QMenu* menu) {
+  m_MenuJournal = menu->addAction(QStringLiteral("Journal\u2026"));
+  m_MenuJournal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+  connect(m_MenuJournal, &QAction::triggered, this, [this] { ShowJournal(); });
+}
+
+void cMainWindow::ShowJournal() {
+  if (m_Receiver == nullptr) return;
+  if (m_JournalWindow) {
+    m_JournalWindow->Refresh();
+  } else {
+    const Receiver& receiver = *m_Receiver;
+    cJournalSources sources;
+    sources.logFolder = receiver.ProgramFolder() + "LogFiles/";
+    // Lines in the language in use, and in every other one delivered (the
+    // language may have changed within the range).
+    sources.markers.AddCatalogue(receiver.Texts());
+    sources.markers.AddFolderCatalogues(receiver.ProgramFolder());
+    if (sources.markers.Empty()) sources.markers.AddDeliveredWordings();
+    sources.settings = ReadAlarmRateSettings(receiver.Ini());
+    sources.now = [this] {
+      return m_Receiver != nullptr ? JournalSecondsOf(m_Receiver->GetClock().Now()) : 0;
+    };
+    sources.listedAlarms = [this] {
+      std::vector<ListedAlarm> alarms;
+      if (m_Receiver == nullptr) return alarms;
+      const cAlarmList& list = m_Receiver->List();
+      for (int row = 0; row < list.RowCount(); ++row) {
+        const cAlarmListRecord* record = list.RecordAt(row);
+        if (record == nullptr || !record->m_Alarm) continue;
+        const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
+        const int16_t status = alarm.m_Alarm.m_Status;
+        alarms.push_back({alarm.m_Sender, alarm.m_Alarm.GetCondition(0),
+                          status == kStatusActive     ? ListedAlarm::State::kActive
+                          : status == kStatusInactive ? ListedAlarm::State::kInactive
+                                                      : ListedAlarm::State::kOther,
+                          alarm.m_Observed != 0, JournalSecondsOf(alarm.m_CreatedTime)});
+      }
+      return alarms;
+    };
+    // A window of its own beside the main window; Detach deletes it.
+    m_JournalWindow = new cJournalWindow(receiver.Texts(), std::move(sources));
+    m_JournalWindow->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_JournalWindow->show();
+  m_JournalWindow->raise();
+  m_JournalWindow->activateWindow();
 }
 
 void cMainWindow::ArmShortcuts() {

@@ -24,6 +24,7 @@ class cAlarmFilterBar;
 class cAlarmListWidget;
 class cDebugTrace;
 class cDebugWindow;
+class cJournalWindow;
 
 // Orvane_Receiver_Main: the receiver's one permanent window. It hosts the
 // timers and menu, forwards their events and its own to the receiver it is
@@ -100,6 +101,10 @@ class cMainWindow final : public QMainWindow,
   void BuildViewMenu();
   void ApplyViewTexts();
   void ShowSenderStatus();
+  // The journal's entry of the View menu, and the window it opens (once;
+  // opened again it reads the journal anew).
+  void AddJournalAction(QMenu* menu);
+  void ShowJournal();
   // Enables the File menu's shortcut entries (after loading and whenever
   // the menu closes); the stop-light entry only exists with a light.
   void ArmShortcuts();
@@ -116,6 +121,7 @@ class cMainWindow final : public QMainWindow,
   QPointer<cAboutWindow> m_AboutWindow;
   cAlarmFilterBar* m_FilterBar = nullptr;
   QPointer<cSenderStatusWindow> m_SenderStatusWindow;
+  QPointer<cJournalWindow> m_JournalWindow;
 
   QTimer m_TimerConnect;
   QTimer m_TimerKeepAlive;
@@ -134,6 +140,7 @@ class cMainWindow final : public QMainWindow,
   QMenu* m_MenuView = nullptr;
   QAction* m_MenuFilter = nullptr;
   QAction* m_MenuSenderStatus = nullptr;
+  QAction* m_MenuJournal = nullptr;
   QMenu* m_MenuSimulate = nullptr;
   QAction* m_MenuSimAlarm = nullptr;
 
