@@ -1,5 +1,7 @@
 #include "reception/receive_buffer.h"
 
+#include <algorithm>
+
 namespace orv {
 
 void cReceiveBuffer::Append(std::string_view bytes) {
@@ -7,6 +9,7 @@ void cReceiveBuffer::Append(std::string_view bytes) {
   // that a burst of many lines costs linear time.
   if (m_Pos > 0) {
     m_Bytes.erase(0, m_Pos);
+    m_Scanned = m_Scanned > m_Pos ? m_Scanned - m_Pos : 0;
     m_Pos = 0;
   }
   m_Bytes.reserve(m_Bytes.size() + bytes.size());
@@ -16,23 +19,25 @@ void cReceiveBuffer::Append(std::string_view bytes) {
 }
 
 cReceiveBuffer::Result cReceiveBuffer::NextLine(std::string& line) {
-  const std::size_t lf = m_Bytes.find('\n', m_Pos);
+  const std::size_t lf = m_Bytes.find('\n', std::max(m_Pos, m_Scanned));
   const std::size_t end = lf == std::string::npos ? m_Bytes.size() : lf;
   if (end - m_Pos > kMaxLineLength) {
     Clear();
     return Result::Overflow;
   }
   if (lf == std::string::npos) {
+    m_Scanned = m_Bytes.size();
     if (m_Pos == m_Bytes.size()) Clear();
     return Result::NoLine;
   }
   line.assign(m_Bytes, m_Pos, lf - m_Pos);
   m_Pos = lf + 1;
+  m_Scanned = m_Pos;
   return Result::Line;
 }
 
 bool cReceiveBuffer::HasLine() const {
-  const std::size_t lf = m_Bytes.find('\n', m_Pos);
+  const std::size_t lf = m_Bytes.find('\n', std::max(m_Pos, m_Scanned));
   const std::size_t end = lf == std::string::npos ? m_Bytes.size() : lf;
   return lf != std::string::npos || end - m_Pos > kMaxLineLength;
 }
@@ -40,6 +45,7 @@ bool cReceiveBuffer::HasLine() const {
 void cReceiveBuffer::Clear() {
   m_Bytes.clear();
   m_Pos = 0;
+  m_Scanned = 0;
 }
 
 }  // namespace orv

@@ -36,6 +36,9 @@ class cReceiveBuffer {
  private:
   std::string m_Bytes;
   std::size_t m_Pos = 0;  // start of the first line not yet taken
+  // Up to here the bytes after m_Pos hold no LF: a long line that arrives
+  // in many small pieces is searched once, not once per piece.
+  std::size_t m_Scanned = 0;
 };
 
 }  // namespace orv

@@ -119,5 +119,28 @@ TEST(ReceiveBuffer, LineAtTheCapIsKeptOneBeyondOverflows) {
   }
 }
 
+// Lines that arrive a byte at a time, after lines already taken, come out
+// whole and in order, and the cap still counts from the line's start.
+TEST(ReceiveBuffer, PiecesOfOneByteAfterTakenLines) {
+  const std::string text = "first\r\nsecond line\nthird\n";
+  std::vector<std::string> pieces;
+  for (char c : text) pieces.emplace_back(1, c);
+  cReceiveBuffer buffer;
+  EXPECT_EQ(Feed(buffer, pieces), (std::vector<std::string>{"first", "second line", "third"}));
+  EXPECT_TRUE(buffer.Empty());
+
+  bool overflow = false;
+  Feed(buffer, {"short\nlo"}, &overflow);
+  std::vector<std::string> rest(cReceiveBuffer::kMaxLineLength - 2, "x");
+  rest.emplace_back("\n");
+  const auto lines = Feed(buffer, rest, &overflow);
+  EXPECT_FALSE(overflow);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), cReceiveBuffer::kMaxLineLength);
+
+  Feed(buffer, std::vector<std::string>(cReceiveBuffer::kMaxLineLength + 1, "y"), &overflow);
+  EXPECT_TRUE(overflow);
+}
+
 }  // namespace
 }  // namespace orv
