@@ -18,15 +18,15 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  ByteReader in(bytes);
+  cByteReader in(bytes);
   cOrvaneRecieverAlarm alarm;
   alarm.ReadFromDisk(in);
   alarm.SysLogText();
   alarm.m_Alarm.ViewEventIdAsHex();
 
-  ByteWriter out;
+  cByteWriter out;
   alarm.WriteToDisk(out);
-  ByteReader again(out.Bytes());
+  cByteReader again(out.Bytes());
   cOrvaneRecieverAlarm copy;
   copy.ReadFromDisk(again);
   if (!again.AtEnd()) std::abort();

@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size % 64 != 0) return 0;
   const std::string folder = FuzzFolder();
   WriteFuzzFile(folder + "Orvane_Texts.044", content);
-  LocaleNames locale;
+  cLocaleNames locale;
   locale.englishLanguage = "ENGLISH";
-  const LanguageList list = ListLanguages(folder, locale);
+  const cLanguageList list = ListLanguages(folder, locale);
   if (list.choices.size() > 1 || list.preselected >= static_cast<int>(list.choices.size()))
     std::abort();
   return 0;

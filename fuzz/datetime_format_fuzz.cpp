@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&value, data, sizeof value);
   const std::string pattern(reinterpret_cast<const char*>(data + sizeof value),
                             size - sizeof value);
-  NamedFormats named;
+  cNamedFormats named;
   named.shortDate = "DD.MM.YYYY";
   named.longTime = "HH:NN";
   const std::string text = FormatDateTime(value, pattern, named);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // -657434 is 0100-01-01, 2958465 is 9999-12-31.
   if (std::isfinite(value) && value >= -657434.0 && value < 2958466.0) {
-    const CivilTime c = CivilFromDateTime(value);
+    const cCivilTime c = CivilFromDateTime(value);
     int y, mo, d, h, mi, s;
     const std::string all = FormatDateTime(value, "YYYY-MM-DD HH:NN:SS");
     if (std::sscanf(all.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) std::abort();

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer.Append(std::string_view(arrived).substr(at, piece));
     for (;;) {
       const cReceiveBuffer::Result r = buffer.NextLine(line);
-      if (r == cReceiveBuffer::Result::NoLine) break;
-      if (r == cReceiveBuffer::Result::Overflow) {
+      if (r == cReceiveBuffer::Result::kNoLine) break;
+      if (r == cReceiveBuffer::Result::kOverflow) {
         overflow = true;
         if (!buffer.Empty()) std::abort();
         break;

@@ -13,7 +13,7 @@ using namespace orv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name(reinterpret_cast<const char*>(data), size);
-  const CivilTime today{2024, 7, 1, 9, 30, 15};
+  const cCivilTime today{2024, 7, 1, 9, 30, 15};
   const std::optional<int> age = LogFileAge(name, today);
   if (age) {
     for (size_t i = 0; i < 8; ++i) {

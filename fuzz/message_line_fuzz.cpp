@@ -15,7 +15,7 @@ using namespace orv;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
   const DateTime now = DateTimeFromCivil({2024, 7, 1, 9, 30, 15});
-  const DecodedMessage m = DecodeMessage(line);
+  const cDecodedMessage m = DecodeMessage(line);
   IsReplyLine(line);
   cOrvaneRecieverAlarm alarm(now);
   if (FillReceivedAlarmFromMessage(m, now, alarm)) {
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (m.accepted) {
     const std::string again = ComposeMessage(m.sender, m.field1.substr(0, 2), m.field1.substr(2));
-    const DecodedMessage back = DecodeMessage(again);
+    const cDecodedMessage back = DecodeMessage(again);
     if (!back.accepted || back.sender != m.sender || back.field1 != m.field1 || back.text != m.text)
       std::abort();
   }

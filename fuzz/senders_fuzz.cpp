@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const StillClock clock;
   static const cTextCatalogue texts;
   // No program folder: log lines are lost, as on a missing folder.
-  static const cDailyLog log("/nonexistent-orv-fuzz/", clock, texts);
+  static cDailyLog log("/nonexistent-orv-fuzz/", clock, texts);
   const cIniFile ini = cIniFile::InMemory(std::string(reinterpret_cast<const char*>(data), size));
   cSenderSupervision senders(clock, log, texts, nullptr, nullptr);
   int warnings = 0;

@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
   for (const std::string& name : orv::ListFiles(folder, "A???????.alm")) {
     std::string bytes;
     if (!orv::ReadWholeFile(folder + name, bytes)) continue;
-    orv::ByteReader in(bytes);
+    orv::cByteReader in(bytes);
     orv::cOrvaneRecieverAlarm alarm;
     alarm.ReadFromDisk(in);
     std::printf("%s\t%s\n", alarm.m_Sender.c_str(), alarm.m_Alarm.GetCondition(0).c_str());

@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 const char kText[] = "12:34:56 Alarm Pump station 4 - High level - Active - confirmed by operator";
 
-enum class Op { SysLogSet, SysLogGet, CommandSet, CommandGet, Watchdog };
+enum class Op { kSysLogSet, kSysLogGet, kCommandSet, kCommandGet, kWatchdog };
 
 void RunOps(Op op, long n) {
   char buffer[4096];
@@ -30,19 +30,19 @@ void RunOps(Op op, long n) {
   for (long i = 0; i < n; ++i) {
     int32_t length = sizeof buffer;
     switch (op) {
-      case Op::SysLogSet:
+      case Op::kSysLogSet:
         SetSysLogEntry("", kText);
         break;
-      case Op::SysLogGet:
+      case Op::kSysLogGet:
         if (GetSysLogEntry(&cursor, buffer, &length) == 0) cursor = -1;
         break;
-      case Op::CommandSet:
+      case Op::kCommandSet:
         SetCommandEntry(kText, 1);
         break;
-      case Op::CommandGet:
+      case Op::kCommandGet:
         if (GetCommandEntry(&cursor, buffer, &length, 1) == 0) cursor = -1;
         break;
-      case Op::Watchdog:
+      case Op::kWatchdog:
         IncreaseWatchdog();
         break;
     }
@@ -103,19 +103,19 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   // No export allocates: the heap must not grow over a million calls.
   struct mallinfo2 before = mallinfo2();
-  OneProcess("syslog set, 1 process", Op::SysLogSet, n);
-  OneProcess("syslog get, 1 process", Op::SysLogGet, n);
-  OneProcess("command set, 1 process", Op::CommandSet, n);
-  OneProcess("command get, 1 process", Op::CommandGet, n);
-  OneProcess("watchdog increase, 1 process", Op::Watchdog, n);
+  OneProcess("syslog set, 1 process", Op::kSysLogSet, n);
+  OneProcess("syslog get, 1 process", Op::kSysLogGet, n);
+  OneProcess("command set, 1 process", Op::kCommandSet, n);
+  OneProcess("command get, 1 process", Op::kCommandGet, n);
+  OneProcess("watchdog increase, 1 process", Op::kWatchdog, n);
   struct mallinfo2 after = mallinfo2();
   std::printf("%-36s %12zu bytes\n", "heap growth over all of the above",
               after.uordblks - before.uordblks);
 
-  TwoProcesses("syslog set, 2 processes", Op::SysLogSet, Op::SysLogSet, n / 2);
-  TwoProcesses("syslog set + get, 2 processes", Op::SysLogSet, Op::SysLogGet, n / 2);
-  TwoProcesses("command set, 2 processes", Op::CommandSet, Op::CommandSet, n / 2);
-  TwoProcesses("command set + get, 2 processes", Op::CommandSet, Op::CommandGet, n / 2);
+  TwoProcesses("syslog set, 2 processes", Op::kSysLogSet, Op::kSysLogSet, n / 2);
+  TwoProcesses("syslog set + get, 2 processes", Op::kSysLogSet, Op::kSysLogGet, n / 2);
+  TwoProcesses("command set, 2 processes", Op::kCommandSet, Op::kCommandSet, n / 2);
+  TwoProcesses("command set + get, 2 processes", Op::kCommandSet, Op::kCommandGet, n / 2);
 
   // With the log file: every set also opens, appends to and closes it.
   char path[] = "/tmp/orvbench-XXXXXX";

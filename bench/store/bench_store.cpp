@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < n; ++i) {
     cOrvaneRecieverAlarm alarm = MakeAlarm(clock.m_Now - (n - i) / 1440.0 / 60.0, i);
     alarm.m_FileId = ids[static_cast<size_t>(i)];
-    ByteWriter out;
+    cByteWriter out;
     alarm.WriteToDisk(out);
     WriteFile(home + "Alarms/" + cAlarmStore::FileName(alarm.m_FileId), out.Bytes());
   }

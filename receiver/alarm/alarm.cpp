@@ -45,7 +45,7 @@ std::string cAlarm::ViewEventIdAsHex() const {
   return padded.substr(padded.size() - 4);
 }
 
-void cAlarm::WriteToDisk(ByteWriter& out) const {
+void cAlarm::WriteToDisk(cByteWriter& out) const {
   out.PutDouble(m_TimeStampFromSCADA);
   out.PutDouble(m_TimeStampFromPC);
   out.PutInt32(m_EventId);
@@ -61,7 +61,7 @@ void cAlarm::WriteToDisk(ByteWriter& out) const {
   out.PutZeros(kAlarmReservedBytes);
 }
 
-void cAlarm::ReadFromDisk(ByteReader& in) {
+void cAlarm::ReadFromDisk(cByteReader& in) {
   m_TimeStampFromSCADA = in.GetDouble();
   m_TimeStampFromPC = in.GetDouble();
   m_EventId = in.GetInt32();

@@ -58,8 +58,8 @@ class cAlarm {
 
   // The alarm block, appended at the writer's end / read at the reader's
   // position. A block that ends early leaves zeros and empty texts.
-  void WriteToDisk(ByteWriter& out) const;
-  void ReadFromDisk(ByteReader& in);
+  void WriteToDisk(cByteWriter& out) const;
+  void ReadFromDisk(cByteReader& in);
 
   void ClearReceiverState();
   int16_t GetReceiverState(int16_t offset) const;

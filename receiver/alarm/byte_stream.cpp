@@ -15,17 +15,17 @@ void PutLittleEndian(std::string& out, U v) {
 
 }  // namespace
 
-void ByteWriter::PutInt16(int16_t v) { PutLittleEndian(m_Bytes, static_cast<uint16_t>(v)); }
+void cByteWriter::PutInt16(int16_t v) { PutLittleEndian(m_Bytes, static_cast<uint16_t>(v)); }
 
-void ByteWriter::PutInt32(int32_t v) { PutLittleEndian(m_Bytes, static_cast<uint32_t>(v)); }
+void cByteWriter::PutInt32(int32_t v) { PutLittleEndian(m_Bytes, static_cast<uint32_t>(v)); }
 
-void ByteWriter::PutDouble(double v) {
+void cByteWriter::PutDouble(double v) {
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   PutLittleEndian(m_Bytes, bits);
 }
 
-void ByteWriter::PutText(std::string_view text) {
+void cByteWriter::PutText(std::string_view text) {
   // Cut rather than let the count wrap: a wrapped count would make every
   // field after this one unreadable.
   if (text.size() > kMaxTextLength) text = text.substr(0, kMaxTextLength);
@@ -33,10 +33,10 @@ void ByteWriter::PutText(std::string_view text) {
   m_Bytes.append(text);
 }
 
-void ByteWriter::PutZeros(std::size_t count) { m_Bytes.append(count, '\0'); }
+void cByteWriter::PutZeros(std::size_t count) { m_Bytes.append(count, '\0'); }
 
 template <typename U>
-U ByteReader::GetLittleEndian() {
+U cByteReader::GetLittleEndian() {
   if (m_Bytes.size() - m_Pos < sizeof(U) || m_Pos > m_Bytes.size()) {
     m_Pos = m_Bytes.size();
     return 0;
@@ -50,18 +50,18 @@ U ByteReader::GetLittleEndian() {
   return v;
 }
 
-int16_t ByteReader::GetInt16() { return static_cast<int16_t>(GetLittleEndian<uint16_t>()); }
+int16_t cByteReader::GetInt16() { return static_cast<int16_t>(GetLittleEndian<uint16_t>()); }
 
-int32_t ByteReader::GetInt32() { return static_cast<int32_t>(GetLittleEndian<uint32_t>()); }
+int32_t cByteReader::GetInt32() { return static_cast<int32_t>(GetLittleEndian<uint32_t>()); }
 
-double ByteReader::GetDouble() {
+double cByteReader::GetDouble() {
   const uint64_t bits = GetLittleEndian<uint64_t>();
   double v = 0.0;
   std::memcpy(&v, &bits, sizeof v);
   return v;
 }
 
-std::string ByteReader::GetText() {
+std::string cByteReader::GetText() {
   const std::size_t count = GetLittleEndian<uint16_t>();
   // A count that runs past the end is damage: the text reads as empty and
   // every later field as zero or empty.
@@ -74,7 +74,7 @@ std::string ByteReader::GetText() {
   return text;
 }
 
-void ByteReader::Skip(std::size_t count) {
+void cByteReader::Skip(std::size_t count) {
   m_Pos = count > m_Bytes.size() - m_Pos ? m_Bytes.size() : m_Pos + count;
 }
 

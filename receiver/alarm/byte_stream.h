@@ -13,7 +13,7 @@ namespace orv {
 // reads the count as a signed 16-bit number.
 inline constexpr std::size_t kMaxTextLength = 32767;
 
-class ByteWriter {
+class cByteWriter {
  public:
   void PutInt16(int16_t v);
   void PutInt32(int32_t v);
@@ -28,12 +28,12 @@ class ByteWriter {
 };
 
 // Reads never run past the end: a field beyond it reads as zero or empty.
-class ByteReader {
+class cByteReader {
  public:
   // The reader only looks at the bytes: they must outlive it, so a
   // temporary string is refused at compile time.
-  explicit ByteReader(std::string_view bytes) : m_Bytes(bytes) {}
-  explicit ByteReader(std::string&&) = delete;
+  explicit cByteReader(std::string_view bytes) : m_Bytes(bytes) {}
+  explicit cByteReader(std::string&&) = delete;
   int16_t GetInt16();
   int32_t GetInt32();
   double GetDouble();

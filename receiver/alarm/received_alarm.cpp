@@ -11,7 +11,7 @@ constexpr std::size_t kReceiverReservedBytes = 40;
 
 cOrvaneRecieverAlarm::cOrvaneRecieverAlarm(DateTime now) : m_Alarm(now), m_CreatedTime(now) {}
 
-void cOrvaneRecieverAlarm::WriteToDisk(ByteWriter& out) const {
+void cOrvaneRecieverAlarm::WriteToDisk(cByteWriter& out) const {
   m_Alarm.WriteToDisk(out);
   out.PutText(m_Sender);
   out.PutInt16(m_Observed);
@@ -21,7 +21,7 @@ void cOrvaneRecieverAlarm::WriteToDisk(ByteWriter& out) const {
   out.PutZeros(kReceiverReservedBytes);
 }
 
-void cOrvaneRecieverAlarm::ReadFromDisk(ByteReader& in) {
+void cOrvaneRecieverAlarm::ReadFromDisk(cByteReader& in) {
   m_Alarm.ReadFromDisk(in);
   m_Sender = in.GetText();
   m_Observed = in.GetInt16();

@@ -28,8 +28,8 @@ class cOrvaneRecieverAlarm {
   const cCategorySpecificSetting* m_CategorySpecificSetting = nullptr;
 
   // The whole alarm file: the alarm block followed by the receiver block.
-  void WriteToDisk(ByteWriter& out) const;
-  void ReadFromDisk(ByteReader& in);
+  void WriteToDisk(cByteWriter& out) const;
+  void ReadFromDisk(cByteReader& in);
 
   // "Active - cond0 (cond1/cond2/cond3/cond4)".
   std::string SysLogText() const;

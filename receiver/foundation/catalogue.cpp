@@ -122,8 +122,8 @@ std::string cTextCatalogue::GetText(int32_t number) const {
   return "*** Invalid Text (" + std::to_string(number) + ")";
 }
 
-LocaleNames LocaleNames::FromEnvironment() {
-  LocaleNames names;
+cLocaleNames cLocaleNames::FromEnvironment() {
+  cLocaleNames names;
   const std::string env = LocaleEnvName();
   const std::string code = env.substr(0, env.find_first_of("_.@"));
   std::string territory;
@@ -156,8 +156,8 @@ LocaleNames LocaleNames::FromEnvironment() {
   return names;
 }
 
-LanguageList ListLanguages(const std::string& programFolder, const LocaleNames& locale) {
-  LanguageList list;
+cLanguageList ListLanguages(const std::string& programFolder, const cLocaleNames& locale) {
+  cLanguageList list;
   std::vector<std::string> names = ListFiles(programFolder, "Orvane_Texts.???");
   std::size_t matched = std::string::npos;
   for (const std::string& name : names) {
@@ -167,7 +167,7 @@ LanguageList ListLanguages(const std::string& programFolder, const LocaleNames& 
     if (!ReadLines(programFolder + name, lines)) continue;
     for (const std::string& line : lines) {
       if (line.size() <= 2 || line.compare(0, 2, "0=") != 0) continue;
-      LanguageChoice choice{ToInt16(extension), line.substr(2)};
+      cLanguageChoice choice{ToInt16(extension), line.substr(2)};
       const std::string upper = UpperCase(choice.name);
       if ((!locale.englishLanguage.empty() && upper == locale.englishLanguage) ||
           (!locale.nativeLanguage.empty() && upper == locale.nativeLanguage)) {
@@ -183,7 +183,7 @@ LanguageList ListLanguages(const std::string& programFolder, const LocaleNames& 
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return UpperCase(list.choices[a].name) < UpperCase(list.choices[b].name);
   });
-  LanguageList sorted;
+  cLanguageList sorted;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (order[i] == matched) sorted.preselected = static_cast<int>(i);
     sorted.choices.push_back(std::move(list.choices[order[i]]));

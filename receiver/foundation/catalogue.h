@@ -41,26 +41,26 @@ class cTextCatalogue {
 };
 
 // What the language dialog offers.
-struct LanguageChoice {
+struct cLanguageChoice {
   int16_t number = 0;
   std::string name;  // the catalogue's "0=" text
 };
 
 // The current user's locale names, upper-cased where the dialog compares them.
-struct LocaleNames {
+struct cLocaleNames {
   std::string englishLanguage;  // e.g. "SWEDISH"
   std::string nativeLanguage;   // e.g. "SVENSKA"
   std::string englishCountry;   // e.g. "Sweden"
-  static LocaleNames FromEnvironment();
+  static cLocaleNames FromEnvironment();
 };
 
 // The catalogues in programFolder, sorted by name, and the index of the one
 // matching the locale (or -1).
-struct LanguageList {
-  std::vector<LanguageChoice> choices;
+struct cLanguageList {
+  std::vector<cLanguageChoice> choices;
   int preselected = -1;
 };
-LanguageList ListLanguages(const std::string& programFolder, const LocaleNames& locale);
+cLanguageList ListLanguages(const std::string& programFolder, const cLocaleNames& locale);
 
 // The dialog's OK: writes "Language" as three digits and, when empty or
 // blank, "CountryFilter".

@@ -18,7 +18,7 @@ class Clock {
 };
 
 // The machine's local clock.
-class SystemClock final : public Clock {
+class cSystemClock final : public Clock {
  public:
   DateTime Now() const override;
   double SteadySeconds() const override;

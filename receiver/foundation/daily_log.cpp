@@ -76,7 +76,7 @@ std::string EscapeLineBreaks(std::string_view text) {
   return out;
 }
 
-void cDailyLog::WriteLog(std::string_view text) const {
+void cDailyLog::WriteLog(std::string_view text) {
   const DateTime now = m_Clock.Now();
   const std::string path = LogFolder() + FormatDateTime(now, "YYYYMMDD") + ".Log";
   const std::string line = FormatDateTime(now, "HH:NN:SS") + " " + EscapeLineBreaks(text) + "\r\n";
@@ -92,15 +92,15 @@ void cDailyLog::WriteLog(std::string_view text) const {
   m_Pending += line;
 }
 
-void cDailyLog::BeginBatch() const { ++m_BatchDepth; }
+void cDailyLog::BeginBatch() { ++m_BatchDepth; }
 
-void cDailyLog::EndBatch() const {
+void cDailyLog::EndBatch() {
   if (m_BatchDepth == 0 || --m_BatchDepth > 0) return;
   if (!m_Pending.empty()) AppendLines(m_PendingPath, m_Pending);
   m_Pending.clear();
 }
 
-std::optional<int> LogFileAge(std::string_view name, const CivilTime& today) {
+std::optional<int> LogFileAge(std::string_view name, const cCivilTime& today) {
   const std::string upper = UpperCase(name);
   const std::size_t dot = upper.find(".LOG");
   if (dot == std::string::npos) return std::nullopt;
@@ -115,8 +115,8 @@ std::optional<int> LogFileAge(std::string_view name, const CivilTime& today) {
   return 365 * (today.year - year) + 30 * (today.month - month) + (today.day - day);
 }
 
-void cDailyLog::PurgeOldLogFiles(std::string_view pattern) const {
-  const CivilTime today = CivilFromDateTime(m_Clock.Now());
+void cDailyLog::PurgeOldLogFiles(std::string_view pattern) {
+  const cCivilTime today = CivilFromDateTime(m_Clock.Now());
   const std::string folder = LogFolder();
   for (const std::string& name : ListFiles(folder, pattern)) {
     const std::optional<int> age = LogFileAge(name, today);

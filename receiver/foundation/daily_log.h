@@ -21,7 +21,7 @@ std::string EscapeLineBreaks(std::string_view text);
 // The age in days (30-day months, 365-day years) of the day file name
 // "YYYYMMDD.Log" (any letter case) on today; nothing for a name that is not
 // a day file's.
-std::optional<int> LogFileAge(std::string_view name, const CivilTime& today);
+std::optional<int> LogFileAge(std::string_view name, const cCivilTime& today);
 
 // The daily journal: one line per event in LogFiles/YYYYMMDD.Log. Outside a
 // batch every line is in the file when WriteLog returns; failures lose the
@@ -38,18 +38,18 @@ class cDailyLog {
   // <n> (CR and LF as <13> and <10>) so that every event stays one line.
   // The day file is only ever a regular file of its own: a link or a FIFO
   // under its name gets no line and is never waited on.
-  void WriteLog(std::string_view text) const;
+  void WriteLog(std::string_view text);
 
   // Many lines in a row (one arrival of alarm lines): between Begin and End
   // the lines are collected and End appends them to their day files with
   // one write per file. Lines keep their own time stamps and days. Calls
   // may nest; only the outermost End writes.
-  void BeginBatch() const;
-  void EndBatch() const;
+  void BeginBatch();
+  void EndBatch();
 
   // Deletes day files older than KeepForDays days (30-day months, 365-day
   // years) and logs each with TextId::kOldLogDeleted.
-  void PurgeOldLogFiles(std::string_view pattern) const;
+  void PurgeOldLogFiles(std::string_view pattern);
 
   void SetKeepForDays(int16_t days) { m_KeepForDays = days; }
   std::string LogFolder() const { return m_ProgramFolder + "LogFiles/"; }
@@ -59,11 +59,9 @@ class cDailyLog {
   const Clock& m_Clock;
   const cTextCatalogue& m_Texts;
   int16_t m_KeepForDays = 0;
-  // The batch is bookkeeping of the writing, not a state of the journal:
-  // writers hold the log as const.
-  mutable int m_BatchDepth = 0;
-  mutable std::string m_PendingPath;  // the day file of m_Pending
-  mutable std::string m_Pending;      // whole lines, not yet written
+  int m_BatchDepth = 0;
+  std::string m_PendingPath;  // the day file of m_Pending
+  std::string m_Pending;      // whole lines, not yet written
 };
 
 }  // namespace orv

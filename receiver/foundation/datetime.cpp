@@ -155,15 +155,15 @@ std::string LocaleName() {
 
 }  // namespace
 
-DateTime DateTimeFromCivil(const CivilTime& t) {
+DateTime DateTimeFromCivil(const cCivilTime& t) {
   return DateSerial(t.year, t.month, t.day) + TimeSerial(t.hour, t.minute, t.second);
 }
 
-CivilTime CivilFromDateTime(DateTime value) {
+cCivilTime CivilFromDateTime(DateTime value) {
   const int64_t total = TotalSeconds(value);
   const int64_t days = FloorDiv(total, kSecondsPerDay);
   const int64_t secs = total - days * kSecondsPerDay;
-  CivilTime t;
+  cCivilTime t;
   int64_t year = 0;
   CivilFromDays(days + kEpochDays, year, t.month, t.day);
   t.year = static_cast<int>(year);
@@ -199,8 +199,8 @@ bool IsValidTime(int hour, int minute, int second) {
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
-NamedFormats NamedFormats::FromLocale() {
-  NamedFormats formats;
+cNamedFormats cNamedFormats::FromLocale() {
+  cNamedFormats formats;
   const std::string name = LocaleName();
   // The C locale's "%m/%d/%y" is no one's choice; keep the fallback then.
   if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return formats;
@@ -211,15 +211,16 @@ NamedFormats NamedFormats::FromLocale() {
   return formats;
 }
 
-NamedFormats NamedFormats::FromStrftime(std::string_view dateFormat, std::string_view timeFormat) {
-  NamedFormats formats;
+cNamedFormats cNamedFormats::FromStrftime(std::string_view dateFormat,
+                                          std::string_view timeFormat) {
+  cNamedFormats formats;
   std::string translated;
   if (TranslateStrftime(dateFormat, translated)) formats.shortDate = translated;
   if (TranslateStrftime(timeFormat, translated)) formats.longTime = translated;
   return formats;
 }
 
-std::string FormatDateTime(DateTime value, std::string_view pattern, const NamedFormats& named) {
+std::string FormatDateTime(DateTime value, std::string_view pattern, const cNamedFormats& named) {
   std::string_view p = pattern;
   std::string expanded;
   if (EqualsNoCase(pattern, "Short Date")) {
@@ -232,7 +233,7 @@ std::string FormatDateTime(DateTime value, std::string_view pattern, const Named
   } else if (EqualsNoCase(pattern, "Short Time")) {
     p = "HH:NN";
   }
-  const CivilTime t = CivilFromDateTime(value);
+  const cCivilTime t = CivilFromDateTime(value);
   std::string out;
   out.reserve(p.size() + 4);
   for (std::size_t i = 0; i < p.size();) {

@@ -11,7 +11,7 @@ namespace orv {
 
 using DateTime = double;
 
-struct CivilTime {
+struct cCivilTime {
   int year = 1899;
   int month = 12;
   int day = 30;
@@ -22,8 +22,8 @@ struct CivilTime {
 
 // Exact for every date of the proleptic Gregorian calendar; seconds are
 // rounded to the nearest whole second when reading a value back.
-DateTime DateTimeFromCivil(const CivilTime& t);
-CivilTime CivilFromDateTime(DateTime value);
+DateTime DateTimeFromCivil(const cCivilTime& t);
+cCivilTime CivilFromDateTime(DateTime value);
 
 // Whole-day part (the date) and the date-time of a date and of a time of day.
 DateTime DateSerial(int year, int month, int day);
@@ -36,18 +36,18 @@ bool IsValidTime(int hour, int minute, int second);
 
 // The user's named formats, taken from LC_TIME of the environment at start-up
 // with a fallback of "YYYY-MM-DD" and "HH:NN:SS".
-struct NamedFormats {
+struct cNamedFormats {
   std::string shortDate = "YYYY-MM-DD";
   std::string longTime = "HH:NN:SS";
-  static NamedFormats FromLocale();
+  static cNamedFormats FromLocale();
   // From the locale's strftime patterns (D_FMT, T_FMT); a pattern that uses
   // a conversion without a code of ours keeps its fallback.
-  static NamedFormats FromStrftime(std::string_view dateFormat, std::string_view timeFormat);
+  static cNamedFormats FromStrftime(std::string_view dateFormat, std::string_view timeFormat);
 };
 
 // Formats with the codes YYYY, YY, MM, DD, HH, NN (minutes), SS; any other
 // character is copied. "Short Date" and "Long Time" name the user's formats.
 std::string FormatDateTime(DateTime value, std::string_view pattern,
-                           const NamedFormats& named = NamedFormats{});
+                           const cNamedFormats& named = cNamedFormats{});
 
 }  // namespace orv

@@ -54,12 +54,12 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-void JournalMarkers::AddCatalogue(const cTextCatalogue& texts) {
+void cJournalMarkers::AddCatalogue(const cTextCatalogue& texts) {
   AddOnce(received, texts.GetText(TextId::kAlarmReceived));
   AddOnce(acknowledged, texts.GetText(TextId::kAcknowledged));
 }
 
-void JournalMarkers::AddFolderCatalogues(const std::string& folder) {
+void cJournalMarkers::AddFolderCatalogues(const std::string& folder) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
@@ -70,13 +70,13 @@ void JournalMarkers::AddFolderCatalogues(const std::string& folder) {
   }
 }
 
-void JournalMarkers::AddDeliveredWordings() {
+void cJournalMarkers::AddDeliveredWordings() {
   for (const char* text : {"alarm received:", "larm mottaget:"}) AddOnce(received, text);
   for (const char* text : {"Acknowledged:", "Kvitterat:"}) AddOnce(acknowledged, text);
 }
 
-AlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini) {
-  AlarmRateSettings s;
+cAlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini) {
+  cAlarmRateSettings s;
   s.FloodAlarms = ReadAtLeast(ini, "FloodAlarms", s.FloodAlarms, 0);
   s.ChatterAlarms = ReadAtLeast(ini, "ChatterAlarms", s.ChatterAlarms, 2);
   s.ChatterSeconds = ReadAtLeast(ini, "ChatterSeconds", s.ChatterSeconds, 1);
@@ -85,7 +85,8 @@ AlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini) {
   return s;
 }
 
-bool ParseReceptionText(std::string_view text, const JournalMarkers& markers, JournalAlarm& alarm) {
+bool ParseReceptionText(std::string_view text, const cJournalMarkers& markers,
+                        cJournalAlarm& alarm) {
   // The earliest marker wins: a sender name never holds one, an alarm text may.
   std::size_t best = std::string_view::npos;
   std::size_t afterBest = 0;
@@ -120,7 +121,7 @@ bool ParseReceptionText(std::string_view text, const JournalMarkers& markers, Jo
   return true;
 }
 
-bool ParseAcknowledgementText(std::string_view text, const JournalMarkers& markers,
+bool ParseAcknowledgementText(std::string_view text, const cJournalMarkers& markers,
                               std::string& logText) {
   for (const std::string& marker : markers.acknowledged) {
     if (text.starts_with(marker + " ")) {
@@ -138,7 +139,7 @@ JournalSeconds SecondsOf(const cJournalLine& line) {
 std::string FormatJournalSeconds(JournalSeconds at) {
   const int64_t day = FloorDiv(at, kDaySeconds);
   const int64_t second = at - day * kDaySeconds;
-  const CivilTime t = CivilFromDateTime(static_cast<DateTime>(day));
+  const cCivilTime t = CivilFromDateTime(static_cast<DateTime>(day));
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                 static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
@@ -147,8 +148,8 @@ std::string FormatJournalSeconds(JournalSeconds at) {
 }
 
 JournalSeconds JournalSecondsOf(DateTime at) {
-  const CivilTime t = CivilFromDateTime(at);
-  return JournalDate{t.year, t.month, t.day}.Serial() * kDaySeconds + t.hour * 3600 +
+  const cCivilTime t = CivilFromDateTime(at);
+  return cJournalDate{t.year, t.month, t.day}.Serial() * kDaySeconds + t.hour * 3600 +
          t.minute * 60 + t.second;
 }
 
@@ -163,22 +164,22 @@ std::string FormatDuration(double seconds) {
   return text;
 }
 
-double AlarmRateFigures::FloodShare() const {
+double cAlarmRateFigures::FloodShare() const {
   return periods > 0 ? static_cast<double>(floodPeriods) / static_cast<double>(periods) : 0.0;
 }
 
-double AlarmRateFigures::AveragePerPeriod() const {
+double cAlarmRateFigures::AveragePerPeriod() const {
   return periods > 0 ? static_cast<double>(alarms) / static_cast<double>(periods) : 0.0;
 }
 
-cAlarmRateCounter::cAlarmRateCounter(JournalMarkers markers, AlarmRateSettings settings)
+cAlarmRateCounter::cAlarmRateCounter(cJournalMarkers markers, cAlarmRateSettings settings)
     : m_Markers(std::move(markers)), m_Settings(settings) {}
 
 void cAlarmRateCounter::Add(const cJournalLine& line) {
   m_Days[line.m_Date.Serial()] = true;
   if (!line.m_HasTime) return;
   const JournalSeconds at = SecondsOf(line);
-  JournalAlarm alarm;
+  cJournalAlarm alarm;
   if (ParseReceptionText(line.m_Text, m_Markers, alarm)) {
     ++m_Alarms;
     ++m_PerPeriod[FloorDiv(at, kRatePeriodSeconds)];
@@ -200,8 +201,9 @@ void cAlarmRateCounter::Add(const cJournalLine& line) {
   }
 }
 
-AlarmRateFigures cAlarmRateCounter::Figures(JournalSeconds now, const JournalDate& rangeEnd) const {
-  AlarmRateFigures f;
+cAlarmRateFigures cAlarmRateCounter::Figures(JournalSeconds now,
+                                             const cJournalDate& rangeEnd) const {
+  cAlarmRateFigures f;
   f.alarms = m_Alarms;
 
   // Periods: every period of each day the journal covers up to the present,
@@ -258,7 +260,7 @@ AlarmRateFigures cAlarmRateCounter::Figures(JournalSeconds now, const JournalDat
 
     // Chattering: the most receptions within ChatterSeconds, a window
     // sliding from each reception.
-    ChatteringAlarm chatter{key.first, key.second, 0, 0};
+    cChatteringAlarm chatter{key.first, key.second, 0, 0};
     std::size_t j = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
       j = std::max(j, i);
@@ -290,17 +292,17 @@ AlarmRateFigures cAlarmRateCounter::Figures(JournalSeconds now, const JournalDat
   }
 
   std::stable_sort(f.top.begin(), f.top.end(),
-                   [](const AlarmCount& a, const AlarmCount& b) { return a.count > b.count; });
+                   [](const cAlarmCount& a, const cAlarmCount& b) { return a.count > b.count; });
   if (f.top.size() > static_cast<std::size_t>(m_Settings.TopAlarms)) {
     f.top.resize(static_cast<std::size_t>(m_Settings.TopAlarms));
   }
   std::stable_sort(f.chattering.begin(), f.chattering.end(),
-                   [](const ChatteringAlarm& a, const ChatteringAlarm& b) {
+                   [](const cChatteringAlarm& a, const cChatteringAlarm& b) {
                      return a.mostInWindow != b.mostInWindow ? a.mostInWindow > b.mostInWindow
                                                              : a.firstAt < b.firstAt;
                    });
   std::stable_sort(f.stale.begin(), f.stale.end(),
-                   [](const StaleAlarm& a, const StaleAlarm& b) { return a.since < b.since; });
+                   [](const cStaleAlarm& a, const cStaleAlarm& b) { return a.since < b.since; });
 
   std::vector<JournalSeconds> durations = m_AckDurations;
   std::sort(durations.begin(), durations.end());
@@ -323,7 +325,7 @@ AlarmRateFigures cAlarmRateCounter::Figures(JournalSeconds now, const JournalDat
 }
 
 ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, JournalSeconds now,
-                                     const AlarmRateSettings& settings) {
+                                     const cAlarmRateSettings& settings) {
   ListedAlarmFigures figures;
   std::map<std::pair<std::string, std::string>, std::vector<const ListedAlarm*>> byAlarm;
   for (const ListedAlarm& alarm : alarms) {
@@ -351,7 +353,7 @@ ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, Jou
     }
   }
   std::stable_sort(figures.stale.begin(), figures.stale.end(),
-                   [](const StaleAlarm& a, const StaleAlarm& b) { return a.since < b.since; });
+                   [](const cStaleAlarm& a, const cStaleAlarm& b) { return a.since < b.since; });
   return figures;
 }
 

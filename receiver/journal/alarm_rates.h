@@ -22,7 +22,7 @@ class cTextCatalogue;
 // The catalogue texts that mark reception and acknowledgement lines. A
 // journal may hold lines of several languages (the language was changed), so
 // each is a list.
-struct JournalMarkers {
+struct cJournalMarkers {
   std::vector<std::string> received;      // text 10030 of each language
   std::vector<std::string> acknowledged;  // text 10039 of each language
   // Adds the catalogue's two texts, unless missing or already there.
@@ -35,7 +35,7 @@ struct JournalMarkers {
 };
 
 // Thresholds of the figures, section [AlarmRates] of the settings file.
-struct AlarmRateSettings {
+struct cAlarmRateSettings {
   int32_t FloodAlarms = 10;     // a 10-minute period with more alarms is a flood
   int32_t ChatterAlarms = 3;    // this many of one alarm ...
   int32_t ChatterSeconds = 60;  // ... within this many seconds: chattering
@@ -45,18 +45,19 @@ struct AlarmRateSettings {
 inline constexpr const char* kAlarmRatesSection = "AlarmRates";
 // Values below their least sensible value (0 flood alarms, 2 chatter alarms,
 // 1 second, 1 hour, 0 top alarms) are raised to it.
-AlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini);
+cAlarmRateSettings ReadAlarmRateSettings(const cIniFile& ini);
 
 // One alarm reception read from a line's text.
-struct JournalAlarm {
+struct cJournalAlarm {
   std::string sender;
   std::string status;   // "Active", "Inactive", "Acked", "Message" or empty
   std::string text;     // the alarm text (condition 0)
   std::string logText;  // everything after the marker, as acknowledgements repeat it
 };
-bool ParseReceptionText(std::string_view text, const JournalMarkers& markers, JournalAlarm& alarm);
+bool ParseReceptionText(std::string_view text, const cJournalMarkers& markers,
+                        cJournalAlarm& alarm);
 // The log text of an acknowledgement line.
-bool ParseAcknowledgementText(std::string_view text, const JournalMarkers& markers,
+bool ParseAcknowledgementText(std::string_view text, const cJournalMarkers& markers,
                               std::string& logText);
 
 // Moments are whole seconds since 1899-12-30 00:00:00 of the journal's local
@@ -73,20 +74,20 @@ std::string FormatDuration(double seconds);
 
 inline constexpr int32_t kRatePeriodSeconds = 600;
 
-struct AlarmCount {
+struct cAlarmCount {
   std::string sender;
   std::string text;
   int64_t count = 0;
 };
 
-struct ChatteringAlarm {
+struct cChatteringAlarm {
   std::string sender;
   std::string text;
   int32_t mostInWindow = 0;    // the most receptions within ChatterSeconds
   JournalSeconds firstAt = 0;  // when it first reached ChatterAlarms
 };
 
-struct StaleAlarm {
+struct cStaleAlarm {
   std::string sender;
   std::string text;
   JournalSeconds since = 0;  // the reception that made it active
@@ -94,7 +95,7 @@ struct StaleAlarm {
   bool stillActive = false;
 };
 
-struct AlarmRateFigures {
+struct cAlarmRateFigures {
   int64_t alarms = 0;  // receptions (every status)
   // 10-minute periods of the days the journal covers, up to the present.
   int64_t periods = 0;
@@ -105,9 +106,9 @@ struct AlarmRateFigures {
   JournalSeconds peakStart = 0;
   std::vector<int64_t> perHour;  // alarms per hour from firstHour on
   JournalSeconds firstHour = 0;
-  std::vector<AlarmCount> top;
-  std::vector<ChatteringAlarm> chattering;
-  std::vector<StaleAlarm> stale;
+  std::vector<cAlarmCount> top;
+  std::vector<cChatteringAlarm> chattering;
+  std::vector<cStaleAlarm> stale;
   // Time from reception to acknowledgement: each acknowledgement belongs to
   // the earliest reception with the same log text not acknowledged yet.
   int64_t acknowledged = 0;
@@ -123,22 +124,22 @@ struct AlarmRateFigures {
 // Collects journal lines (in journal order) and computes the figures.
 class cAlarmRateCounter {
  public:
-  cAlarmRateCounter(JournalMarkers markers, AlarmRateSettings settings);
+  cAlarmRateCounter(cJournalMarkers markers, cAlarmRateSettings settings);
 
   void Add(const cJournalLine& line);
 
   // now: the present moment; periods after it do not count yet, and an
   // alarm still active is measured up to it (or up to the end of rangeEnd's
   // day, when that is earlier).
-  AlarmRateFigures Figures(JournalSeconds now, const JournalDate& rangeEnd) const;
+  cAlarmRateFigures Figures(JournalSeconds now, const cJournalDate& rangeEnd) const;
 
  private:
   struct Reception {
     JournalSeconds at;
     char status;  // 'A' active, 'I' inactive, other
   };
-  JournalMarkers m_Markers;
-  AlarmRateSettings m_Settings;
+  cJournalMarkers m_Markers;
+  cAlarmRateSettings m_Settings;
   int64_t m_Alarms = 0;
   std::map<int64_t, int32_t> m_PerPeriod;  // period number -> alarms
   std::map<int64_t, bool> m_Days;          // day serials with lines
@@ -166,10 +167,10 @@ struct ListedAlarmFigures {
   // Alarms (sender and alarm text) whose receptions end with an Active one
   // more than StaleHours before now, as in the journal: since is the Active
   // reception not followed by an Inactive one; until is now. Oldest first.
-  std::vector<StaleAlarm> stale;
+  std::vector<cStaleAlarm> stale;
 };
 
 ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, JournalSeconds now,
-                                     const AlarmRateSettings& settings);
+                                     const cAlarmRateSettings& settings);
 
 }  // namespace orv

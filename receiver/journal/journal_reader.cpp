@@ -26,7 +26,7 @@ int Digits(std::string_view text, std::size_t at, std::size_t count) {
 }
 
 // The date of a day file's name "YYYYMMDD.Log" in any letter case.
-bool DayOfFileName(std::string_view name, JournalDate& date) {
+bool DayOfFileName(std::string_view name, cJournalDate& date) {
   if (name.size() != 12 || !EqualsNoCase(name.substr(8), ".log")) return false;
   const int year = Digits(name, 0, 4);
   const int month = Digits(name, 4, 2);
@@ -38,9 +38,9 @@ bool DayOfFileName(std::string_view name, JournalDate& date) {
 
 }  // namespace
 
-int64_t JournalDate::Serial() const { return DayNumber(DateSerial(year, month, day)); }
+int64_t cJournalDate::Serial() const { return DayNumber(DateSerial(year, month, day)); }
 
-bool ParseJournalDate(std::string_view text, JournalDate& date) {
+bool ParseJournalDate(std::string_view text, cJournalDate& date) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   const int year = Digits(text, 0, 4);
   const int month = Digits(text, 5, 2);
@@ -50,7 +50,7 @@ bool ParseJournalDate(std::string_view text, JournalDate& date) {
   return true;
 }
 
-std::string FormatJournalDate(const JournalDate& date) {
+std::string FormatJournalDate(const cJournalDate& date) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
                 date.day % 100);
@@ -69,7 +69,7 @@ DateTime cJournalLine::When() const {
   return DateSerial(m_Date.year, m_Date.month, m_Date.day) + (m_HasTime ? m_Seconds / 86400.0 : 0);
 }
 
-cJournalLine ParseJournalLine(const JournalDate& day, std::string_view line) {
+cJournalLine ParseJournalLine(const cJournalDate& day, std::string_view line) {
   cJournalLine parsed;
   parsed.m_Date = day;
   const int hour = Digits(line, 0, 2);
@@ -91,8 +91,8 @@ cJournalLine ParseJournalLine(const JournalDate& day, std::string_view line) {
   return parsed;
 }
 
-bool ListJournalDays(const std::string& logFolder, const JournalDate& from, const JournalDate& to,
-                     std::vector<std::pair<JournalDate, std::string>>& days) {
+bool ListJournalDays(const std::string& logFolder, const cJournalDate& from, const cJournalDate& to,
+                     std::vector<std::pair<cJournalDate, std::string>>& days) {
   days.clear();
   std::error_code error;
   std::filesystem::directory_iterator it(logFolder, error);
@@ -102,7 +102,7 @@ bool ListJournalDays(const std::string& logFolder, const JournalDate& from, cons
   for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (error) return false;
     const std::string name = it->path().filename().string();
-    JournalDate date;
+    cJournalDate date;
     if (!DayOfFileName(name, date)) continue;
     const int64_t serial = date.Serial();
     if (serial < first || serial > last) continue;
@@ -118,7 +118,7 @@ bool ListJournalDays(const std::string& logFolder, const JournalDate& from, cons
   return true;
 }
 
-bool ReadJournalDay(const std::string& path, const JournalDate& date,
+bool ReadJournalDay(const std::string& path, const cJournalDate& date,
                     const std::string& upperFilter,
                     const std::function<void(const cJournalLine&)>& sink) {
   std::string content;
@@ -138,9 +138,9 @@ bool ReadJournalDay(const std::string& path, const JournalDate& date,
   return true;
 }
 
-bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
+bool ReadJournal(const std::string& logFolder, const cJournalQuery& query,
                  const std::function<void(const cJournalLine&)>& sink) {
-  std::vector<std::pair<JournalDate, std::string>> days;
+  std::vector<std::pair<cJournalDate, std::string>> days;
   if (!ListJournalDays(logFolder, query.from, query.to, days)) return false;
   std::string folder = logFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -149,7 +149,7 @@ bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
   return true;
 }
 
-bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
+bool ReadJournal(const std::string& logFolder, const cJournalQuery& query,
                  std::vector<cJournalLine>& lines) {
   lines.clear();
   return ReadJournal(logFolder, query, [&](const cJournalLine& line) { lines.push_back(line); });

@@ -14,21 +14,21 @@
 // with a time stamp is still handed out, as text.
 namespace orv {
 
-struct JournalDate {
+struct cJournalDate {
   int year = 0;
   int month = 0;
   int day = 0;
   // Days since 1899-12-30, for comparing and stepping.
   int64_t Serial() const;
-  friend bool operator==(const JournalDate&, const JournalDate&) = default;
+  friend bool operator==(const cJournalDate&, const cJournalDate&) = default;
 };
 
 // "YYYY-MM-DD" (exactly that form, a real date); false otherwise.
-bool ParseJournalDate(std::string_view text, JournalDate& date);
-std::string FormatJournalDate(const JournalDate& date);
+bool ParseJournalDate(std::string_view text, cJournalDate& date);
+std::string FormatJournalDate(const cJournalDate& date);
 
 struct cJournalLine {
-  JournalDate m_Date;      // the day of the file the line is in
+  cJournalDate m_Date;     // the day of the file the line is in
   bool m_HasTime = false;  // false: the line could not be read as "HH:NN:SS text"
   int32_t m_Seconds = 0;   // time of day in seconds, when m_HasTime
   std::string m_Text;      // the text after the time stamp, or the whole line
@@ -41,11 +41,11 @@ struct cJournalLine {
 // Splits one journal line. The time is two digits for hour (00-23), minute
 // and second (00-59) joined by one separator character (the locale's time
 // separator, normally ":"), then one blank and the text.
-cJournalLine ParseJournalLine(const JournalDate& day, std::string_view line);
+cJournalLine ParseJournalLine(const cJournalDate& day, std::string_view line);
 
-struct JournalQuery {
-  JournalDate from;  // first day, included
-  JournalDate to;    // last day, included
+struct cJournalQuery {
+  cJournalDate from;  // first day, included
+  cJournalDate to;    // last day, included
   // Windows-1252 text looked for in each line's text without regard to
   // letter case; empty matches every line.
   std::string filter;
@@ -56,25 +56,25 @@ struct JournalQuery {
 // journal's own purge does. Returns false when the folder cannot be listed
 // (missing, not a folder, no rights); a day file that cannot be read is
 // skipped.
-bool ListJournalDays(const std::string& logFolder, const JournalDate& from, const JournalDate& to,
-                     std::vector<std::pair<JournalDate, std::string>>& days);
+bool ListJournalDays(const std::string& logFolder, const cJournalDate& from, const cJournalDate& to,
+                     std::vector<std::pair<cJournalDate, std::string>>& days);
 
 // Hands every line of the range that passes the filter to sink, oldest day
 // first and in file order within a day. Lines end with CR LF; a lone CR or LF
 // also ends one, and a last line without its line end is still read. False
 // when the folder cannot be listed.
-bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
+bool ReadJournal(const std::string& logFolder, const cJournalQuery& query,
                  const std::function<void(const cJournalLine&)>& sink);
 
 // The lines of one day file (path, holding the day date) that pass the
 // filter, given already in upper case (UpperCase), in file order. False when
 // the file cannot be read.
-bool ReadJournalDay(const std::string& path, const JournalDate& date,
+bool ReadJournalDay(const std::string& path, const cJournalDate& date,
                     const std::string& upperFilter,
                     const std::function<void(const cJournalLine&)>& sink);
 
 // The same, collected.
-bool ReadJournal(const std::string& logFolder, const JournalQuery& query,
+bool ReadJournal(const std::string& logFolder, const cJournalQuery& query,
                  std::vector<cJournalLine>& lines);
 
 }  // namespace orv

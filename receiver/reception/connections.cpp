@@ -8,10 +8,9 @@
 
 namespace orv {
 
-cConnections::cConnections(cTcpConnection& client0, cTcpConnection& client1, cTcpConnection& data,
-                           cTcpListener& listener, cStatusBar& statusBar,
-                           const cTextCatalogue& texts, const cDailyLog& log, cTrafficTrace& trace,
-                           LineHandler handler)
+cConnections::cConnections(TcpConnection& client0, TcpConnection& client1, TcpConnection& data,
+                           TcpListener& listener, StatusBar& statusBar, const cTextCatalogue& texts,
+                           cDailyLog& log, TrafficTrace& trace, LineHandler handler)
     : m_Clients{&client0, &client1},
       m_Data(data),
       m_Listener(listener),
@@ -53,7 +52,7 @@ std::string cConnections::ListenFailedText() const {
 }
 
 void cConnections::CloseAll() {
-  for (cTcpConnection* client : m_Clients) client->Close();
+  for (TcpConnection* client : m_Clients) client->Close();
   m_Data.Close();
   for (cReceiveBuffer& buffer : m_Buffers) buffer.Clear();
 }
@@ -61,7 +60,7 @@ void cConnections::CloseAll() {
 void cConnections::ConnectTick() {
   if (m_Mode != kClientMode) return;
   for (std::size_t i = 0; i < 2; ++i) {
-    cTcpConnection& client = *m_Clients[i];
+    TcpConnection& client = *m_Clients[i];
     if (client.RemoteHost().empty()) continue;
     if (client.IsConnected()) {
       m_Countdown[i] = kReconnectAfter;
@@ -78,7 +77,7 @@ void cConnections::ConnectTick() {
 
 void cConnections::ShowTCPClientState() {
   for (std::size_t i = 0; i < 2; ++i) {
-    const cTcpConnection& client = *m_Clients[i];
+    const TcpConnection& client = *m_Clients[i];
     m_StatusBar.SetPanelText(
         static_cast<int>(i) + 1,
         client.RemoteHost() + ":" + std::to_string(client.RemotePort()) + " - " +
@@ -86,7 +85,7 @@ void cConnections::ShowTCPClientState() {
   }
 }
 
-cTcpConnection& cConnections::Connection(int buffer) {
+TcpConnection& cConnections::Connection(int buffer) {
   return buffer == kDataBuffer ? m_Data : *m_Clients[static_cast<std::size_t>(buffer)];
 }
 
@@ -109,14 +108,14 @@ bool cConnections::Backlog(int buffer) const {
 
 void cConnections::HandleSlice(int buffer) {
   cReceiveBuffer& received = m_Buffers[static_cast<std::size_t>(buffer)];
-  cTcpConnection& connection = Connection(buffer);
+  TcpConnection& connection = Connection(buffer);
   std::string line;
   bool begun = false;
   int handled = 0;
   for (; handled < kSliceLines; ++handled) {
     const cReceiveBuffer::Result result = received.NextLine(line);
-    if (result == cReceiveBuffer::Result::NoLine) break;
-    if (result == cReceiveBuffer::Result::Overflow) {
+    if (result == cReceiveBuffer::Result::kNoLine) break;
+    if (result == cReceiveBuffer::Result::kOverflow) {
       // A peer that never ends its line is cut off; what it sent is dropped.
       // The lines before it are settled first, so that their replies can
       // still leave with the close.
@@ -142,7 +141,7 @@ void cConnections::HandleSlice(int buffer) {
 }
 
 void cConnections::LogClient(int i, TextId text) {
-  const cTcpConnection& client = *m_Clients[static_cast<std::size_t>(i)];
+  const TcpConnection& client = *m_Clients[static_cast<std::size_t>(i)];
   m_Log.WriteLog(m_Texts.GetText(i == 0 ? TextId::kAlarmServer1 : TextId::kAlarmServer2) + " " +
                  client.RemoteHost() + ":" + std::to_string(client.RemotePort()) + " " +
                  m_Texts.GetText(text));
@@ -178,7 +177,7 @@ std::size_t cConnections::Pending(int buffer) const {
 
 bool cConnections::AnyClientDown() const {
   if (m_Mode != kClientMode) return false;
-  for (const cTcpConnection* client : m_Clients) {
+  for (const TcpConnection* client : m_Clients) {
     if (!client->RemoteHost().empty() && !client->IsConnected()) return true;
   }
   return false;

@@ -14,7 +14,7 @@ namespace orv {
 
 class cDailyLog;
 class cTextCatalogue;
-class cTrafficTrace;
+class TrafficTrace;
 
 // The receiver's TCP side. In server mode it listens for one sender at a
 // time, a new request taking the place of the connection there was; in client
@@ -37,11 +37,11 @@ class cConnections {
   static constexpr int32_t kReconnectAfter = 30000;
   static constexpr int kSliceLines = 200;
 
-  using LineHandler = std::function<void(cTcpConnection&, const std::string& line)>;
+  using LineHandler = std::function<void(TcpConnection&, const std::string& line)>;
 
-  cConnections(cTcpConnection& client0, cTcpConnection& client1, cTcpConnection& data,
-               cTcpListener& listener, cStatusBar& statusBar, const cTextCatalogue& texts,
-               const cDailyLog& log, cTrafficTrace& trace, LineHandler handler);
+  cConnections(TcpConnection& client0, TcpConnection& client1, TcpConnection& data,
+               TcpListener& listener, StatusBar& statusBar, const cTextCatalogue& texts,
+               cDailyLog& log, TrafficTrace& trace, LineHandler handler);
 
   // The start-up socket step. False only when server mode cannot listen on
   // its port; the caller then tells the operator (MessageListenFailed) and
@@ -90,17 +90,17 @@ class cConnections {
   bool AnyClientDown() const;
 
  private:
-  cTcpConnection& Connection(int buffer);
+  TcpConnection& Connection(int buffer);
   void LogClient(int i, TextId text);
   void HandleSlice(int buffer);
 
-  std::array<cTcpConnection*, 2> m_Clients;
-  cTcpConnection& m_Data;
-  cTcpListener& m_Listener;
-  cStatusBar& m_StatusBar;
+  std::array<TcpConnection*, 2> m_Clients;
+  TcpConnection& m_Data;
+  TcpListener& m_Listener;
+  StatusBar& m_StatusBar;
   const cTextCatalogue& m_Texts;
-  const cDailyLog& m_Log;
-  cTrafficTrace& m_Trace;
+  cDailyLog& m_Log;
+  TrafficTrace& m_Trace;
   LineHandler m_Handler;
   std::function<void()> m_BeginArrival;
   std::function<void()> m_EndArrival;

@@ -52,8 +52,8 @@ std::string MessageChecksum(std::string_view text) {
   return digits;
 }
 
-DecodedMessage DecodeMessage(std::string_view line) {
-  DecodedMessage m;
+cDecodedMessage DecodeMessage(std::string_view line) {
+  cDecodedMessage m;
   m.framed = !line.empty() && line.front() == kSTX && line.back() == kETX;
   if (!m.framed) return m;
 
@@ -126,7 +126,7 @@ DateTime MessageTime(std::string_view field, DateTime now) {
   return time == 0.0 ? timeOfDay : time;
 }
 
-bool FillAlarmFromMessage(const DecodedMessage& message, DateTime now, cAlarm& alarm) {
+bool FillAlarmFromMessage(const cDecodedMessage& message, DateTime now, cAlarm& alarm) {
   if (!message.framed || !message.accepted || message.status < kStatusInactive ||
       message.status > kStatusAcked || message.text.empty()) {
     return false;
@@ -141,7 +141,7 @@ bool FillAlarmFromMessage(const DecodedMessage& message, DateTime now, cAlarm& a
   return true;
 }
 
-bool FillReceivedAlarmFromMessage(const DecodedMessage& message, DateTime now,
+bool FillReceivedAlarmFromMessage(const cDecodedMessage& message, DateTime now,
                                   cOrvaneRecieverAlarm& alarm) {
   if (!FillAlarmFromMessage(message, now, alarm.m_Alarm)) return false;
   alarm.m_Sender = message.sender;

@@ -33,7 +33,7 @@ inline constexpr std::string_view kNegativeReply =
 std::string MessageChecksum(std::string_view text);
 
 // One line, decoded. When framed is false no other member is set.
-struct DecodedMessage {
+struct cDecodedMessage {
   bool framed = false;    // begins with STX and ends with ETX
   std::string sender;     // as sent; compared without regard to case by the caller
   std::string field1;     // status code and body, before any DLE replacement
@@ -42,7 +42,7 @@ struct DecodedMessage {
   std::string text;       // accepted only: the body with DLE turned into LF
 };
 
-DecodedMessage DecodeMessage(std::string_view line);
+cDecodedMessage DecodeMessage(std::string_view line);
 
 // A line that is only a reply of the other side (EOT "04" or ENQ "05"
 // without its line end): it is never answered.
@@ -62,10 +62,10 @@ DateTime MessageTime(std::string_view field, DateTime now);
 // Fills the time stamp, conditions 0..5, m_System (63) and m_Status from an
 // accepted alarm line (status 0..2, non-empty text). False, changing
 // nothing, for any other line.
-bool FillAlarmFromMessage(const DecodedMessage& message, DateTime now, cAlarm& alarm);
+bool FillAlarmFromMessage(const cDecodedMessage& message, DateTime now, cAlarm& alarm);
 
 // The same, with m_Sender set from the line.
-bool FillReceivedAlarmFromMessage(const DecodedMessage& message, DateTime now,
+bool FillReceivedAlarmFromMessage(const cDecodedMessage& message, DateTime now,
                                   cOrvaneRecieverAlarm& alarm);
 
 // A complete line as a sender composes it, without the LF that ends it on

@@ -14,12 +14,12 @@
 
 namespace orv {
 
-void SendToPeer(cTrafficTrace& trace, cTcpConnection& connection, const std::string& text) {
+void SendToPeer(TrafficTrace& trace, TcpConnection& connection, const std::string& text) {
   if (trace.IsTracing()) trace.AddDebugEntry(text, kTraceToSender);
   connection.Send(text);
 }
 
-void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
+void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
                    const std::string& line) {
   if (line.empty() || IsReplyLine(line)) return;
 
@@ -27,7 +27,7 @@ void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
   const DateTime now = context.clock.Now();
   bool positive = false;
   eSenderLine kind = eSenderLine::Other;
-  const DecodedMessage message = DecodeMessage(line);
+  const cDecodedMessage message = DecodeMessage(line);
   if (message.framed) {
     const std::string& sender = message.sender;
     // [Senders] names the senders to supervise; other senders' alarms are

@@ -11,18 +11,18 @@ class Clock;
 class cDailyLog;
 class cOrvaneRecieverAlarm;
 class cRepeatedLines;
-class cTcpConnection;
+class TcpConnection;
 class cTextCatalogue;
 class cSenderSupervision;
-class cTrafficTrace;
+class TrafficTrace;
 
 // Everything HandleMessage touches, owned by the receiver.
 struct cMessageHandlingContext {
   const Clock& clock;
   const cTextCatalogue& texts;
-  const cDailyLog& log;
+  cDailyLog& log;
   cSenderSupervision& senders;
-  cTrafficTrace& trace;
+  TrafficTrace& trace;
   // Takes over a new received alarm: lists, files, stores and signals it.
   std::function<void(std::shared_ptr<cOrvaneRecieverAlarm>)> processNewAlarm;
   // Where the log lines of refused senders go, so that one connection's
@@ -40,11 +40,11 @@ struct cMessageHandlingContext {
 // in the log and otherwise handled as any other, unless the context refuses
 // unlisted senders; a connection's repeats of the same refusal are collapsed
 // (see cRepeatedLines).
-void HandleMessage(cMessageHandlingContext& context, cTcpConnection& connection,
+void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
                    const std::string& line);
 
 // Traces text as sent to a sender when tracing is on, then sends it. A
 // connection that has closed loses the text silently.
-void SendToPeer(cTrafficTrace& trace, cTcpConnection& connection, const std::string& text);
+void SendToPeer(TrafficTrace& trace, TcpConnection& connection, const std::string& text);
 
 }  // namespace orv

@@ -23,17 +23,17 @@ cReceiveBuffer::Result cReceiveBuffer::NextLine(std::string& line) {
   const std::size_t end = lf == std::string::npos ? m_Bytes.size() : lf;
   if (end - m_Pos > kMaxLineLength) {
     Clear();
-    return Result::Overflow;
+    return Result::kOverflow;
   }
   if (lf == std::string::npos) {
     m_Scanned = m_Bytes.size();
     if (m_Pos == m_Bytes.size()) Clear();
-    return Result::NoLine;
+    return Result::kNoLine;
   }
   line.assign(m_Bytes, m_Pos, lf - m_Pos);
   m_Pos = lf + 1;
   m_Scanned = m_Pos;
-  return Result::Line;
+  return Result::kLine;
 }
 
 bool cReceiveBuffer::HasLine() const {

@@ -18,7 +18,7 @@ class cReceiveBuffer {
  public:
   static constexpr std::size_t kMaxLineLength = 256 * 1024;
 
-  enum class Result { Line, NoLine, Overflow };
+  enum class Result { kLine, kNoLine, kOverflow };
 
   // Appends what arrived, without its CRs.
   void Append(std::string_view bytes);

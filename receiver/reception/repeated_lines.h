@@ -21,7 +21,7 @@ class cRepeatedLines {
  public:
   static constexpr int kFreeLines = 3;
 
-  cRepeatedLines(const Clock& clock, const cDailyLog& log, const cTextCatalogue& texts)
+  cRepeatedLines(const Clock& clock, cDailyLog& log, const cTextCatalogue& texts)
       : m_Clock(clock), m_Log(log), m_Texts(texts) {}
 
   void Write(const void* source, const std::string& text);
@@ -44,7 +44,7 @@ class cRepeatedLines {
   void Roll(Run& run, int64_t second) const;
 
   const Clock& m_Clock;
-  const cDailyLog& m_Log;
+  cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
   std::map<const void*, Run> m_Runs;
 };

@@ -19,7 +19,7 @@ const std::string kNul(1, '\0');
 
 }  // namespace
 
-cSenderSupervision::cSenderSupervision(const Clock& clock, const cDailyLog& log,
+cSenderSupervision::cSenderSupervision(const Clock& clock, cDailyLog& log,
                                        const cTextCatalogue& texts,
                                        std::function<void(AlarmPtr)> processNewAlarm,
                                        std::function<void()> dailyAgeing)

@@ -68,7 +68,7 @@ struct cSupervisionSettings {
   std::string SystemErrorCategory = "Orvane";
   std::string DateFormat = "Short Date";
   std::string TimeFormat = "Long Time";
-  NamedFormats Named;
+  cNamedFormats Named;
 };
 
 // The sender table and its supervision: senders listed in [Senders] as
@@ -84,7 +84,7 @@ class cSenderSupervision {
 
   // processNewAlarm takes over the system alarms; dailyAgeing runs after the
   // sender checks of every keep-alive tick (may be empty).
-  cSenderSupervision(const Clock& clock, const cDailyLog& log, const cTextCatalogue& texts,
+  cSenderSupervision(const Clock& clock, cDailyLog& log, const cTextCatalogue& texts,
                      std::function<void(AlarmPtr)> processNewAlarm,
                      std::function<void()> dailyAgeing);
 
@@ -144,7 +144,7 @@ class cSenderSupervision {
   };
 
   const Clock& m_Clock;
-  const cDailyLog& m_Log;
+  cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
   std::function<void(AlarmPtr)> m_ProcessNewAlarm;
   std::function<void()> m_DailyAgeing;

@@ -10,9 +10,9 @@ namespace orv {
 // gives it. Its events (data arrival, connected, closed, error) reach the
 // receiver through cConnections on the program's one thread. No operation
 // blocks; none reports an error other than through its result.
-class cTcpConnection {
+class TcpConnection {
  public:
-  virtual ~cTcpConnection() = default;
+  virtual ~TcpConnection() = default;
 
   // Queues bytes for sending, exactly as given. False when the connection is
   // not connected; the bytes are then dropped.
@@ -42,9 +42,9 @@ class cTcpConnection {
 
 // The listening socket of server mode. A connection request is reported as
 // an event; AcceptPending then takes it into the data connection.
-class cTcpListener {
+class TcpListener {
  public:
-  virtual ~cTcpListener() = default;
+  virtual ~TcpListener() = default;
   // Starts listening on every local address. False when the port is in use
   // or not allowed.
   virtual bool Listen(int32_t port) = 0;
@@ -54,9 +54,9 @@ class cTcpListener {
 };
 
 // The main window's status bar, shown only in client mode; panels 1 and 2.
-class cStatusBar {
+class StatusBar {
  public:
-  virtual ~cStatusBar() = default;
+  virtual ~StatusBar() = default;
   virtual void SetPanelText(int panel, const std::string& text) = 0;
   virtual void SetPanelToolTip(int panel, const std::string& text) = 0;
   virtual void SetVisible(bool visible) = 0;

@@ -7,7 +7,7 @@ namespace orv {
 cConsoleMessagePort::cConsoleMessagePort(std::string settingsPath, std::FILE* out)
     : m_SettingsPath(std::move(settingsPath)), m_Out(out) {}
 
-void cConsoleMessagePort::ShowMessage(cMessageIcon, const std::string& text) {
+void cConsoleMessagePort::ShowMessage(MessageIcon, const std::string& text) {
   std::fprintf(m_Out, "%s: %s\n", kProgramTitle, ToUtf8(text).c_str());
 }
 

@@ -15,7 +15,7 @@ class cConsoleMessagePort final : public MessagePort {
   // settingsPath is named when no language could be chosen.
   explicit cConsoleMessagePort(std::string settingsPath, std::FILE* out = stderr);
 
-  void ShowMessage(cMessageIcon icon, const std::string& text) override;
+  void ShowMessage(MessageIcon icon, const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   bool ShowLanguageDialog() override;
 

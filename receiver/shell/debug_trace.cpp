@@ -34,7 +34,7 @@ cDebugDirection DebugDirection(int16_t code) {
 
 cDebugTrace::cDebugTrace(const Clock& clock) : m_Clock(clock) {}
 
-bool cDebugTrace::StartTracing(cDebugTraceView* view) {
+bool cDebugTrace::StartTracing(DebugTraceView* view) {
   if (m_Closed) return false;
   m_Tracing = true;
   m_View = view;

@@ -20,9 +20,9 @@ struct cDebugRow {
 
 // The window that shows the rows. Rows are only appended at the end and
 // removed from the front, so a view can follow them without a full rebuild.
-class cDebugTraceView {
+class DebugTraceView {
  public:
-  virtual ~cDebugTraceView() = default;
+  virtual ~DebugTraceView() = default;
   virtual void RowAdded(const cDebugRow& row) = 0;
   virtual void FirstRowRemoved() = 0;
 };
@@ -53,7 +53,7 @@ class cDebugTrace {
 
   // The debug window opened (start-up with the debug switch). Refused after a
   // close: the window cannot be opened twice in one run. view may be null.
-  bool StartTracing(cDebugTraceView* view);
+  bool StartTracing(DebugTraceView* view);
 
   // The debug window closed: tracing stops for the rest of the run and the
   // rows are dropped.
@@ -76,7 +76,7 @@ class cDebugTrace {
   const Clock& m_Clock;
   bool m_Tracing = false;
   bool m_Closed = false;
-  cDebugTraceView* m_View = nullptr;
+  DebugTraceView* m_View = nullptr;
   std::deque<cDebugRow> m_Rows;
 };
 

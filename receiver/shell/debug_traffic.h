@@ -8,9 +8,9 @@
 namespace orv {
 
 // The traffic with the senders goes to the debug window's trace.
-class cDebugTraffic final : public cTrafficTrace {
+class cDebugTrafficTrace final : public TrafficTrace {
  public:
-  explicit cDebugTraffic(cDebugTrace& trace) : m_Trace(trace) {}
+  explicit cDebugTrafficTrace(cDebugTrace& trace) : m_Trace(trace) {}
   bool IsTracing() const override { return m_Trace.IsTracing(); }
   void AddDebugEntry(std::string_view text, int16_t direction) override {
     m_Trace.AddDebugEntry(text, direction);

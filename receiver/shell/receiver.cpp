@@ -9,7 +9,7 @@
 
 namespace orv {
 
-Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiverPorts ports)
+cReceiver::cReceiver(std::string programFolder, std::string commandLine, cReceiverPorts ports)
     : m_ProgramFolder(std::move(programFolder)),
       m_Ports(ports),
       m_CommandLine(cCommandLine::Parse(commandLine)),
@@ -40,7 +40,7 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
                  &m_Refusals},
       m_Connections(ports.client0, ports.client1, ports.data, ports.listener, ports.statusBar,
                     m_Texts, m_Log, ports.trace,
-                    [this](cTcpConnection& connection, const std::string& line) {
+                    [this](TcpConnection& connection, const std::string& line) {
                       HandleLine(connection, line);
                     }) {
   m_PopupServices.SetAcknowledgement(&m_Ack);
@@ -69,9 +69,9 @@ Receiver::Receiver(std::string programFolder, std::string commandLine, cReceiver
   });
 }
 
-Receiver::~Receiver() = default;
+cReceiver::~cReceiver() = default;
 
-void Receiver::ApplySettings() {
+void cReceiver::ApplySettings() {
   m_Log.SetKeepForDays(m_Settings.KeepForDays);
   m_Store.SetLimits(m_Settings.MaxEvents, m_Settings.MaxDays);
   m_Store.SetDeferRemovals(true);
@@ -96,8 +96,8 @@ void Receiver::ApplySettings() {
   m_Handling.refuseUnlistedSenders = m_Settings.RefuseUnlistedSenders;
 }
 
-Receiver::cLoadResult Receiver::Load() {
-  cMainWindowPort& window = m_Ports.window;
+cReceiver::LoadResult cReceiver::Load() {
+  MainWindowPort& window = m_Ports.window;
   MessagePort& messages = m_Ports.messages;
 
   // File numbers are drawn from a generator seeded by the clock and the
@@ -116,7 +116,7 @@ Receiver::cLoadResult Receiver::Load() {
 
   if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) {
     messages.ShowLanguageDialog();
-    if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) return cLoadResult::kNoCatalogue;
+    if (!m_Texts.LoadTexts(m_ProgramFolder, m_Ini.Path())) return LoadResult::kNoCatalogue;
   }
   m_Log.WriteLog(std::string(120, '-'));
   m_Log.WriteLog(m_Texts.GetText(TextId::kStarted));
@@ -124,7 +124,7 @@ Receiver::cLoadResult Receiver::Load() {
   m_Light.Probe();
 
   // The list's columns come from the first keys of [General].
-  m_Named = NamedFormats::FromLocale();
+  m_Named = cNamedFormats::FromLocale();
   m_Settings = ReadReceiverSettings(m_Ini);
   m_List.SetUp(m_Settings, m_Ini, m_Named);
 
@@ -146,14 +146,14 @@ Receiver::cLoadResult Receiver::Load() {
   if (m_CommandLine.AllowMultipleInstances) {
     m_Ports.singleInstance.RunBesideOthers();
   } else if (m_Ports.singleInstance.AnotherInstanceRunning()) {
-    messages.ShowMessage(cMessageIcon::kWarning, m_Texts.GetText(TextId::kAlreadyRunning));
-    return cLoadResult::kSecondInstance;
+    messages.ShowMessage(MessageIcon::kWarning, m_Texts.GetText(TextId::kAlreadyRunning));
+    return LoadResult::kSecondInstance;
   }
 
   int32_t running = 0;
   if (!m_Ports.orvane3.GetRunningApps(kRegistryBit, running)) {
-    messages.ShowMessage(cMessageIcon::kError, m_Texts.GetText(TextId::kSharedLibraryMissing));
-    return cLoadResult::kNoOrvane3;
+    messages.ShowMessage(MessageIcon::kError, m_Texts.GetText(TextId::kSharedLibraryMissing));
+    return LoadResult::kNoOrvane3;
   }
 
   window.SetCaption(m_Texts.GetText(TextId::kAppTitle) + " (" +
@@ -169,13 +169,13 @@ Receiver::cLoadResult Receiver::Load() {
   if (m_CommandLine.TopMost) window.SetTopMost();
   if (m_CommandLine.Debug) window.ShowDebugWindow();
   if (m_CommandLine.Maximize) {
-    window.SetWindowState(cWindowState::kMaximized);
+    window.SetWindowState(WindowShowState::kMaximized);
   } else {
     RestoreWindowPlacement(window, kMainWindowName, m_Ini);
     if (m_CommandLine.Minimize || m_Settings.ViewPopupForm) {
       m_AboutSplash = true;
       window.ShowAboutSplash();
-      window.SetWindowState(cWindowState::kMinimized);
+      window.SetWindowState(WindowShowState::kMinimized);
       // The window reacts to its new state at once, as to any later one:
       // with PreventMinimize on it goes back to the remembered (normal)
       // state.
@@ -187,7 +187,7 @@ Receiver::cLoadResult Receiver::Load() {
   m_Tray.StartUp(m_Settings.ShowInTaskBar);
 
   m_Senders.LoadSenders(m_Ini.Path(), [&messages](const std::string& text) {
-    messages.ShowMessage(cMessageIcon::kWarning, text);
+    messages.ShowMessage(MessageIcon::kWarning, text);
   });
   m_Senders.WarnWhenRefusingWithoutSenders(m_Settings.RefuseUnlistedSenders);
   m_Log.PurgeOldLogFiles("????????.log");
@@ -195,8 +195,8 @@ Receiver::cLoadResult Receiver::Load() {
   m_Senders.LogSenders();
 
   if (!m_Connections.Open(m_Settings.SocketMode, m_Settings.ServerAddress, m_Settings.Port)) {
-    messages.ShowMessage(cMessageIcon::kWarning, m_Connections.ListenFailedText());
-    return cLoadResult::kListenFailed;
+    messages.ShowMessage(MessageIcon::kWarning, m_Connections.ListenFailedText());
+    return LoadResult::kListenFailed;
   }
 
   m_RememberedState = window.WindowState();
@@ -204,22 +204,22 @@ Receiver::cLoadResult Receiver::Load() {
   m_Ports.orvane3.SetRunningApps(kRegistryBit, -1);
   m_StartUp = false;
   m_Running = true;
-  return cLoadResult::kRunning;
+  return LoadResult::kRunning;
 }
 
-void Receiver::ConnectTick() {
+void cReceiver::ConnectTick() {
   m_Connections.ConnectTick();
   m_Refusals.Flush();
 }
 
-void Receiver::KeepAliveTick() {
+void cReceiver::KeepAliveTick() {
   // The tick's ageing step also writes again the files that could not be
   // written (a full or read-only disk).
   m_Senders.KeepAliveTick();
   ShowStoreWarning();
 }
 
-void Receiver::ShowStoreWarning() {
+void cReceiver::ShowStoreWarning() {
   // Alarms are still answered while their files cannot be written: the
   // operator has them on screen, and is told that the disk does not.
   const bool failing = m_Store.WritesFailing();
@@ -230,9 +230,9 @@ void Receiver::ShowStoreWarning() {
   m_Tray.SetWarning(text);
 }
 
-void Receiver::PlayTick() { PlayTimerTick(m_Sound, m_Tray, m_TraySource); }
+void cReceiver::PlayTick() { PlayTimerTick(m_Sound, m_Tray, m_TraySource); }
 
-void Receiver::TidyTick() {
+void cReceiver::TidyTick() {
   // Up to 20 alarms a tick (200 a second) leave room for a slice of about
   // 5 ms of deletions; a flood leaves the files waiting until it is over.
   constexpr int kCalmAlarms = 20;
@@ -242,52 +242,53 @@ void Receiver::TidyTick() {
   if (calm) m_Store.RemovePushedOutFiles(kSlice);
 }
 
-void Receiver::OnActivated() {
-  cMainWindowPort& window = m_Ports.window;
+void cReceiver::OnActivated() {
+  MainWindowPort& window = m_Ports.window;
   if (m_AboutSplash) {
     window.CloseAboutSplash();
     return;
   }
-  if (m_CommandLine.Minimize) window.SetWindowState(cWindowState::kMinimized);
+  if (m_CommandLine.Minimize) window.SetWindowState(WindowShowState::kMinimized);
   m_AboutSplash = true;
   window.ShowAboutSplash();
 }
 
-void Receiver::PreventMinimize() {
-  cMainWindowPort& window = m_Ports.window;
+void cReceiver::PreventMinimize() {
+  MainWindowPort& window = m_Ports.window;
   if (!m_Settings.PreventMinimize) return;
-  if (window.WindowState() == cWindowState::kMinimized) {
-    window.SetWindowState(m_RememberedState == cWindowState::kMaximized ? cWindowState::kMaximized
-                                                                        : cWindowState::kNormal);
+  if (window.WindowState() == WindowShowState::kMinimized) {
+    window.SetWindowState(m_RememberedState == WindowShowState::kMaximized
+                              ? WindowShowState::kMaximized
+                              : WindowShowState::kNormal);
   } else {
     m_RememberedState = window.WindowState();
   }
 }
 
-void Receiver::OnWindowStateChanged() {
-  cMainWindowPort& window = m_Ports.window;
+void cReceiver::OnWindowStateChanged() {
+  MainWindowPort& window = m_Ports.window;
   PreventMinimize();
-  if (window.WindowState() == cWindowState::kMinimized && !m_Settings.ShowInTaskBar)
+  if (window.WindowState() == WindowShowState::kMinimized && !m_Settings.ShowInTaskBar)
     window.HideWindow();
 }
 
-void Receiver::StopSound() { m_Sound.MenuStopSound(); }
+void cReceiver::StopSound() { m_Sound.MenuStopSound(); }
 
-void Receiver::StopLight() { m_Light.StopLight(StopLightDeviceLists(m_Categories)); }
+void cReceiver::StopLight() { m_Light.StopLight(StopLightDeviceLists(m_Categories)); }
 
-void Receiver::AckAll() { m_Ack.AcknowledgeAll(); }
+void cReceiver::AckAll() { m_Ack.AcknowledgeAll(); }
 
-void Receiver::AckAllAndClosePopups() { m_Ack.AcknowledgeAllAndCloseAllPopups(); }
+void cReceiver::AckAllAndClosePopups() { m_Ack.AcknowledgeAllAndCloseAllPopups(); }
 
-bool Receiver::SoundActive() const { return m_Sound.StopSoundEnabled(); }
+bool cReceiver::SoundActive() const { return m_Sound.StopSoundEnabled(); }
 
-int32_t Receiver::OpenPopupCount() const { return m_Popups.OpenPopupCount(); }
+int32_t cReceiver::OpenPopupCount() const { return m_Popups.OpenPopupCount(); }
 
-bool Receiver::StopLightVisible() const { return m_Light.StopLightVisible(); }
+bool cReceiver::StopLightVisible() const { return m_Light.StopLightVisible(); }
 
-bool Receiver::StopLightEnabled() const { return m_Light.StopLightEnabled(); }
+bool cReceiver::StopLightEnabled() const { return m_Light.StopLightEnabled(); }
 
-bool Receiver::CloseQuestion(bool systemShutdown) {
+bool cReceiver::CloseQuestion(bool systemShutdown) {
   if (systemShutdown) {
     m_Log.WriteLog(m_Texts.GetText(TextId::kClosedBySystem));
     return true;
@@ -298,7 +299,7 @@ bool Receiver::CloseQuestion(bool systemShutdown) {
   return true;
 }
 
-void Receiver::ClosingSteps() {
+void cReceiver::ClosingSteps() {
   // Nothing more is taken once the program closes; replies to what was
   // handled still leave.
   m_Connections.CloseAll();
@@ -312,11 +313,11 @@ void Receiver::ClosingSteps() {
   m_Running = false;
 }
 
-void Receiver::HandleLine(cTcpConnection& connection, const std::string& line) {
+void cReceiver::HandleLine(TcpConnection& connection, const std::string& line) {
   HandleMessage(m_Handling, connection, line);
 }
 
-void Receiver::ProcessNewAlarm(AlarmPtr alarm) {
+void cReceiver::ProcessNewAlarm(AlarmPtr alarm) {
   ++m_AlarmsSinceTidy;
   m_Dispatcher.ProcessNewAlarm(std::move(alarm));
 }

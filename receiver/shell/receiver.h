@@ -42,44 +42,44 @@ class TrayIcon;
 // living longer than the receiver.
 struct cReceiverPorts {
   const Clock& clock;
-  cMainWindowPort& window;
+  MainWindowPort& window;
   MessagePort& messages;
   MainWindowControl& windowControl;
-  cOrvane3Access& orvane3;
+  Orvane3Access& orvane3;
   PrinterPort& printer;
-  cSingleInstance& singleInstance;
-  cTcpConnection& client0;
-  cTcpConnection& client1;
-  cTcpConnection& data;
-  cTcpListener& listener;
-  cStatusBar& statusBar;
+  SingleInstance& singleInstance;
+  TcpConnection& client0;
+  TcpConnection& client1;
+  TcpConnection& data;
+  TcpListener& listener;
+  StatusBar& statusBar;
   SoundPlayer& soundPlayer;
   PopupWindowFactory& popupFactory;
   TrayIcon& trayIcon;
   LightLibrary& lightLibrary;
-  cTrafficTrace& trace;
+  TrafficTrace& trace;
 };
 
 // The receiver: the one object that owns the state of the running program
 // (settings, texts, log, category settings, alarm store and list, senders,
 // signalling state, flags) and handles every event the main window forwards
 // to it, one at a time.
-class Receiver {
+class cReceiver {
  public:
   // How the load sequence ended.
-  enum class cLoadResult { kRunning, kNoCatalogue, kSecondInstance, kNoOrvane3, kListenFailed };
+  enum class LoadResult { kRunning, kNoCatalogue, kSecondInstance, kNoOrvane3, kListenFailed };
 
   static constexpr int32_t kRegistryBit = 8;
   static constexpr const char* kVersion = "3.00.05";
 
-  Receiver(std::string programFolder, std::string commandLine, cReceiverPorts ports);
-  ~Receiver();
-  Receiver(const Receiver&) = delete;
-  Receiver& operator=(const Receiver&) = delete;
+  cReceiver(std::string programFolder, std::string commandLine, cReceiverPorts ports);
+  ~cReceiver();
+  cReceiver(const cReceiver&) = delete;
+  cReceiver& operator=(const cReceiver&) = delete;
 
   // The start-up sequence. On any result but kRunning the program ends at
   // once, without the closing steps; the registry bit is not set then.
-  cLoadResult Load();
+  LoadResult Load();
 
   // The main window's timers, ticking from the end of Load.
   void ConnectTick();
@@ -124,20 +124,20 @@ class Receiver {
   cPopupManager& Popups() { return m_Popups; }
   const cReceiverSettings& Settings() const { return m_Settings; }
   const cTextCatalogue& Texts() const { return m_Texts; }
-  const cDailyLog& Log() const { return m_Log; }
+  cDailyLog& Log() { return m_Log; }
   const cCommandLine& CommandLine() const { return m_CommandLine; }
   const std::string& ProgramFolder() const { return m_ProgramFolder; }
   const Clock& GetClock() const { return m_Ports.clock; }
   const cIniFile& Ini() const { return m_Ini; }
   const bool& StartUpFlag() const { return m_StartUp; }
-  cWindowState RememberedWindowState() const { return m_RememberedState; }
+  WindowShowState RememberedWindowState() const { return m_RememberedState; }
   bool Running() const { return m_Running; }
 
  private:
   // With PreventMinimize on, a minimised window goes back to the
   // remembered state; any other state becomes the remembered one.
   void PreventMinimize();
-  void HandleLine(cTcpConnection& connection, const std::string& line);
+  void HandleLine(TcpConnection& connection, const std::string& line);
   // Shows or removes the warning that alarm files cannot be written.
   void ShowStoreWarning();
   void ApplySettings();
@@ -147,7 +147,7 @@ class Receiver {
   cCommandLine m_CommandLine;
   cIniFile m_Ini;
   cReceiverSettings m_Settings;
-  NamedFormats m_Named;
+  cNamedFormats m_Named;
   cTextCatalogue m_Texts;
   cDailyLog m_Log;
 
@@ -156,14 +156,14 @@ class Receiver {
   cAlarmStore m_Store;
   cPopupTextEnvironment m_TextEnvironment;
   cSoundSignal m_Sound;
-  cStorePopupServices m_PopupServices;
+  cStorePopupAlarmServices m_PopupServices;
   cPopupManager m_Popups;
   cLightSignal m_Light;
   cTrayNotice m_Tray;
-  cAcknowledgeSignals m_AckSignals;
+  cSoundPopupAcknowledgeSignals m_AckSignals;
   cAcknowledgement m_Ack;
   cAlarmListEvents m_ListEvents;
-  cStoreTraySource m_TraySource;
+  cStoreTrayNoticeSource m_TraySource;
   cNewAlarmDispatcher m_Dispatcher;
   cRepeatedLines m_Refusals;
   cSenderSupervision m_Senders;
@@ -175,7 +175,7 @@ class Receiver {
   bool m_Running = false;
   bool m_StoreWarningShown = false;
   int m_AlarmsSinceTidy = 0;
-  cWindowState m_RememberedState = cWindowState::kNormal;
+  WindowShowState m_RememberedState = WindowShowState::kNormal;
 };
 
 }  // namespace orv

@@ -5,8 +5,8 @@
 
 namespace orv {
 
-enum class cMessageIcon { kWarning, kError, kQuestion, kInformation };
-enum class cWindowState { kNormal, kMinimized, kMaximized };
+enum class MessageIcon { kWarning, kError, kQuestion, kInformation };
+enum class WindowShowState { kNormal, kMinimized, kMaximized };
 
 // A window's place on the screen in twips (1/1440 inch), as the settings
 // file keeps it.
@@ -38,7 +38,7 @@ inline constexpr const char* kProgramTitle = "Orvane - Larmmottagare";
 class MessagePort {
  public:
   virtual ~MessagePort() = default;
-  virtual void ShowMessage(cMessageIcon icon, const std::string& text) = 0;
+  virtual void ShowMessage(MessageIcon icon, const std::string& text) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
   // The modal language dialog; true when a choice was written.
@@ -47,17 +47,17 @@ class MessagePort {
 
 // The main window as the start-up and closing steps use it. Every call
 // returns once the window has done it.
-class cMainWindowPort {
+class MainWindowPort {
  public:
-  virtual ~cMainWindowPort() = default;
+  virtual ~MainWindowPort() = default;
 
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetMenuCaptions(const cMenuCaptions& captions) = 0;
   virtual void SetSimulateMenuVisible(bool visible) = 0;
   virtual void SetTopMost() = 0;
 
-  virtual cWindowState WindowState() const = 0;
-  virtual void SetWindowState(cWindowState state) = 0;
+  virtual WindowShowState WindowState() const = 0;
+  virtual void SetWindowState(WindowShowState state) = 0;
   // Takes the window off the screen and the task bar (it lives on in the
   // notification area).
   virtual void HideWindow() = 0;
@@ -77,9 +77,9 @@ class cMainWindowPort {
 // The running-program registry of the shared-state library, loaded by name
 // at the first call. A false result means the library or its export could
 // not be loaded; the registry is then untouched.
-class cOrvane3Access {
+class Orvane3Access {
  public:
-  virtual ~cOrvane3Access() = default;
+  virtual ~Orvane3Access() = default;
   virtual bool GetRunningApps(int32_t mask, int32_t& result) = 0;
   virtual bool SetRunningApps(int32_t mask, int32_t on) = 0;
 };
@@ -87,9 +87,9 @@ class cOrvane3Access {
 // Whether the same program already runs for this user. Each running copy
 // holds a mark until it ends, so that a later copy that must run alone sees
 // it. Neither call blocks for longer than another copy's own check.
-class cSingleInstance {
+class SingleInstance {
  public:
-  virtual ~cSingleInstance() = default;
+  virtual ~SingleInstance() = default;
   // True when another copy holds the mark. Otherwise this copy takes it.
   virtual bool AnotherInstanceRunning() = 0;
   // Takes the mark without looking for other copies: a copy allowed to run

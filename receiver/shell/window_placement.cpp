@@ -28,7 +28,7 @@ std::string Number(double value) {
 }
 }  // namespace
 
-void SaveWindowPlacement(cMainWindowPort& window, const std::string& name, const cIniFile& ini) {
+void SaveWindowPlacement(MainWindowPort& window, const std::string& name, const cIniFile& ini) {
   const cWindowPlacement p = window.Placement();
   ini.WriteIniString("General", name + ".Left", Number(p.Left));
   ini.WriteIniString("General", name + ".Top", Number(p.Top));
@@ -53,7 +53,7 @@ cWindowPlacement FitOnScreen(cWindowPlacement p, double screenWidth, double scre
   return p;
 }
 
-void RestoreWindowPlacement(cMainWindowPort& window, const std::string& name, const cIniFile& ini) {
+void RestoreWindowPlacement(MainWindowPort& window, const std::string& name, const cIniFile& ini) {
   // Each value is applied on its own; one the window cannot take leaves the
   // window's own, and the pull onto the screen sees what was applied.
   const cWindowPlacement stored = ReadWindowPlacement(name, ini);

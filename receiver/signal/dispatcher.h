@@ -30,7 +30,7 @@ struct cDispatcherParts {
   MainWindowControl& window;
   PrinterPort& printer;
   cLightSignal& light;
-  const cDailyLog& log;
+  cDailyLog& log;
   const cTextCatalogue& texts;
   const cPopupTextEnvironment& textEnvironment;
   const cReceiverSettings& settings;

@@ -50,7 +50,7 @@ std::string FormatLightVersion(double version) {
   return std::string(buffer, result.ptr);
 }
 
-cLightSignal::cLightSignal(LightLibrary& library, const cDailyLog& log, const cTextCatalogue& texts)
+cLightSignal::cLightSignal(LightLibrary& library, cDailyLog& log, const cTextCatalogue& texts)
     : m_Library(library), m_Log(log), m_Texts(texts) {}
 
 void cLightSignal::Probe() {

@@ -30,7 +30,7 @@ struct cLightPattern {
 // fit 0..255 is skipped and the next one is made.
 class cLightSignal {
  public:
-  cLightSignal(LightLibrary& library, const cDailyLog& log, const cTextCatalogue& texts);
+  cLightSignal(LightLibrary& library, cDailyLog& log, const cTextCatalogue& texts);
 
   // Asks the library's version and lists the devices of types 1 to 4 in the
   // log. A missing library or version 0 ends it silently.
@@ -55,7 +55,7 @@ class cLightSignal {
 
  private:
   LightLibrary& m_Library;
-  const cDailyLog& m_Log;
+  cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
   double m_LibraryVersion = 0;
   int16_t m_DeviceTotal = 0;

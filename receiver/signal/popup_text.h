@@ -14,7 +14,7 @@ class cTextCatalogue;
 struct cPopupTextEnvironment {
   std::string DateFormat = "Short Date";  // [General] DateFormat
   std::string TimeFormat = "Long Time";   // [General] TimeFormat
-  NamedFormats Named;
+  cNamedFormats Named;
   const cTextCatalogue* Texts = nullptr;  // kStatusTextIds for [STATUS$]
   const cIniFile* Ini = nullptr;          // [General] Object, read at each [OBJECT]
 };

@@ -108,7 +108,7 @@ cPopupLabelRect PopupLabelRect(int32_t innerWidthTwips, int32_t innerHeightTwips
 
 cPopupManager::cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& services,
                              cSoundSignal& sound, const cIniFile& ini, const Clock& clock,
-                             const cDailyLog& log, const cTextCatalogue& texts)
+                             cDailyLog& log, const cTextCatalogue& texts)
     : m_Factory(factory),
       m_Services(services),
       m_Sound(sound),

@@ -102,7 +102,7 @@ class cPopupManager final : public PopupWindowListener {
   };
 
   cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& services, cSoundSignal& sound,
-                const cIniFile& ini, const Clock& clock, const cDailyLog& log,
+                const cIniFile& ini, const Clock& clock, cDailyLog& log,
                 const cTextCatalogue& texts);
   ~cPopupManager() override;
   cPopupManager(const cPopupManager&) = delete;
@@ -146,7 +146,7 @@ class cPopupManager final : public PopupWindowListener {
   cSoundSignal& m_Sound;
   const cIniFile& m_Ini;
   const Clock& m_Clock;
-  const cDailyLog& m_Log;
+  cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
   cPopupGeneralSettings m_General;
   cPopupPlacement m_Placement;

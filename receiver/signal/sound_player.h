@@ -7,11 +7,11 @@ namespace orv {
 
 // Commands the wave player understands.
 enum class SoundCommand {
-  Open,   // open the device with the current device type and file name
-  Close,  // close the device; ends a play in progress
-  Prev,   // back to the start of the file
-  Play,   // play from the current position
-  Stop,   // stop playing
+  kOpen,   // open the device with the current device type and file name
+  kClose,  // close the device; ends a play in progress
+  kPrev,   // back to the start of the file
+  kPlay,   // play from the current position
+  kStop,   // stop playing
 };
 
 // The player's mode while it plays.

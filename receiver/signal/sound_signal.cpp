@@ -7,7 +7,7 @@
 
 namespace orv {
 
-cSoundSignal::cSoundSignal(SoundPlayer& player, const cDailyLog& log, const cTextCatalogue& texts)
+cSoundSignal::cSoundSignal(SoundPlayer& player, cDailyLog& log, const cTextCatalogue& texts)
     : m_Player(player), m_Log(log), m_Texts(texts) {
   m_Player.SetListener(this);
 }
@@ -18,13 +18,13 @@ void cSoundSignal::StartUp() {
   m_Player.SetNotify(false);
   m_Player.SetWait(true);
   m_Player.SetShareable(false);
-  m_Player.Command(SoundCommand::Open);
+  m_Player.Command(SoundCommand::kOpen);
 }
 
 void cSoundSignal::Shutdown() {
   m_Player.SetNotify(false);
   m_Player.SetWait(true);
-  m_Player.Command(SoundCommand::Close);
+  m_Player.Command(SoundCommand::kClose);
 }
 
 void cSoundSignal::OpenSoundFile(const std::string& eventSoundFile) {
@@ -32,9 +32,9 @@ void cSoundSignal::OpenSoundFile(const std::string& eventSoundFile) {
   // Each step stands alone: a file that cannot be opened leaves the player
   // silent, and later plays simply make no sound.
   m_Player.SetDeviceType("WaveAudio");
-  m_Player.Command(SoundCommand::Close);
+  m_Player.Command(SoundCommand::kClose);
   m_Player.SetFileName(eventSoundFile);
-  m_Player.Command(SoundCommand::Open);
+  m_Player.Command(SoundCommand::kOpen);
 }
 
 void cSoundSignal::RequestEventSignal(int16_t eventSignal) {
@@ -60,7 +60,7 @@ void cSoundSignal::RequestEventSignal(int16_t eventSignal) {
 
 bool cSoundSignal::Tick() {
   if (m_State == kSoundIdle && m_Playing) {
-    m_Player.Command(SoundCommand::Stop);
+    m_Player.Command(SoundCommand::kStop);
     m_Playing = false;
   }
   if (m_State == kSoundOnceRequested || m_State == kSoundRepeatWaiting ||
@@ -89,10 +89,10 @@ bool cSoundSignal::Tick() {
 
 void cSoundSignal::StartPlay() {
   m_Playing = true;
-  m_Player.Command(SoundCommand::Prev);
+  m_Player.Command(SoundCommand::kPrev);
   m_Player.SetNotify(true);
   m_Player.SetWait(false);
-  m_Player.Command(SoundCommand::Play);
+  m_Player.Command(SoundCommand::kPlay);
 }
 
 void cSoundSignal::OnEndNotification() {

@@ -29,7 +29,7 @@ class cSoundSignal final : public SoundPlayerListener {
   static constexpr int32_t kPlayTimerInterval = 500;  // ms
 
   // Registers itself as the player's listener for its whole life.
-  cSoundSignal(SoundPlayer& player, const cDailyLog& log, const cTextCatalogue& texts);
+  cSoundSignal(SoundPlayer& player, cDailyLog& log, const cTextCatalogue& texts);
   ~cSoundSignal() override;
   cSoundSignal(const cSoundSignal&) = delete;
   cSoundSignal& operator=(const cSoundSignal&) = delete;
@@ -75,7 +75,7 @@ class cSoundSignal final : public SoundPlayerListener {
   void StartPlay();
 
   SoundPlayer& m_Player;
-  const cDailyLog& m_Log;
+  cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
   int16_t m_State = kSoundIdle;
   bool m_Playing = false;

@@ -10,20 +10,20 @@
 
 namespace orv {
 
-void cAcknowledgeSignals::StopSound() { m_Sound.StopSound(); }
+void cSoundPopupAcknowledgeSignals::StopSound() { m_Sound.StopSound(); }
 
-int32_t cAcknowledgeSignals::OpenPopupCount() const { return m_Popups.OpenPopupCount(); }
+int32_t cSoundPopupAcknowledgeSignals::OpenPopupCount() const { return m_Popups.OpenPopupCount(); }
 
-void cAcknowledgeSignals::CloseAllPopups() { m_Popups.CloseAllPopups(); }
+void cSoundPopupAcknowledgeSignals::CloseAllPopups() { m_Popups.CloseAllPopups(); }
 
-std::string cStorePopupServices::PopupText(const cOrvaneRecieverAlarm& alarm) {
+std::string cStorePopupAlarmServices::PopupText(const cOrvaneRecieverAlarm& alarm) {
   const cCategorySpecificSetting* setting = alarm.m_CategorySpecificSetting;
   if (!setting) return FormatPopupText(alarm, "", "", m_Env);
   return FormatPopupText(alarm, setting->m_EventPopupFormat, setting->m_ExtraText, m_Env);
 }
 
-bool cStorePopupServices::PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& foreColour,
-                                       int32_t& backColour) {
+bool cStorePopupAlarmServices::PopupColours(const cOrvaneRecieverAlarm& alarm, int32_t& foreColour,
+                                            int32_t& backColour) {
   const cCategorySpecificSetting* setting = alarm.m_CategorySpecificSetting;
   if (!setting) return false;
   const auto fore = setting->GetForeColor(alarm.m_Alarm.m_Status);
@@ -34,23 +34,23 @@ bool cStorePopupServices::PopupColours(const cOrvaneRecieverAlarm& alarm, int32_
   return true;
 }
 
-void cStorePopupServices::AcknowledgeAlarm(const AlarmPtr& alarm) {
+void cStorePopupAlarmServices::AcknowledgeAlarm(const AlarmPtr& alarm) {
   // Also an alarm that has left the store is acknowledged (the log keeps
   // the operator's act); the acknowledgement writes no file for it.
   if (!m_Ack || !alarm) return;
   m_Ack->AcknowledgeAlarm(nullptr, alarm.get());
 }
 
-bool cStoreTraySource::ListChanged() const { return m_List.ListChanged(); }
+bool cStoreTrayNoticeSource::ListChanged() const { return m_List.ListChanged(); }
 
-int16_t cStoreTraySource::RefreshList() {
+int16_t cStoreTrayNoticeSource::RefreshList() {
   const int32_t count = m_Store.CountUnobserved();
   m_List.Populate();
   m_List.ClearListChanged();
   return static_cast<int16_t>(std::clamp<int32_t>(count, 0, std::numeric_limits<int16_t>::max()));
 }
 
-bool cStoreTraySource::ClientConnectionDown() const {
+bool cStoreTrayNoticeSource::ClientConnectionDown() const {
   return m_ClientConnectionDown && m_ClientConnectionDown();
 }
 

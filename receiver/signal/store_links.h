@@ -22,9 +22,9 @@ class cCategorySettings;
 class cCategorySpecificSetting;
 
 // Acknowledgement's way to the sound and the popups.
-class cAcknowledgeSignals final : public AcknowledgeSignals {
+class cSoundPopupAcknowledgeSignals final : public AcknowledgeSignals {
  public:
-  cAcknowledgeSignals(cSoundSignal& sound, cPopupManager& popups)
+  cSoundPopupAcknowledgeSignals(cSoundSignal& sound, cPopupManager& popups)
       : m_Sound(sound), m_Popups(popups) {}
   void StopSound() override;
   int32_t OpenPopupCount() const override;
@@ -37,11 +37,11 @@ class cAcknowledgeSignals final : public AcknowledgeSignals {
 
 // The popups' text, colours and acknowledgement from the alarm's category
 // setting, the template language and the acknowledgement.
-class cStorePopupServices final : public PopupAlarmServices {
+class cStorePopupAlarmServices final : public PopupAlarmServices {
  public:
   // ack may be given later (it is built after the popups).
-  cStorePopupServices(const cAlarmStore& store, const cPopupTextEnvironment& env,
-                      cAcknowledgement* ack = nullptr)
+  cStorePopupAlarmServices(const cAlarmStore& store, const cPopupTextEnvironment& env,
+                           cAcknowledgement* ack = nullptr)
       : m_Store(store), m_Env(env), m_Ack(ack) {}
   void SetAcknowledgement(cAcknowledgement* ack) { m_Ack = ack; }
 
@@ -58,10 +58,10 @@ class cStorePopupServices final : public PopupAlarmServices {
 
 // The tray's view of the store and list; the client connections' state
 // comes from clientConnectionDown (null: never down).
-class cStoreTraySource final : public TrayNoticeSource {
+class cStoreTrayNoticeSource final : public TrayNoticeSource {
  public:
-  cStoreTraySource(cAlarmList& list, const cAlarmStore& store,
-                   std::function<bool()> clientConnectionDown = nullptr)
+  cStoreTrayNoticeSource(cAlarmList& list, const cAlarmStore& store,
+                         std::function<bool()> clientConnectionDown = nullptr)
       : m_List(list), m_Store(store), m_ClientConnectionDown(std::move(clientConnectionDown)) {}
   bool ListChanged() const override;
   int16_t RefreshList() override;

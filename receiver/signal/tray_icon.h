@@ -6,9 +6,9 @@ namespace orv {
 
 // Pictures the tray can show.
 enum class TrayPicture {
-  WindowIcon,  // the main window's own icon (set at start-up)
-  Attention,   // ImageIcon 1
-  Normal,      // ImageIcon 2
+  kWindowIcon,  // the main window's own icon (set at start-up)
+  kAttention,   // ImageIcon 1
+  kNormal,      // ImageIcon 2
 };
 
 // Receives the notification-area icon's notifications.

@@ -35,7 +35,7 @@ void cTrayNotice::SetWarning(const std::string& warning) {
 
 void cTrayNotice::StartUp(bool showInTaskBar) {
   if (showInTaskBar) return;
-  m_Icon.SetPicture(TrayPicture::WindowIcon);
+  m_Icon.SetPicture(TrayPicture::kWindowIcon);
   m_Icon.SetTipText(CurrentTip());
   m_Icon.SetShown(true);
 }
@@ -57,7 +57,8 @@ void cTrayNotice::HalfTick(TrayNoticeSource& source) {
   }
 
   if (picture != m_LastPicture) {
-    m_Icon.SetPicture(picture == kAttentionPicture ? TrayPicture::Attention : TrayPicture::Normal);
+    m_Icon.SetPicture(picture == kAttentionPicture ? TrayPicture::kAttention
+                                                   : TrayPicture::kNormal);
     m_LastPicture = picture;
   }
 }

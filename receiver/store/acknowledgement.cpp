@@ -6,7 +6,7 @@
 
 namespace orv {
 
-cAcknowledgement::cAcknowledgement(cAlarmList& list, cAlarmStore& store, const cDailyLog& log,
+cAcknowledgement::cAcknowledgement(cAlarmList& list, cAlarmStore& store, cDailyLog& log,
                                    const cTextCatalogue& texts, AcknowledgeSignals& signals)
     : m_List(list), m_Store(store), m_Log(log), m_Texts(texts), m_Signals(signals) {}
 

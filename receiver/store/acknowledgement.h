@@ -29,7 +29,7 @@ class AcknowledgeSignals {
 // their files and applies the sound rule. Nothing is reported to the sender.
 class cAcknowledgement {
  public:
-  cAcknowledgement(cAlarmList& list, cAlarmStore& store, const cDailyLog& log,
+  cAcknowledgement(cAlarmList& list, cAlarmStore& store, cDailyLog& log,
                    const cTextCatalogue& texts, AcknowledgeSignals& signalling);
 
   // [General] EventSignalUntilNoMorePopupForms.
@@ -52,7 +52,7 @@ class cAcknowledgement {
  private:
   cAlarmList& m_List;
   cAlarmStore& m_Store;
-  const cDailyLog& m_Log;
+  cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
   AcknowledgeSignals& m_Signals;
   bool m_SignalUntilNoMorePopupForms = false;

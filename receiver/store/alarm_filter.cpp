@@ -39,8 +39,8 @@ bool cAlarmFilter::Matches(const cAlarmListRecord& record,
   const std::size_t count = std::min(columns.size(), record.m_Cells.size());
   for (std::size_t i = 0; i < count; ++i) {
     const cAlarmListColumn& column = columns[i];
-    if (column.m_Hidden || column.m_Kind == eColumnKind::StateIcon ||
-        column.m_Kind == eColumnKind::Observed) {
+    if (column.m_Hidden || column.m_Kind == ColumnKind::kStateIcon ||
+        column.m_Kind == ColumnKind::kObserved) {
       continue;
     }
     if (ContainsNoCase(record.m_Cells[i].DisplayText(), m_UpperText)) return true;

@@ -33,11 +33,11 @@ bool IsCentredColumn(const std::string& name) {
 
 }  // namespace
 
-eColumnKind ColumnKindFromName(const std::string& name) {
+ColumnKind ColumnKindFromName(const std::string& name) {
   for (size_t i = 0; i < kKindNames.size(); ++i) {
-    if (EqualsNoCase(name, kKindNames[i])) return static_cast<eColumnKind>(i);
+    if (EqualsNoCase(name, kKindNames[i])) return static_cast<ColumnKind>(i);
   }
-  return eColumnKind::StateIcon;
+  return ColumnKind::kStateIcon;
 }
 
 int RowHeightPixels(double fontSizePoints, double twipsPerPixelY) {
@@ -55,7 +55,7 @@ cAlarmList::cAlarmList(const cCategorySettings& categories, const cTextCatalogue
 }
 
 void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
-                       const NamedFormats& named) {
+                       const cNamedFormats& named) {
   RemoveAllRecords();
   m_Named = named;
   m_DateFormat = settings.DateFormat;
@@ -78,7 +78,7 @@ void cAlarmList::SetUp(const cReceiverSettings& settings, const cIniFile& ini,
     column.m_Resizable = settings.ColumnResizable;
     column.m_Sortable = settings.ColumnSortable;
     if (IsCentredColumn(name)) {
-      column.m_Alignment = column.m_HeaderAlignment = eAlignment::Center;
+      column.m_Alignment = column.m_HeaderAlignment = ColumnAlignment::kCenter;
     }
     column.m_Kind = ColumnKindFromName(name);
     m_Columns.push_back(column);
@@ -128,41 +128,41 @@ std::string cAlarmList::TranslateCategory(const std::string& category) const {
   return it != m_Translations.end() ? it->second : category;
 }
 
-std::string cAlarmList::CellText(eColumnKind kind, const cOrvaneRecieverAlarm& alarm,
+std::string cAlarmList::CellText(ColumnKind kind, const cOrvaneRecieverAlarm& alarm,
                                  const cCategorySpecificSetting* setting) const {
   const cAlarm& a = alarm.m_Alarm;
   switch (kind) {
-    case eColumnKind::StateIcon:
+    case ColumnKind::kStateIcon:
       return std::to_string(a.m_Status);
-    case eColumnKind::StateText:
+    case ColumnKind::kStateText:
       if (a.m_Status >= kStatusInactive && a.m_Status <= kStatusAcked)
         return m_StateTexts[static_cast<size_t>(a.m_Status)];
       return {};
-    case eColumnKind::AlarmDate:
+    case ColumnKind::kAlarmDate:
       return FormatDateTime(a.m_TimeStampFromSCADA, m_DateFormat, m_Named);
-    case eColumnKind::AlarmTime:
+    case ColumnKind::kAlarmTime:
       return FormatDateTime(a.m_TimeStampFromSCADA, m_TimeFormat, m_Named);
-    case eColumnKind::AlarmDateTime:
+    case ColumnKind::kAlarmDateTime:
       return FormatDateTime(a.m_TimeStampFromSCADA, m_DateFormat, m_Named) + " " +
              FormatDateTime(a.m_TimeStampFromSCADA, m_TimeFormat, m_Named);
-    case eColumnKind::Date:
+    case ColumnKind::kDate:
       return FormatDateTime(alarm.m_CreatedTime, m_DateFormat, m_Named);
-    case eColumnKind::Time:
+    case ColumnKind::kTime:
       return FormatDateTime(alarm.m_CreatedTime, m_TimeFormat, m_Named);
-    case eColumnKind::DateTime:
+    case ColumnKind::kDateTime:
       return FormatDateTime(alarm.m_CreatedTime, m_DateFormat, m_Named) + " " +
              FormatDateTime(alarm.m_CreatedTime, m_TimeFormat, m_Named);
-    case eColumnKind::T2:
+    case ColumnKind::kT2:
       return TranslateCategory(a.GetCondition(2));
-    case eColumnKind::T0:
-    case eColumnKind::T1:
-    case eColumnKind::T3:
-    case eColumnKind::T4:
-    case eColumnKind::T5:
+    case ColumnKind::kT0:
+    case ColumnKind::kT1:
+    case ColumnKind::kT3:
+    case ColumnKind::kT4:
+    case ColumnKind::kT5:
       return a.GetCondition(static_cast<int16_t>(static_cast<int16_t>(kind) - 8));
-    case eColumnKind::ExtraText:
+    case ColumnKind::kExtraText:
       return setting != nullptr ? setting->m_ExtraText : std::string();
-    case eColumnKind::Observed:
+    case ColumnKind::kObserved:
       return {};
   }
   return {};
@@ -187,10 +187,10 @@ void cAlarmList::FillRecord(cAlarmListRecord& record) const {
   // 0..3 has no icon and no colours) leaves that part of the cell as it was.
   for (size_t i = 0; i + 1 < m_Columns.size(); ++i) {
     cAlarmListCell& cell = record.m_Cells[i];
-    const eColumnKind kind = m_Columns[i].m_Kind;
-    if (kind == eColumnKind::StateIcon && setting != nullptr) {
+    const ColumnKind kind = m_Columns[i].m_Kind;
+    if (kind == ColumnKind::kStateIcon && setting != nullptr) {
       if (auto icon = setting->GetIcon(status, observed)) cell.m_Picture = *icon;
-    } else if (kind == eColumnKind::Observed) {
+    } else if (kind == ColumnKind::kObserved) {
       cell.m_Picture = observed ? kPictureObserved : kPictureNotObserved;
     }
     cell.m_Value = CellText(kind, alarm, setting);

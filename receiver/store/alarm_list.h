@@ -24,35 +24,35 @@ class cTextCatalogue;
 using AlarmPtr = std::shared_ptr<cOrvaneRecieverAlarm>;
 
 // What a configured column shows, by the name given in "Columns".
-enum class eColumnKind : int16_t {
-  StateIcon = 0,  // also every unknown name
-  StateText = 1,
-  AlarmDate = 2,
-  AlarmTime = 3,
-  AlarmDateTime = 4,
-  Date = 5,
-  Time = 6,
-  DateTime = 7,
-  T0 = 8,
-  T1 = 9,
-  T2 = 10,  // the category, translated by [CategoryTranslations]
-  T3 = 11,
-  T4 = 12,
-  T5 = 13,
-  ExtraText = 14,
-  Observed = 15,
+enum class ColumnKind : int16_t {
+  kStateIcon = 0,  // also every unknown name
+  kStateText = 1,
+  kAlarmDate = 2,
+  kAlarmTime = 3,
+  kAlarmDateTime = 4,
+  kDate = 5,
+  kTime = 6,
+  kDateTime = 7,
+  kT0 = 8,
+  kT1 = 9,
+  kT2 = 10,  // the category, translated by [CategoryTranslations]
+  kT3 = 11,
+  kT4 = 12,
+  kT5 = 13,
+  kExtraText = 14,
+  kObserved = 15,
 };
 
 // The kind of a column name ("StateIcon" ... "Observed", without regard to
 // case); StateIcon for a name outside the table.
-eColumnKind ColumnKindFromName(const std::string& name);
+ColumnKind ColumnKindFromName(const std::string& name);
 
 inline constexpr int16_t kPictureObserved = 27;
 inline constexpr int16_t kPictureNotObserved = 26;
 inline constexpr const char* kCreatedTimeStampKey = "CreatedTimeStamp";
 inline constexpr int kMaxConfiguredColumns = 32;
 
-enum class eAlignment : int8_t { Left, Center };
+enum class ColumnAlignment : int8_t { kLeft, kCenter };
 
 struct cAlarmListColumn {
   std::string m_Key;  // the name from "Columns"; "CreatedTimeStamp" for the hidden one
@@ -60,9 +60,9 @@ struct cAlarmListColumn {
   int32_t m_Width = 100;  // pixels
   bool m_Resizable = false;
   bool m_Sortable = false;
-  eAlignment m_Alignment = eAlignment::Left;  // cells
-  eAlignment m_HeaderAlignment = eAlignment::Left;
-  eColumnKind m_Kind = eColumnKind::StateIcon;
+  ColumnAlignment m_Alignment = ColumnAlignment::kLeft;  // cells
+  ColumnAlignment m_HeaderAlignment = ColumnAlignment::kLeft;
+  ColumnKind m_Kind = ColumnKind::kStateIcon;
   bool m_Hidden = false;  // the creation-time column: width 0, never shown
 };
 
@@ -115,7 +115,7 @@ class cAlarmList {
   // settings, then the hidden "CreatedTimeStamp" column and the sort order;
   // reads [CategoryTranslations]. Names beyond the 32nd are ignored.
   void SetUp(const cReceiverSettings& settings, const cIniFile& ini,
-             const NamedFormats& named = NamedFormats{});
+             const cNamedFormats& named = cNamedFormats{});
   // Font flags of the list from the default category setting's status 0.
   void SetDefaultFont(const cCategorySpecificSetting& defaultSetting);
 
@@ -200,7 +200,7 @@ class cAlarmList {
 
  private:
   void FillRecord(cAlarmListRecord& record) const;
-  std::string CellText(eColumnKind kind, const cOrvaneRecieverAlarm& alarm,
+  std::string CellText(ColumnKind kind, const cOrvaneRecieverAlarm& alarm,
                        const cCategorySpecificSetting* setting) const;
   size_t IndexOfRow(int row) const;
   int RowOfIndex(size_t index) const;
@@ -215,7 +215,7 @@ class cAlarmList {
   std::unordered_map<std::string, std::string> m_Translations;  // upper-cased key
   std::string m_DateFormat = "Short Date";
   std::string m_TimeFormat = "Long Time";
-  NamedFormats m_Named;
+  cNamedFormats m_Named;
   bool m_SortDescending = false;
   std::string m_EmptyText;
   std::array<std::string, 3> m_StateTexts;  // kStatusTextIds, trimmed

@@ -4,40 +4,40 @@
 
 namespace orv {
 
-bool SortsByNumber(eColumnKind kind) {
+bool SortsByNumber(ColumnKind kind) {
   switch (kind) {
-    case eColumnKind::StateIcon:
-    case eColumnKind::Observed:
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
+    case ColumnKind::kStateIcon:
+    case ColumnKind::kObserved:
+    case ColumnKind::kAlarmDate:
+    case ColumnKind::kAlarmTime:
+    case ColumnKind::kAlarmDateTime:
+    case ColumnKind::kDate:
+    case ColumnKind::kTime:
+    case ColumnKind::kDateTime:
       return true;
     default:
       return false;
   }
 }
 
-cSortKey SortKeyOf(const cAlarmListRecord& record, int column, eColumnKind kind) {
+cSortKey SortKeyOf(const cAlarmListRecord& record, int column, ColumnKind kind) {
   cSortKey key;
   const cOrvaneRecieverAlarm* alarm = record.m_Alarm.get();
   switch (kind) {
-    case eColumnKind::StateIcon:
+    case ColumnKind::kStateIcon:
       key.m_Number = alarm ? alarm->m_Alarm.m_Status : 0;
       break;
-    case eColumnKind::Observed:
+    case ColumnKind::kObserved:
       key.m_Number = alarm && alarm->m_Observed != 0 ? 0 : 1;  // observed first
       break;
-    case eColumnKind::AlarmDate:
-    case eColumnKind::AlarmTime:
-    case eColumnKind::AlarmDateTime:
+    case ColumnKind::kAlarmDate:
+    case ColumnKind::kAlarmTime:
+    case ColumnKind::kAlarmDateTime:
       key.m_Number = alarm ? alarm->m_Alarm.m_TimeStampFromSCADA : 0;
       break;
-    case eColumnKind::Date:
-    case eColumnKind::Time:
-    case eColumnKind::DateTime:
+    case ColumnKind::kDate:
+    case ColumnKind::kTime:
+    case ColumnKind::kDateTime:
       key.m_Number = record.m_CreatedTimeStamp;
       break;
     default: {

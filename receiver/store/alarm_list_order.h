@@ -15,7 +15,7 @@ namespace orv {
 // values.
 struct cDisplayOrder {
   int m_Column = -1;  // list column sorted by the operator; -1: the list's own order
-  eColumnKind m_Kind = eColumnKind::StateIcon;
+  ColumnKind m_Kind = ColumnKind::kStateIcon;
   bool m_ColumnDescending = false;
   bool m_ListDescending = false;  // SortDescending: newest first
 };
@@ -27,8 +27,8 @@ struct cSortKey {
   const std::string* m_Text = nullptr;  // the cell's value; null for numeric columns
 };
 
-bool SortsByNumber(eColumnKind kind);
-cSortKey SortKeyOf(const cAlarmListRecord& record, int column, eColumnKind kind);
+bool SortsByNumber(ColumnKind kind);
+cSortKey SortKeyOf(const cAlarmListRecord& record, int column, ColumnKind kind);
 // Negative, 0 or positive as a sorts before, with or after b (ascending).
 int CompareSortKeys(const cSortKey& a, const cSortKey& b);
 

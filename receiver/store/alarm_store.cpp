@@ -52,7 +52,7 @@ std::string cAlarmStore::FileName(int32_t fileId) {
   return buffer;
 }
 
-cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, const cDailyLog& log,
+cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, cDailyLog& log,
                          const cTextCatalogue& texts, cAlarmList& list)
     : m_Folder(std::move(alarmFolder)), m_Clock(clock), m_Log(log), m_Texts(texts), m_List(list) {
   // Two receivers started in the same second still draw different ids.
@@ -107,7 +107,7 @@ cAlarmFolder::CreateResult cAlarmStore::CreateAlarmFile(cOrvaneRecieverAlarm& al
     const int32_t id = DrawFileId();
     if (id == 0) break;
     alarm.m_FileId = id;
-    ByteWriter out;
+    cByteWriter out;
     alarm.WriteToDisk(out);
     const auto result =
         m_Folder.Create(FileName(id), out.Bytes(), m_FlushToDisk && m_SaveBatchDepth == 0);
@@ -127,7 +127,7 @@ bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
     if (alarm.m_FileId == 0) return false;
     if (ok && m_SaveBatchDepth > 0) m_BatchCreated = true;
   } else {
-    ByteWriter out;
+    cByteWriter out;
     alarm.WriteToDisk(out);
     if (m_SaveBatchDepth > 0) {
       ok = m_Folder.WriteTemporary(TemporaryName(alarm.m_FileId), out.Bytes(), false);
@@ -306,7 +306,7 @@ void cAlarmStore::LoadAlarmFiles() {
       return;
     }
     auto alarm = std::make_shared<cOrvaneRecieverAlarm>(created);
-    ByteReader in(bytes);
+    cByteReader in(bytes);
     alarm->ReadFromDisk(in);
     alarm->m_FileId = idOf[i];
     loaded[slotOf[i]] = std::move(alarm);

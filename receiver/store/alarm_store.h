@@ -30,7 +30,7 @@ class cTextCatalogue;
 class cAlarmStore {
  public:
   // alarmFolder ends in "/" (ProgramFolder + "Alarms/").
-  cAlarmStore(std::string alarmFolder, const Clock& clock, const cDailyLog& log,
+  cAlarmStore(std::string alarmFolder, const Clock& clock, cDailyLog& log,
               const cTextCatalogue& texts, cAlarmList& list);
   // Deletes the files still waiting.
   ~cAlarmStore();
@@ -131,7 +131,7 @@ class cAlarmStore {
 
   cAlarmFolder m_Folder;
   const Clock& m_Clock;
-  const cDailyLog& m_Log;
+  cDailyLog& m_Log;
   const cTextCatalogue& m_Texts;
   cAlarmList& m_List;
   int32_t m_MaxEvents = 1000;

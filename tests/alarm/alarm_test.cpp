@@ -23,7 +23,7 @@ TEST(cAlarm, ConstructionSetsOnlyThePcTimeStamp) {
 }
 
 TEST(cAlarm, NewRecordWritesThe104ByteBlock) {
-  ByteWriter w;
+  cByteWriter w;
   cAlarm(kNoon).WriteToDisk(w);
   const std::string expected = std::string(8, '\0') + "\x00\x00\x00\x00\x50\x2D\xE6\x40"s +
                                std::string(6, '\0') + std::string(21 * 2, '\0') +
@@ -47,7 +47,7 @@ TEST(cAlarm, FilledRecordWritesEveryFieldInPlace) {
   a.m_AlarmType = 0x0A0B0C0D;
   a.m_System = 63;  // not in the block
   a.m_ExpectConfirmationFrom = "not in the block";
-  ByteWriter w;
+  cByteWriter w;
   a.WriteToDisk(w);
   const std::string stamp = "\x00\x00\x00\x00\x50\x2D\xE6\x40"s;
   const std::string expected = stamp + stamp + "\x04\x03\x02\x01"s + "\x01\x00"s +  // id, status
@@ -75,14 +75,14 @@ TEST(cAlarm, ReadBackGivesTheBlockFieldsAndKeepsTheOthers) {
   a.m_ParallellReceivers = "c";
   a.m_ParallellNumbers = 4;
   a.m_AlarmType = 5;
-  ByteWriter w;
+  cByteWriter w;
   a.WriteToDisk(w);
 
   cAlarm b(1.0);
   b.m_System = 63;
   b.m_RepeatCount = 9;
   b.SetReceiverState(5, 7);
-  ByteReader r(w.Bytes());
+  cByteReader r(w.Bytes());
   b.ReadFromDisk(r);
   EXPECT_TRUE(r.AtEnd());
   EXPECT_EQ(b.m_TimeStampFromSCADA, a.m_TimeStampFromSCADA);
@@ -102,7 +102,7 @@ TEST(cAlarm, ReadBackGivesTheBlockFieldsAndKeepsTheOthers) {
 }
 
 TEST(cAlarm, ReservedTextsOfOtherProgramsAreDropped) {
-  ByteWriter w;
+  cByteWriter w;
   w.PutDouble(1.5);
   w.PutDouble(2.5);
   w.PutInt32(11);
@@ -118,7 +118,7 @@ TEST(cAlarm, ReservedTextsOfOtherProgramsAreDropped) {
   w.PutZeros(36);
   w.PutText("next");
   cAlarm a;
-  ByteReader r(w.Bytes());
+  cByteReader r(w.Bytes());
   a.ReadFromDisk(r);
   EXPECT_EQ(a.GetCondition(5), "c5");
   EXPECT_EQ(a.m_ParallellNumbers, 3);
@@ -127,7 +127,7 @@ TEST(cAlarm, ReservedTextsOfOtherProgramsAreDropped) {
 }
 
 TEST(cAlarm, ShortBlocksLeaveZerosAndEmptyTexts) {
-  ByteWriter w;
+  cByteWriter w;
   cAlarm full(kNoon);
   full.m_Status = kStatusActive;
   full.SetCondition(0, "Pump");
@@ -138,7 +138,7 @@ TEST(cAlarm, ShortBlocksLeaveZerosAndEmptyTexts) {
   for (std::size_t cut = 0; cut < w.Bytes().size(); ++cut) {
     cAlarm a(3.0);
     a.SetCondition(3, "stale");
-    ByteReader r(std::string_view(w.Bytes()).substr(0, cut));
+    cByteReader r(std::string_view(w.Bytes()).substr(0, cut));
     a.ReadFromDisk(r);
     EXPECT_EQ(a.m_AlarmType, cut < 76 ? 0 : 9) << cut;
     EXPECT_EQ(a.GetCondition(3), "") << cut;

@@ -8,7 +8,7 @@ namespace {
 using namespace std::string_literals;
 
 TEST(ByteStream, FieldsAreLittleEndian) {
-  ByteWriter w;
+  cByteWriter w;
   w.PutInt16(-2);
   w.PutInt32(0x12345678);
   w.PutDouble(45418.5);
@@ -19,7 +19,7 @@ TEST(ByteStream, FieldsAreLittleEndian) {
             "\xFE\xFF\x78\x56\x34\x12\x00\x00\x00\x00\x50\x2D\xE6\x40\x02\x00"
             "ab\x00\x00\x00\x00\x00"s);
 
-  ByteReader r(w.Bytes());
+  cByteReader r(w.Bytes());
   EXPECT_EQ(r.GetInt16(), -2);
   EXPECT_EQ(r.GetInt32(), 0x12345678);
   EXPECT_EQ(r.GetDouble(), 45418.5);
@@ -30,19 +30,19 @@ TEST(ByteStream, FieldsAreLittleEndian) {
 }
 
 TEST(ByteStream, TextLongerThanACountHoldsIsCut) {
-  ByteWriter w;
+  cByteWriter w;
   w.PutText(std::string(40000, 'x'));
   w.PutInt16(7);
   ASSERT_EQ(w.Bytes().size(), 2u + kMaxTextLength + 2u);
   EXPECT_EQ(w.Bytes().substr(0, 2), "\xFF\x7F");
-  ByteReader r(w.Bytes());
+  cByteReader r(w.Bytes());
   EXPECT_EQ(r.GetText().size(), kMaxTextLength);
   EXPECT_EQ(r.GetInt16(), 7);  // the fields after it stay readable
 }
 
 TEST(ByteStream, ReadingPastTheEndGivesZerosAndEmptyTexts) {
   const std::string oneByte = "\x01"s;
-  ByteReader shortNumber(oneByte);
+  cByteReader shortNumber(oneByte);
   EXPECT_EQ(shortNumber.GetInt32(), 0);
   EXPECT_TRUE(shortNumber.AtEnd());
   EXPECT_EQ(shortNumber.GetInt16(), 0);
@@ -50,17 +50,17 @@ TEST(ByteStream, ReadingPastTheEndGivesZerosAndEmptyTexts) {
   const std::string garbage =
       "\xFF\xFF"
       "abc"s;
-  ByteReader garbageCount(garbage);
+  cByteReader garbageCount(garbage);
   EXPECT_EQ(garbageCount.GetText(), "");
   EXPECT_TRUE(garbageCount.AtEnd());
   EXPECT_EQ(garbageCount.GetDouble(), 0.0);
 
   const std::string half = "\x05"s;
-  ByteReader halfCount(half);
+  cByteReader halfCount(half);
   EXPECT_EQ(halfCount.GetText(), "");
 
   const std::string abc = "abc";
-  ByteReader skipping(abc);
+  cByteReader skipping(abc);
   skipping.Skip(100);
   EXPECT_TRUE(skipping.AtEnd());
   EXPECT_EQ(skipping.GetText(), "");

@@ -28,11 +28,11 @@ TEST(cOrvaneRecieverAlarm, FileIsTheAlarmBlockThenTheReceiverBlock) {
   a.m_Sender = "AS1";
   a.m_Observed = -1;
   a.m_FileId = 0x01020304;
-  ByteWriter w;
+  cByteWriter w;
   a.WriteToDisk(w);
   ASSERT_EQ(w.Bytes().size(), 183u);
 
-  ByteWriter alarmBlock;
+  cByteWriter alarmBlock;
   a.m_Alarm.WriteToDisk(alarmBlock);
   const std::string receiverBlock =
       "\x03\x00"
@@ -49,11 +49,11 @@ TEST(cOrvaneRecieverAlarm, ReadBackRestoresTheStoredMembers) {
   a.m_FileId = 42;
   a.m_Alarm.m_Status = kStatusActive;
   a.m_Alarm.SetCondition(2, "Fire");
-  ByteWriter w;
+  cByteWriter w;
   a.WriteToDisk(w);
 
   cOrvaneRecieverAlarm b(kNoon + 1);
-  ByteReader r(w.Bytes());
+  cByteReader r(w.Bytes());
   b.ReadFromDisk(r);
   EXPECT_TRUE(r.AtEnd());
   EXPECT_EQ(b.m_Sender, "AS1");
@@ -67,11 +67,11 @@ TEST(cOrvaneRecieverAlarm, ReadBackRestoresTheStoredMembers) {
 
 TEST(cOrvaneRecieverAlarm, ReservedTextsInEitherBlockAreDropped) {
   cOrvaneRecieverAlarm a(kNoon);
-  ByteWriter alarmBlock;
+  cByteWriter alarmBlock;
   a.m_Alarm.WriteToDisk(alarmBlock);
   // The alarm block of another program with reserved texts filled in.
   std::string bytes = alarmBlock.Bytes().substr(0, 22 + 6 * 2 + 2 + 2 + 2 + 2 + 2);
-  ByteWriter rest;
+  cByteWriter rest;
   for (int i = 0; i < 10; ++i) rest.PutText("r" + std::to_string(i));
   rest.PutInt32(5);
   rest.PutZeros(36);
@@ -83,7 +83,7 @@ TEST(cOrvaneRecieverAlarm, ReservedTextsInEitherBlockAreDropped) {
   rest.PutZeros(40);
   bytes += rest.Bytes();
   cOrvaneRecieverAlarm b;
-  ByteReader r(bytes);
+  cByteReader r(bytes);
   b.ReadFromDisk(r);
   EXPECT_TRUE(r.AtEnd());
   EXPECT_EQ(b.m_Alarm.m_AlarmType, 5);
@@ -97,13 +97,13 @@ TEST(cOrvaneRecieverAlarm, DamagedFilesReadWithoutRunningPastTheEnd) {
   cOrvaneRecieverAlarm a(kNoon);
   a.m_Sender = "AS1";
   a.m_FileId = 3;
-  ByteWriter w;
+  cByteWriter w;
   a.WriteToDisk(w);
   std::string bytes = w.Bytes();
   bytes[104] = '\xFF';  // the sender's count now runs past the end
   bytes[105] = '\x7F';
   cOrvaneRecieverAlarm b(9.0);
-  ByteReader r(bytes);
+  cByteReader r(bytes);
   b.ReadFromDisk(r);
   EXPECT_EQ(b.m_Sender, "");
   EXPECT_EQ(b.m_FileId, 0);

@@ -18,25 +18,25 @@ namespace {
 using e2e::AlarmLine;
 using e2e::kDeadline;
 using e2e::kPositive;
-using test::cDesktopSession;
-using test::cOuterRect;
-using test::cWindowManager;
-using test::cXWindows;
+using test::DesktopSession;
+using test::OuterRect;
 using test::WaitUntil;
+using test::WindowManager;
+using test::XWindows;
 
 // Popups land at 100,100, 160,160, 220,220, ... in the order they open.
 const std::string kMovingPlacement =
     "[PopupForm]\r\nWindowPosition=MOVING\r\nX_Start=100\r\nY_Start=100\r\nX_Step=60\r\n"
     "Y_Step=60\r\nX_Stop=1000\r\nY_Stop=1000\r\nX_Size=480\r\nY_Size=110\r\n";
 
-cOuterRect Target(int order) { return {100 + 60 * order, 100 + 60 * order, 480, 110}; }
+OuterRect Target(int order) { return {100 + 60 * order, 100 + 60 * order, 480, 110}; }
 
-class DesktopTest : public ::testing::TestWithParam<cWindowManager> {
+class DesktopTest : public ::testing::TestWithParam<WindowManager> {
  protected:
   void SetUp() override {
-    desktop = std::make_unique<cDesktopSession>(GetParam(), true);
+    desktop = std::make_unique<DesktopSession>(GetParam(), true);
     ASSERT_TRUE(desktop->Ready()) << desktop->Error();
-    x = std::make_unique<cXWindows>(desktop->Display());
+    x = std::make_unique<XWindows>(desktop->Display());
     ASSERT_TRUE(x->Connected());
   }
   void TearDown() override {
@@ -132,8 +132,8 @@ class DesktopTest : public ::testing::TestWithParam<cWindowManager> {
   void Key(const std::string& keys) { desktop->Run({"xdotool", "key", "--clearmodifiers", keys}); }
   void Activate(xcb_window_t w) { desktop->Run({"xdotool", "windowactivate", std::to_string(w)}); }
 
-  std::unique_ptr<cDesktopSession> desktop;
-  std::unique_ptr<cXWindows> x;
+  std::unique_ptr<DesktopSession> desktop;
+  std::unique_ptr<XWindows> x;
   std::unique_ptr<e2e::ProgramFolder> folder;
   std::unique_ptr<e2e::ReceiverProcess> receiver;
   int port = 0;
@@ -261,12 +261,12 @@ TEST_P(DesktopTest, CloseQuestionHasTheIconAndSwedishButtons) {
   EXPECT_EQ(receiver->WaitExit(), 0) << "\"Ja\" did not answer the question";
 }
 
-std::string ManagerName(const ::testing::TestParamInfo<cWindowManager>& info) {
+std::string ManagerName(const ::testing::TestParamInfo<WindowManager>& info) {
   return test::WindowManagerName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DesktopTest,
-                         ::testing::Values(cWindowManager::kOpenbox, cWindowManager::kXfwm4),
+                         ::testing::Values(WindowManager::kOpenbox, WindowManager::kXfwm4),
                          ManagerName);
 
 }  // namespace

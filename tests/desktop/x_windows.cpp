@@ -5,7 +5,7 @@
 
 namespace orv::test {
 
-cXWindows::cXWindows(const std::string& display) {
+XWindows::XWindows(const std::string& display) {
   int screen = 0;
   xcb_connection_t* c = xcb_connect(display.c_str(), &screen);
   if (xcb_connection_has_error(c)) {
@@ -18,11 +18,11 @@ cXWindows::cXWindows(const std::string& display) {
   m_Root = it.data->root;
 }
 
-cXWindows::~cXWindows() {
+XWindows::~XWindows() {
   if (m_Connection) xcb_disconnect(m_Connection);
 }
 
-xcb_atom_t cXWindows::Atom(const char* name) {
+xcb_atom_t XWindows::Atom(const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       m_Connection,
       xcb_intern_atom(m_Connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -32,8 +32,8 @@ xcb_atom_t cXWindows::Atom(const char* name) {
   return atom;
 }
 
-std::vector<uint32_t> cXWindows::Cardinals(xcb_window_t window, xcb_atom_t property,
-                                           xcb_atom_t type) {
+std::vector<uint32_t> XWindows::Cardinals(xcb_window_t window, xcb_atom_t property,
+                                          xcb_atom_t type) {
   std::vector<uint32_t> values;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       m_Connection, xcb_get_property(m_Connection, 0, window, property, type, 0, 1u << 20),
@@ -46,7 +46,7 @@ std::vector<uint32_t> cXWindows::Cardinals(xcb_window_t window, xcb_atom_t prope
   return values;
 }
 
-std::string cXWindows::Text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+std::string XWindows::Text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
   std::string text;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       m_Connection, xcb_get_property(m_Connection, 0, window, property, type, 0, 4096), nullptr);
@@ -58,31 +58,31 @@ std::string cXWindows::Text(xcb_window_t window, xcb_atom_t property, xcb_atom_t
   return text;
 }
 
-std::vector<xcb_window_t> cXWindows::Stacking() {
+std::vector<xcb_window_t> XWindows::Stacking() {
   if (!m_Connection) return {};
   return Cardinals(m_Root, Atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
 }
 
-std::string cXWindows::Name(xcb_window_t window) {
+std::string XWindows::Name(xcb_window_t window) {
   if (!m_Connection) return {};
   std::string name = Text(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"));
   if (name.empty()) name = Text(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
   return name;
 }
 
-uint32_t cXWindows::Pid(xcb_window_t window) {
+uint32_t XWindows::Pid(xcb_window_t window) {
   if (!m_Connection) return 0;
   const std::vector<uint32_t> pid = Cardinals(window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
   return pid.empty() ? 0 : pid[0];
 }
 
-std::optional<cOuterRect> cXWindows::Outer(xcb_window_t window) {
+std::optional<OuterRect> XWindows::Outer(xcb_window_t window) {
   if (!m_Connection) return std::nullopt;
   xcb_get_geometry_reply_t* geometry =
       xcb_get_geometry_reply(m_Connection, xcb_get_geometry(m_Connection, window), nullptr);
   xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
       m_Connection, xcb_translate_coordinates(m_Connection, window, m_Root, 0, 0), nullptr);
-  std::optional<cOuterRect> rect;
+  std::optional<OuterRect> rect;
   if (geometry && origin) {
     const std::vector<uint32_t> extents =
         Cardinals(window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
@@ -90,21 +90,21 @@ std::optional<cOuterRect> cXWindows::Outer(xcb_window_t window) {
     const int right = extents.size() == 4 ? static_cast<int>(extents[1]) : 0;
     const int top = extents.size() == 4 ? static_cast<int>(extents[2]) : 0;
     const int bottom = extents.size() == 4 ? static_cast<int>(extents[3]) : 0;
-    rect = cOuterRect{origin->dst_x - left, origin->dst_y - top, geometry->width + left + right,
-                      geometry->height + top + bottom};
+    rect = OuterRect{origin->dst_x - left, origin->dst_y - top, geometry->width + left + right,
+                     geometry->height + top + bottom};
   }
   std::free(geometry);
   std::free(origin);
   return rect;
 }
 
-bool cXWindows::HasIcon(xcb_window_t window) {
+bool XWindows::HasIcon(xcb_window_t window) {
   if (!m_Connection) return false;
   // Width, height and at least one pixel.
   return Cardinals(window, Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL).size() > 2;
 }
 
-bool cXWindows::IsViewable(xcb_window_t window) {
+bool XWindows::IsViewable(xcb_window_t window) {
   if (!m_Connection) return false;
   xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
       m_Connection, xcb_get_window_attributes(m_Connection, window), nullptr);
@@ -113,7 +113,7 @@ bool cXWindows::IsViewable(xcb_window_t window) {
   return viewable;
 }
 
-xcb_window_t cXWindows::ActiveWindow() {
+xcb_window_t XWindows::ActiveWindow() {
   if (!m_Connection) return XCB_WINDOW_NONE;
   const std::vector<uint32_t> active =
       Cardinals(m_Root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
@@ -121,7 +121,7 @@ xcb_window_t cXWindows::ActiveWindow() {
   return active[0];
 }
 
-bool cXWindows::HasInputFocus(xcb_window_t window) {
+bool XWindows::HasInputFocus(xcb_window_t window) {
   if (!m_Connection) return false;
   xcb_get_input_focus_reply_t* focus =
       xcb_get_input_focus_reply(m_Connection, xcb_get_input_focus(m_Connection), nullptr);

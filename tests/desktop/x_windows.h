@@ -11,20 +11,20 @@
 // their names, outer edges, icons and who has the keyboard.
 namespace orv::test {
 
-struct cOuterRect {
+struct OuterRect {
   int x = 0;
   int y = 0;
   int width = 0;
   int height = 0;
-  bool operator==(const cOuterRect&) const = default;
+  bool operator==(const OuterRect&) const = default;
 };
 
-class cXWindows {
+class XWindows {
  public:
-  explicit cXWindows(const std::string& display);
-  ~cXWindows();
-  cXWindows(const cXWindows&) = delete;
-  cXWindows& operator=(const cXWindows&) = delete;
+  explicit XWindows(const std::string& display);
+  ~XWindows();
+  XWindows(const XWindows&) = delete;
+  XWindows& operator=(const XWindows&) = delete;
 
   bool Connected() const { return m_Connection != nullptr; }
 
@@ -35,7 +35,7 @@ class cXWindows {
   uint32_t Pid(xcb_window_t window);
   // The outer edges of a managed window: its area on the root window plus
   // the frame the manager announces (_NET_FRAME_EXTENTS).
-  std::optional<cOuterRect> Outer(xcb_window_t window);
+  std::optional<OuterRect> Outer(xcb_window_t window);
   bool HasIcon(xcb_window_t window);
   bool IsViewable(xcb_window_t window);
   xcb_window_t ActiveWindow();

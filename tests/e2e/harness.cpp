@@ -223,7 +223,7 @@ bool Sender::WaitClosed(Seconds deadline) {
 }
 
 std::string Framed(const std::string& sender, const std::string& field1) {
-  return orvsend::FramedLine(sender, field1, orvsend::Check::Right);
+  return orvsend::FramedLine(sender, field1, orvsend::Check::kRight);
 }
 
 std::string AlarmLine(const std::string& sender, int status, const std::string& body) {

@@ -94,10 +94,10 @@ TEST_F(CatalogueTest, ListsLanguagesSortedWithTheLocalePreselected) {
   dir.Write("Orvane_Texts.047", "no name line\r\n0\r\n");
   dir.Write("Orvane_Texts.0460", "0=Too long an extension\r\n");
   dir.Write("Other.045", "0=Other file\r\n");
-  LocaleNames locale;
+  cLocaleNames locale;
   locale.englishLanguage = "SWEDISH";
   locale.nativeLanguage = "SVENSKA";
-  const LanguageList list = ListLanguages(dir.Path(), locale);
+  const cLanguageList list = ListLanguages(dir.Path(), locale);
   ASSERT_EQ(list.choices.size(), 3u);
   EXPECT_EQ(list.choices[0].name, "Deutsch");
   EXPECT_EQ(list.choices[0].number, 49);
@@ -125,8 +125,8 @@ TEST_F(CatalogueTest, ChoiceWritesThreeDigitsAndCountryOnlyWhenBlank) {
   EXPECT_EQ(ReadIniString("General", "CountryFilter", "", Settings()), "United Kingdom");
 }
 
-TEST(LocaleNames, FromEnvironmentNeverFails) {
-  const LocaleNames names = LocaleNames::FromEnvironment();
+TEST(cLocaleNames, FromEnvironmentNeverFails) {
+  const cLocaleNames names = cLocaleNames::FromEnvironment();
   EXPECT_EQ(names.englishLanguage.find("%"), std::string::npos);
 }
 

@@ -8,7 +8,7 @@ namespace {
 TEST(FakeClock, AdvancesBySeconds) {
   test::FakeClock clock(DateTimeFromCivil({2024, 1, 1, 0, 0, 0}));
   clock.AdvanceSeconds(90);
-  CivilTime t = CivilFromDateTime(clock.Now());
+  cCivilTime t = CivilFromDateTime(clock.Now());
   EXPECT_EQ(t.minute, 1);
   EXPECT_EQ(t.second, 30);
 }

@@ -17,12 +17,12 @@ TEST(DateTime, EpochAndKnownValues) {
 }
 
 TEST(DateTime, CivilRoundTripAcrossCenturiesAndLeapDays) {
-  const CivilTime cases[] = {
+  const cCivilTime cases[] = {
       {1600, 2, 29, 0, 0, 0},  {1899, 12, 30, 0, 0, 0},    {1900, 2, 28, 23, 59, 59},
       {2000, 2, 29, 12, 0, 1}, {2024, 12, 31, 23, 59, 59}, {9999, 12, 31, 23, 59, 59},
   };
-  for (const CivilTime& c : cases) {
-    const CivilTime back = CivilFromDateTime(DateTimeFromCivil(c));
+  for (const cCivilTime& c : cases) {
+    const cCivilTime back = CivilFromDateTime(DateTimeFromCivil(c));
     EXPECT_EQ(back.year, c.year);
     EXPECT_EQ(back.month, c.month);
     EXPECT_EQ(back.day, c.day);
@@ -34,7 +34,7 @@ TEST(DateTime, CivilRoundTripAcrossCenturiesAndLeapDays) {
 
 TEST(DateTime, ReadingBackRoundsToTheNearestSecond) {
   const DateTime almostMidnight = DateSerial(2024, 5, 6) + 86399.6 / 86400.0;
-  const CivilTime t = CivilFromDateTime(almostMidnight);
+  const cCivilTime t = CivilFromDateTime(almostMidnight);
   EXPECT_EQ(t.day, 7);
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(DayNumber(almostMidnight), static_cast<int64_t>(DateSerial(2024, 5, 7)));
@@ -52,7 +52,7 @@ TEST(DateTime, DateSerialRollsOver) {
 
 TEST(DateTime, OddValuesDoNotBreakConversion) {
   for (double v : {std::nan(""), std::numeric_limits<double>::infinity(), -1e300, 1e300}) {
-    const CivilTime t = CivilFromDateTime(v);
+    const cCivilTime t = CivilFromDateTime(v);
     EXPECT_GE(t.month, 1);
     EXPECT_LE(t.month, 12);
     EXPECT_FALSE(FormatDateTime(v, "YYYY-MM-DD HH:NN:SS").empty());
@@ -90,7 +90,7 @@ TEST(FormatDateTime, CodesAndLiterals) {
 
 TEST(FormatDateTime, NamedFormatsComeFromTheUser) {
   const DateTime v = DateTimeFromCivil({2019, 3, 21, 17, 5, 9});
-  NamedFormats named;
+  cNamedFormats named;
   named.shortDate = "DD.MM.YYYY";
   named.longTime = "HH.NN.SS";
   EXPECT_EQ(FormatDateTime(v, "Short Date", named), "21.03.2019");
@@ -116,7 +116,7 @@ TEST(FormatDateTime, LocalePatternsBecomeOurCodes) {
       {"%", "%H%", "YYYY-MM-DD", "HH:NN:SS"},  // cut-off conversions
   };
   for (const Case& c : cases) {
-    const NamedFormats f = NamedFormats::FromStrftime(c.dateFormat, c.timeFormat);
+    const cNamedFormats f = cNamedFormats::FromStrftime(c.dateFormat, c.timeFormat);
     EXPECT_EQ(f.shortDate, c.shortDate) << c.dateFormat;
     EXPECT_EQ(f.longTime, c.longTime) << c.timeFormat;
   }
@@ -124,7 +124,7 @@ TEST(FormatDateTime, LocalePatternsBecomeOurCodes) {
 
 TEST(FormatDateTime, LocaleFormatsAreTranslatedOrFallBack) {
   // Whatever the machine's locale, the named formats use only our codes.
-  const NamedFormats f = NamedFormats::FromLocale();
+  const cNamedFormats f = cNamedFormats::FromLocale();
   EXPECT_EQ(f.shortDate.find('%'), std::string::npos);
   EXPECT_EQ(f.longTime.find('%'), std::string::npos);
   EXPECT_FALSE(f.shortDate.empty());

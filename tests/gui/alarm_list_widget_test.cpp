@@ -98,7 +98,7 @@ class AlarmListWidgetTest : public ::testing::Test {
   cReceiverSettings settings;
   cCategorySettings categories;
   cAlarmList list{categories, texts};
-  test::FakeAckSignals noSignals;
+  test::FakeAcknowledgeSignals noSignals;
   bool startupFlag = false;
   test::StoreWiring wiring;
   std::unique_ptr<cAlarmStore>& store = wiring.store;

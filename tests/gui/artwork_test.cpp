@@ -75,7 +75,7 @@ TEST(Artwork, WritesAPictureSheet) {
   cAboutWindow about(texts);
   about.show();
   EXPECT_TRUE(about.grab().save(folder + "/about-window.png"));
-  LocaleNames locale;
+  cLocaleNames locale;
   locale.englishLanguage = "SWEDISH";
   locale.nativeLanguage = "SVENSKA";
   cLanguageDialog dialog(program.Path(), program.File("OrvReceiver.INI"), locale);

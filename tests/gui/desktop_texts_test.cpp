@@ -86,7 +86,7 @@ TEST(CutCellToolTip, ACutCellShowsItsWholeTextOthersNone) {
 
 TEST(LanguageDialogCaption, TheWindowIsWideEnoughForItsCaption) {
   test::TempFolder folder;
-  cLanguageDialog dialog(folder.Path(), folder.File("OrvReceiver.INI"), LocaleNames{});
+  cLanguageDialog dialog(folder.Path(), folder.File("OrvReceiver.INI"), cLocaleNames{});
   EXPECT_GE(dialog.width(), TitleFitWidth(dialog.windowTitle()));
   EXPECT_GT(TitleFitWidth(QStringLiteral("A much longer caption than the dialog has")),
             TitleFitWidth(dialog.windowTitle()));

@@ -28,7 +28,7 @@ namespace orv {
 namespace {
 
 JournalSeconds At(int year, int month, int day, int hour, int minute, int second) {
-  return JournalDate{year, month, day}.Serial() * 86400 + hour * 3600 + minute * 60 + second;
+  return cJournalDate{year, month, day}.Serial() * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 std::string Rx(const std::string& time, const std::string& sender, const std::string& text,

@@ -63,9 +63,9 @@ class MainWindowTest : public ::testing::Test {
     folder.Write("OrvReceiver.INI", settings);
     // Shared state of this test program only.
     setenv("ORVANE3_PREFIX", ("orvguimain" + std::to_string(getpid())).c_str(), 1);
-    platform = std::make_unique<QtPlatform>(folder.Path(), commandLine, clock);
+    platform = std::make_unique<cQtPlatform>(folder.Path(), commandLine, clock);
     window = &platform->Window();
-    ASSERT_EQ(platform->Load(), Receiver::cLoadResult::kRunning);
+    ASSERT_EQ(platform->Load(), cReceiver::LoadResult::kRunning);
     test::ProcessEvents();
   }
   void TearDown() override {
@@ -105,8 +105,8 @@ class MainWindowTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> changes;
 
   test::TempFolder folder;
-  SystemClock clock;
-  std::unique_ptr<QtPlatform> platform;
+  cSystemClock clock;
+  std::unique_ptr<cQtPlatform> platform;
   cMainWindow* window = nullptr;
 };
 
@@ -226,7 +226,7 @@ class PreventMinimizeTest : public MainWindowTest,
 // state when minimising is prevented.
 TEST_P(PreventMinimizeTest, StartEndsInTheNormalState) {
   EXPECT_FALSE(window->isMinimized());
-  EXPECT_EQ(platform->GetReceiver().RememberedWindowState(), cWindowState::kNormal);
+  EXPECT_EQ(platform->GetReceiver().RememberedWindowState(), WindowShowState::kNormal);
   window->setWindowState(Qt::WindowMinimized);
   test::ProcessEvents();
   EXPECT_FALSE(window->isMinimized()) << "minimising later is prevented too";

@@ -81,8 +81,8 @@ class PopupWindowTest : public ::testing::Test {
   cDailyLog log;
   cQtSoundPlayer player;
   cSoundSignal sound;
-  test::FakePopupServices services;
-  cQtPopupFactory factory;
+  test::FakePopupAlarmServices services;
+  cQtPopupWindowFactory factory;
   std::unique_ptr<cPopupManager> manager;
 };
 

@@ -79,9 +79,9 @@ class SoundPlayerTest : public ::testing::Test {
   }
   void OpenFile(const std::string& path) {
     player.SetDeviceType("WaveAudio");
-    player.Command(SoundCommand::Close);
+    player.Command(SoundCommand::kClose);
     player.SetFileName(path);
-    player.Command(SoundCommand::Open);
+    player.Command(SoundCommand::kOpen);
   }
   test::TempFolder folder;
   CountingListener listener;
@@ -92,10 +92,10 @@ TEST_F(SoundPlayerTest, APlayEndsWithOneNotificationWithOrWithoutAnAudioDevice) 
   OpenFile(folder.File("beep.wav"));
   ASSERT_TRUE(player.HasFile());
   EXPECT_EQ(player.FileName(), folder.File("beep.wav"));
-  player.Command(SoundCommand::Prev);
+  player.Command(SoundCommand::kPrev);
   player.SetNotify(true);
   player.SetWait(false);
-  ASSERT_TRUE(player.Command(SoundCommand::Play));
+  ASSERT_TRUE(player.Command(SoundCommand::kPlay));
   EXPECT_EQ(player.Mode(), kSoundModePlaying);
   EXPECT_EQ(listener.ends, 0);
   // The end comes from the device or, failing that, after the file's length.
@@ -133,11 +133,11 @@ TEST_F(SoundPlayerTest, WithAnAudioOutputThePlayEndsWhenTheEffectSaysSo) {
   player.AssumeAudioOutput(true);
   OpenFile(folder.File("beep.wav"));  // 100 ms
   player.SetNotify(true);
-  ASSERT_TRUE(player.Command(SoundCommand::Play));
+  ASSERT_TRUE(player.Command(SoundCommand::kPlay));
   QTest::qWait(100 + cQtSoundPlayer::kEndMarginMs + 1000);
   EXPECT_EQ(player.Mode(), kSoundModePlaying);
   EXPECT_EQ(listener.ends, 0);
-  player.Command(SoundCommand::Stop);
+  player.Command(SoundCommand::kStop);
   QTRY_COMPARE_WITH_TIMEOUT(listener.ends, 1, 20000);
 }
 
@@ -145,8 +145,8 @@ TEST_F(SoundPlayerTest, StoppingReportsTheEndFromTheEventLoopOnly) {
   folder.Write("long.wav", Wave(8000 * 30));
   OpenFile(folder.File("long.wav"));
   player.SetNotify(true);
-  ASSERT_TRUE(player.Command(SoundCommand::Play));
-  player.Command(SoundCommand::Stop);
+  ASSERT_TRUE(player.Command(SoundCommand::kPlay));
+  player.Command(SoundCommand::kStop);
   EXPECT_NE(player.Mode(), kSoundModePlaying);
   EXPECT_EQ(listener.ends, 0);  // never from inside a command
   test::ProcessEvents();
@@ -159,9 +159,9 @@ TEST_F(SoundPlayerTest, AMissingOrBrokenFileIsSilentAndReportsNothing) {
     OpenFile(folder.File(name));
     EXPECT_FALSE(player.HasFile());
     EXPECT_EQ(player.FileName(), folder.File(name));  // read back as set
-    player.Command(SoundCommand::Prev);
+    player.Command(SoundCommand::kPrev);
     player.SetNotify(true);
-    EXPECT_FALSE(player.Command(SoundCommand::Play));
+    EXPECT_FALSE(player.Command(SoundCommand::kPlay));
     EXPECT_NE(player.Mode(), kSoundModePlaying);
   }
   QTest::qWait(50);
@@ -172,7 +172,7 @@ TEST_F(SoundPlayerTest, ClosingDuringAPlayEndsIt) {
   folder.Write("long.wav", Wave(8000 * 30));
   OpenFile(folder.File("long.wav"));
   player.SetNotify(true);
-  ASSERT_TRUE(player.Command(SoundCommand::Play));
+  ASSERT_TRUE(player.Command(SoundCommand::kPlay));
   OpenFile(folder.File("beep.wav"));  // another category's file
   EXPECT_NE(player.Mode(), kSoundModePlaying);
   EXPECT_TRUE(player.HasFile());
@@ -189,10 +189,10 @@ class RecordingTrayListener final : public TrayIconListener {
 TEST(TrayIcon, KeepsItsPropertiesWithoutANotificationArea) {
   cQtTrayIcon tray;
   tray.SetShown(true);
-  tray.SetPicture(TrayPicture::Attention);
+  tray.SetPicture(TrayPicture::kAttention);
   tray.SetTipText("Orvane Alarm Receiver\r\n(c)\r\nNya larm: 2");
   EXPECT_TRUE(tray.IsShown());
-  EXPECT_EQ(tray.Picture(), TrayPicture::Attention);
+  EXPECT_EQ(tray.Picture(), TrayPicture::kAttention);
   EXPECT_EQ(tray.TipText(), "Orvane Alarm Receiver\r\n(c)\r\nNya larm: 2");
   EXPECT_EQ(tray.Icon().toolTip(), "Orvane Alarm Receiver\n(c)\nNya larm: 2");
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {

@@ -53,9 +53,9 @@ class ViewMenuTest : public ::testing::Test {
     set("AS1", "1");
     folder.Write("OrvReceiver.INI", settings);
     setenv("ORVANE3_PREFIX", ("orvguiview" + std::to_string(getpid())).c_str(), 1);
-    platform = std::make_unique<QtPlatform>(folder.Path(), "/AllowMultipleInstances", clock);
+    platform = std::make_unique<cQtPlatform>(folder.Path(), "/AllowMultipleInstances", clock);
     window = &platform->Window();
-    ASSERT_EQ(platform->Load(), Receiver::cLoadResult::kRunning);
+    ASSERT_EQ(platform->Load(), cReceiver::LoadResult::kRunning);
     test::ProcessEvents();
     bar = window->FilterBar();
     ASSERT_NE(bar, nullptr);
@@ -88,7 +88,7 @@ class ViewMenuTest : public ::testing::Test {
 
   test::TempFolder folder;
   test::FakeClock clock;
-  std::unique_ptr<QtPlatform> platform;
+  std::unique_ptr<cQtPlatform> platform;
   cMainWindow* window = nullptr;
   cAlarmFilterBar* bar = nullptr;
 };

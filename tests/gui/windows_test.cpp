@@ -200,7 +200,7 @@ class LanguageDialogTest : public ::testing::Test {
     return ReadIniString("General", key, "<none>", folder.File("OrvReceiver.INI"));
   }
   test::TempFolder folder;
-  LocaleNames locale;
+  cLocaleNames locale;
 };
 
 TEST_F(LanguageDialogTest, ListsSortedNamesWithTheLocaleSelectedAndWritesTheChoice) {

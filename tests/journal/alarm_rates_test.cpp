@@ -13,7 +13,7 @@
 namespace orv {
 namespace {
 
-JournalMarkers English() { return {{"alarm received:"}, {"Acknowledged:"}}; }
+cJournalMarkers English() { return {{"alarm received:"}, {"Acknowledged:"}}; }
 
 // Journal lines as "YYYY-MM-DD HH:NN:SS text".
 struct Journal {
@@ -21,19 +21,19 @@ struct Journal {
 };
 
 cJournalLine Line(const std::string& entry) {
-  JournalDate date;
+  cJournalDate date;
   EXPECT_TRUE(ParseJournalDate(entry.substr(0, 10), date)) << entry;
   return ParseJournalLine(date, entry.substr(11));
 }
 
 JournalSeconds At(const std::string& dateTime) { return SecondsOf(Line(dateTime + " x")); }
 
-AlarmRateFigures Compute(const std::vector<std::string>& lines, const std::string& now,
-                         const AlarmRateSettings& settings = {},
-                         const JournalMarkers& markers = English()) {
+cAlarmRateFigures Compute(const std::vector<std::string>& lines, const std::string& now,
+                          const cAlarmRateSettings& settings = {},
+                          const cJournalMarkers& markers = English()) {
   cAlarmRateCounter counter(markers, settings);
   for (const std::string& entry : lines) counter.Add(Line(entry));
-  JournalDate end;
+  cJournalDate end;
   EXPECT_TRUE(ParseJournalDate(now.substr(0, 10), end));
   return counter.Figures(At(now), end);
 }
@@ -134,7 +134,7 @@ TEST(AlarmRates, PeriodCountsFloodsLatestAndPeak) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AlarmRateFigures f = Compute(c.lines, c.now);
+    const cAlarmRateFigures f = Compute(c.lines, c.now);
     EXPECT_EQ(f.alarms, c.alarms);
     EXPECT_EQ(f.periods, c.periods);
     EXPECT_EQ(f.floodPeriods, c.floods);
@@ -153,18 +153,18 @@ TEST(AlarmRates, PeriodCountsFloodsLatestAndPeak) {
 }
 
 TEST(AlarmRates, FloodThresholdIsASetting) {
-  AlarmRateSettings settings;
+  cAlarmRateSettings settings;
   settings.FloodAlarms = 2;
-  const AlarmRateFigures f = Compute(Join({Repeat(3, "2024-05-06", 0, 1, "AS1", "Pump"),
-                                           Repeat(2, "2024-05-06", 3600, 1, "AS1", "Pump")}),
-                                     "2024-05-07 00:00:00", settings);
+  const cAlarmRateFigures f = Compute(Join({Repeat(3, "2024-05-06", 0, 1, "AS1", "Pump"),
+                                            Repeat(2, "2024-05-06", 3600, 1, "AS1", "Pump")}),
+                                      "2024-05-07 00:00:00", settings);
   EXPECT_EQ(f.floodPeriods, 1);
 }
 
 TEST(AlarmRates, AlarmsPerHour) {
-  const AlarmRateFigures f = Compute(Join({Repeat(3, "2024-05-06", 8 * 3600 + 300, 600, "A", "x"),
-                                           Repeat(1, "2024-05-06", 11 * 3600, 1, "A", "x")}),
-                                     "2024-05-07 00:00:00");
+  const cAlarmRateFigures f = Compute(Join({Repeat(3, "2024-05-06", 8 * 3600 + 300, 600, "A", "x"),
+                                            Repeat(1, "2024-05-06", 11 * 3600, 1, "A", "x")}),
+                                      "2024-05-07 00:00:00");
   EXPECT_EQ(FormatJournalSeconds(f.firstHour), "2024-05-06 08:00:00");
   EXPECT_EQ(f.perHour, (std::vector<int64_t>{3, 0, 0, 1}));
 }
@@ -184,15 +184,15 @@ TEST(AlarmRates, MostFrequentAlarmsBySenderAndText) {
   // Statuses of one alarm are one alarm.
   lines.push_back(Rx("2024-05-06 23:00:00", "AS2", "Pump", "Inactive"));
 
-  const AlarmRateFigures f = Compute(lines, "2024-05-07 00:00:00");
+  const cAlarmRateFigures f = Compute(lines, "2024-05-07 00:00:00");
   std::vector<std::string> top;
-  for (const AlarmCount& a : f.top)
+  for (const cAlarmCount& a : f.top)
     top.push_back(a.sender + "|" + a.text + "|" + std::to_string(a.count));
   EXPECT_EQ(top, (std::vector<std::string>{"AS1|Alarm 12|12", "AS1|Alarm 11|11", "AS1|Alarm 10|10",
                                            "AS1|Alarm 9|9", "AS1|Alarm 8|8", "AS1|Alarm 7|7",
                                            "AS1|Alarm 6|6", "AS2|Pump|6", "AS1|Alarm 5|5",
                                            "AS1|Pump|5"}));
-  AlarmRateSettings three;
+  cAlarmRateSettings three;
   three.TopAlarms = 3;
   EXPECT_EQ(Compute(lines, "2024-05-07 00:00:00", three).top.size(), 3u);
 }
@@ -245,12 +245,12 @@ TEST(AlarmRates, Chattering) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AlarmRateSettings settings;
+    cAlarmRateSettings settings;
     settings.ChatterAlarms = c.chatterAlarms;
     settings.ChatterSeconds = c.chatterSeconds;
-    const AlarmRateFigures f = Compute(c.lines, "2024-05-07 00:00:00", settings);
+    const cAlarmRateFigures f = Compute(c.lines, "2024-05-07 00:00:00", settings);
     std::vector<std::string> got;
-    for (const ChatteringAlarm& a : f.chattering) {
+    for (const cChatteringAlarm& a : f.chattering) {
       got.push_back(a.sender + "|" + a.text + "|" + std::to_string(a.mostInWindow) + "|" +
                     FormatJournalSeconds(a.firstAt));
     }
@@ -318,15 +318,15 @@ TEST(AlarmRates, StaleAlarms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AlarmRateSettings settings;
+    cAlarmRateSettings settings;
     settings.StaleHours = c.staleHours;
     cAlarmRateCounter counter(English(), settings);
     for (const std::string& entry : c.lines) counter.Add(Line(entry));
-    JournalDate end;
+    cJournalDate end;
     ASSERT_TRUE(ParseJournalDate(c.rangeEnd.empty() ? c.now.substr(0, 10) : c.rangeEnd, end));
-    const AlarmRateFigures f = counter.Figures(At(c.now), end);
+    const cAlarmRateFigures f = counter.Figures(At(c.now), end);
     std::vector<std::string> got;
-    for (const StaleAlarm& a : f.stale) {
+    for (const cStaleAlarm& a : f.stale) {
       got.push_back(a.sender + "|" + a.text + "|" + FormatJournalSeconds(a.since) + "|" +
                     FormatJournalSeconds(a.until) + "|" + (a.stillActive ? "1" : "0"));
     }
@@ -394,7 +394,7 @@ TEST(AlarmRates, TimeToAcknowledge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AlarmRateFigures f = Compute(c.lines, "2024-05-08 00:00:00");
+    const cAlarmRateFigures f = Compute(c.lines, "2024-05-08 00:00:00");
     EXPECT_EQ(f.acknowledged, c.acknowledged);
     EXPECT_EQ(f.notAcknowledged, c.waiting);
     EXPECT_EQ(f.acknowledgedUnseen, c.unseen);
@@ -429,10 +429,10 @@ TEST(AlarmRates, ReadsReceptionLines) {
       {"AS1 is alive (keep-alive received)", false, "", "", ""},
       {"Acknowledged: Active - Pump (h/c/x/s)", false, "", "", ""},
   };
-  JournalMarkers markers = English();
+  cJournalMarkers markers = English();
   markers.received.push_back("larm mottaget:");
   for (const Case& c : cases) {
-    JournalAlarm alarm;
+    cJournalAlarm alarm;
     ASSERT_EQ(ParseReceptionText(c.text, markers, alarm), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(alarm.sender, c.sender) << c.text;
@@ -451,7 +451,7 @@ TEST(AlarmRates, JournalsInSeveralLanguages) {
   dir.Write("Orvane_Texts.044", "10030=alarm received:\r\n10039=Acknowledged:\r\n");
   dir.Write("Orvane_Texts.046", "10030=larm mottaget:\r\n10039=Kvitterat:\r\n");
   dir.Write("Orvane_Texts.049", "10030=alarm received:\r\n");  // no acknowledgement text
-  JournalMarkers markers;
+  cJournalMarkers markers;
   for (const char* name : {"Orvane_Texts.044", "Orvane_Texts.046", "Orvane_Texts.049"}) {
     cTextCatalogue texts;
     ASSERT_TRUE(texts.LoadFile(dir.File(name)));
@@ -460,7 +460,7 @@ TEST(AlarmRates, JournalsInSeveralLanguages) {
   EXPECT_EQ(markers.received, (std::vector<std::string>{"alarm received:", "larm mottaget:"}));
   EXPECT_EQ(markers.acknowledged, (std::vector<std::string>{"Acknowledged:", "Kvitterat:"}));
 
-  const AlarmRateFigures f =
+  const cAlarmRateFigures f =
       Compute({"2024-05-06 08:00:00 AS1 alarm received: Active - Pump (h/c/x/s)",
                "2024-05-06 08:00:10 AS1 larm mottaget: Active - Pump (h/c/x/s)",
                "2024-05-06 08:00:20 Kvitterat: Active - Pump (h/c/x/s)",
@@ -492,7 +492,7 @@ TEST(AlarmRates, SettingsWithTheirDefaults) {
   };
   for (const Case& c : cases) {
     dir.Write("OrvReceiver.INI", c.section);
-    const AlarmRateSettings s = ReadAlarmRateSettings(ini);
+    const cAlarmRateSettings s = ReadAlarmRateSettings(ini);
     EXPECT_EQ(s.FloodAlarms, c.flood) << c.section;
     EXPECT_EQ(s.ChatterAlarms, c.chatterAlarms) << c.section;
     EXPECT_EQ(s.ChatterSeconds, c.chatterSeconds) << c.section;
@@ -566,11 +566,11 @@ TEST(ListedAlarms, CountsWhatTheListHoldsNow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ListedAlarmFigures f = CountListedAlarms(c.alarms, now, AlarmRateSettings{});
+    const ListedAlarmFigures f = CountListedAlarms(c.alarms, now, cAlarmRateSettings{});
     EXPECT_EQ(f.alarms, c.total);
     EXPECT_EQ(f.notAcknowledged, c.notAcknowledged);
     std::vector<std::string> stale;
-    for (const StaleAlarm& a : f.stale) {
+    for (const cStaleAlarm& a : f.stale) {
       stale.push_back(a.sender + "/" + a.text + "@" + FormatJournalSeconds(a.since));
       EXPECT_EQ(a.until, now);
       EXPECT_TRUE(a.stillActive);
@@ -578,7 +578,7 @@ TEST(ListedAlarms, CountsWhatTheListHoldsNow) {
     EXPECT_EQ(stale, c.staleSince);
   }
   // The threshold is the setting's.
-  AlarmRateSettings oneHour;
+  cAlarmRateSettings oneHour;
   oneHour.StaleHours = 1;
   EXPECT_EQ(CountListedAlarms({{"AS1", "Pump", State::kActive, false, now - 3601}}, now, oneHour)
                 .stale.size(),
@@ -591,14 +591,14 @@ TEST(JournalMarkersOfAFolder, EveryCatalogueBesideTheJournal) {
   dir.Write("orvane_texts.046", "10030=larm mottaget:\r\n10039=Kvitterat:\r\n");
   dir.Write("Orvane_Texts.044.bak", "10030=old\r\n");
   dir.Write("Orvane_Texts.049", "10039=Acknowledged:\r\n");
-  JournalMarkers markers;
+  cJournalMarkers markers;
   markers.AddFolderCatalogues(dir.Path());
   std::sort(markers.received.begin(), markers.received.end());
   std::sort(markers.acknowledged.begin(), markers.acknowledged.end());
   EXPECT_EQ(markers.received, (std::vector<std::string>{"alarm received:", "larm mottaget:"}));
   EXPECT_EQ(markers.acknowledged, (std::vector<std::string>{"Acknowledged:", "Kvitterat:"}));
 
-  JournalMarkers none;
+  cJournalMarkers none;
   none.AddFolderCatalogues(dir.File("missing"));
   EXPECT_TRUE(none.Empty());
   none.AddDeliveredWordings();

@@ -43,7 +43,7 @@ TEST(JournalCsv, ARecordPerLineInUtf8) {
       // A line without a time stamp keeps its whole text and an empty time.
       {"damaged \"line\"", "2024-05-06,,\"damaged \"\"line\"\"\"\r\n"},
   };
-  const JournalDate day{2024, 5, 6};
+  const cJournalDate day{2024, 5, 6};
   for (const Case& c : cases) {
     EXPECT_EQ(JournalCsvRecord(ParseJournalLine(day, c.line)), c.record) << c.line;
   }

@@ -44,7 +44,7 @@ TEST(JournalLine, ParsesTheTimeStampOrKeepsTheLineAsText) {
       {"", false, 0, ""},
       {"garbage", false, 0, "garbage"},
   };
-  const JournalDate day{2024, 5, 6};
+  const cJournalDate day{2024, 5, 6};
   for (const Case& c : cases) {
     const cJournalLine line = ParseJournalLine(day, c.line);
     EXPECT_EQ(line.m_HasTime, c.hasTime) << c.line;
@@ -76,13 +76,13 @@ TEST(JournalDates, ReadAndWritten) {
                         {"2024-1-01", false},   {"24-01-01", false},   {"2024/01/01", false},
                         {"2024-01-01 ", false}, {"", false},           {"1899-12-30", true}};
   for (const Case& c : cases) {
-    JournalDate date;
+    cJournalDate date;
     EXPECT_EQ(ParseJournalDate(c.text, date), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(FormatJournalDate(date), c.text);
     }
   }
-  EXPECT_EQ(JournalDate({2024, 3, 1}).Serial() - JournalDate({2024, 2, 28}).Serial(), 2);
+  EXPECT_EQ(cJournalDate({2024, 3, 1}).Serial() - cJournalDate({2024, 2, 28}).Serial(), 2);
 }
 
 TEST(ContainsNoCase, IgnoresWindows1252LetterCase) {
@@ -107,7 +107,7 @@ TEST(ContainsNoCase, IgnoresWindows1252LetterCase) {
 class JournalFolder : public ::testing::Test {
  protected:
   std::vector<std::string> Read(const char* from, const char* to, const std::string& filter = "") {
-    JournalQuery query;
+    cJournalQuery query;
     EXPECT_TRUE(ParseJournalDate(from, query.from));
     EXPECT_TRUE(ParseJournalDate(to, query.to));
     query.filter = filter;
@@ -191,7 +191,7 @@ TEST_F(JournalFolder, FiltersWithoutRegardToCaseOnWindows1252Text) {
 TEST(JournalFolderErrors, AFolderThatCannotBeListedIsAnError) {
   test::TempFolder dir;
   dir.Write("NotAFolder", "x");
-  const JournalQuery query{{2024, 1, 1}, {2024, 12, 31}, ""};
+  const cJournalQuery query{{2024, 1, 1}, {2024, 12, 31}, ""};
   std::vector<cJournalLine> lines;
   EXPECT_FALSE(ReadJournal(dir.File("Missing"), query, lines));
   EXPECT_FALSE(ReadJournal(dir.File("NotAFolder"), query, lines));

@@ -11,7 +11,7 @@
 namespace orv {
 namespace {
 
-using test::FakeConnection;
+using test::FakeTcpConnection;
 
 class ConnectionsTest : public ::testing::Test {
  protected:
@@ -19,10 +19,9 @@ class ConnectionsTest : public ::testing::Test {
       : env({TextId::kListenFailedBefore, TextId::kListenFailedAfter, TextId::kListeningOnPort,
              TextId::kServerMode, TextId::kAlarmServer1, TextId::kAlarmServer2, TextId::kConnected,
              TextId::kNotConnected, TextId::kLineTooLong}),
-        connections(client0, client1, data, listener, statusBar, env.texts, env.log, trace,
-                    [this](cTcpConnection& c, const std::string& line) {
-                      handled.emplace_back(&c, line);
-                    }) {
+        connections(
+            client0, client1, data, listener, statusBar, env.texts, env.log, trace,
+            [this](TcpConnection& c, const std::string& line) { handled.emplace_back(&c, line); }) {
     client0.connected = client1.connected = false;
   }
 
@@ -33,11 +32,11 @@ class ConnectionsTest : public ::testing::Test {
   }
 
   test::LoggedFolder env;
-  FakeConnection client0, client1, data;
-  test::FakeListener listener;
+  FakeTcpConnection client0, client1, data;
+  test::FakeTcpListener listener;
   test::FakeStatusBar statusBar;
-  test::FakeTrace trace;
-  std::vector<std::pair<cTcpConnection*, std::string>> handled;
+  test::FakeTrafficTrace trace;
+  std::vector<std::pair<TcpConnection*, std::string>> handled;
   cConnections connections;
 };
 

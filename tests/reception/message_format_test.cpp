@@ -30,7 +30,7 @@ TEST(MessageChecksum, SumsBytesModulo256InUpperCaseHex) {
 TEST(DecodeMessage, ExampleLineIsAcceptedAndFillsTheRecord) {
   EXPECT_EQ(ComposeMessage("AS1", "S1", "2024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y"),
             kExampleLine);
-  const DecodedMessage m = DecodeMessage(kExampleLine);
+  const cDecodedMessage m = DecodeMessage(kExampleLine);
   EXPECT_TRUE(m.framed);
   EXPECT_TRUE(m.accepted);
   EXPECT_EQ(m.sender, "AS1");
@@ -92,7 +92,7 @@ TEST(DecodeMessage, FramingStatusAndCheckDigits) {
        false},
   };
   for (const Case& c : cases) {
-    const DecodedMessage m = DecodeMessage(c.line);
+    const cDecodedMessage m = DecodeMessage(c.line);
     EXPECT_EQ(m.framed, c.framed) << c.what;
     EXPECT_EQ(m.status, c.status) << c.what;
     EXPECT_EQ(m.accepted, c.accepted) << c.what;
@@ -108,7 +108,7 @@ TEST(DecodeMessage, SenderAndField1OfOddLines) {
                 .sender,
             "AS1");  // the ETX frames, it is no part of a name
   EXPECT_EQ(DecodeMessage("\x02\xFF\xFF\x03"s).sender, "");
-  const DecodedMessage keepAlive = DecodeMessage(
+  const cDecodedMessage keepAlive = DecodeMessage(
       "\x02"
       "as1\xFF\xFF"
       "xx\x03"s);
@@ -121,7 +121,7 @@ TEST(DecodeMessage, DleBecomesALineBreakAfterTheCheck) {
   const std::string line = ComposeMessage("AS1", "S1",
                                           "24-05-06|12:00:00|Pump\x10"
                                           "3|b");
-  const DecodedMessage m = DecodeMessage(line);
+  const cDecodedMessage m = DecodeMessage(line);
   ASSERT_TRUE(m.accepted);
   EXPECT_EQ(m.field1.find('\n'), std::string::npos);
   cAlarm alarm;

@@ -50,8 +50,8 @@ class MessageHandlingTest : public ::testing::Test {
 
   test::LoggedFolder env;
   cRepeatedLines refusals{env.clock, env.log, env.texts};
-  test::FakeConnection connection;
-  test::FakeTrace trace;
+  test::FakeTcpConnection connection;
+  test::FakeTrafficTrace trace;
   std::vector<AlarmPtr> alarms;
   cSenderSupervision supervision;
   cMessageHandlingContext context;

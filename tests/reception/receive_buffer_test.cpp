@@ -18,8 +18,8 @@ std::vector<std::string> Feed(cReceiveBuffer& buffer, const std::vector<std::str
     std::string line;
     for (;;) {
       const auto r = buffer.NextLine(line);
-      if (r == cReceiveBuffer::Result::NoLine) break;
-      if (r == cReceiveBuffer::Result::Overflow) {
+      if (r == cReceiveBuffer::Result::kNoLine) break;
+      if (r == cReceiveBuffer::Result::kOverflow) {
         if (overflow) *overflow = true;
         break;
       }

@@ -14,7 +14,7 @@
 namespace orv::test {
 
 // A connection that records what the receiver did with it.
-class FakeConnection final : public cTcpConnection {
+class FakeTcpConnection final : public TcpConnection {
  public:
   bool Send(std::string_view bytes) override {
     if (!connected) return false;
@@ -48,7 +48,7 @@ class FakeConnection final : public cTcpConnection {
   std::vector<std::string> sent;
 };
 
-class FakeListener final : public cTcpListener {
+class FakeTcpListener final : public TcpListener {
  public:
   bool Listen(int32_t p) override {
     port = p;
@@ -63,7 +63,7 @@ class FakeListener final : public cTcpListener {
   int accepts = 0;
 };
 
-class FakeStatusBar final : public cStatusBar {
+class FakeStatusBar final : public StatusBar {
  public:
   void SetPanelText(int panel, const std::string& text) override { texts[panel] = text; }
   void SetPanelToolTip(int panel, const std::string& text) override { tips[panel] = text; }
@@ -75,7 +75,7 @@ class FakeStatusBar final : public cStatusBar {
   int visible = -1;  // -1: never set
 };
 
-class FakeTrace final : public cTrafficTrace {
+class FakeTrafficTrace final : public TrafficTrace {
  public:
   bool IsTracing() const override { return tracing; }
   void AddDebugEntry(std::string_view text, int16_t direction) override {

@@ -22,7 +22,7 @@ TEST(ConsoleMessagePortTest, WritesEachMessageAsOneLineAndAnswersTheDefault) {
   ASSERT_NE(out, nullptr);
   cConsoleMessagePort port("/opt/orv/OrvReceiver.INI", out);
 
-  port.ShowMessage(cMessageIcon::kError, "Orvane3 saknas \xE5\xE4\xF6");
+  port.ShowMessage(MessageIcon::kError, "Orvane3 saknas \xE5\xE4\xF6");
   EXPECT_TRUE(port.AskYesNo("Avsluta?"));
   EXPECT_FALSE(port.ShowLanguageDialog());
 

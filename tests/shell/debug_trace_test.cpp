@@ -12,7 +12,7 @@
 namespace orv {
 namespace {
 
-class RecordingView final : public cDebugTraceView {
+class RecordingView final : public DebugTraceView {
  public:
   void RowAdded(const cDebugRow& row) override { added.push_back(row.m_Text); }
   void FirstRowRemoved() override { ++removed; }

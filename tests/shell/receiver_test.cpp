@@ -47,8 +47,8 @@ class ReceiverTest : public ::testing::Test {
     cIniFile(SettingsFilePath(folder.Path())).WriteIniString("General", key, value);
   }
 
-  Receiver& Make(const std::string& commandLine = "") {
-    receiver = std::make_unique<Receiver>(
+  cReceiver& Make(const std::string& commandLine = "") {
+    receiver = std::make_unique<cReceiver>(
         folder.Path(), commandLine,
         cReceiverPorts{clock, window, messages, windowControl, orvane3, printer, instance, client0,
                        client1, data, listener, statusBar, sound, popups, tray, light, trace});
@@ -73,26 +73,26 @@ class ReceiverTest : public ::testing::Test {
 
   test::TempFolder folder;
   test::FakeClock clock;
-  test::FakeWindowPort window;
+  test::FakeMainWindowPort window;
   test::FakeMessagePort messages;
-  test::FakeMainWindow windowControl;
-  test::FakeOrvane3 orvane3;
+  test::FakeMainWindowControl windowControl;
+  test::FakeOrvane3Access orvane3;
   test::RecordingPrinter printer;
   test::FakeSingleInstance instance;
-  test::FakeConnection client0;
-  test::FakeConnection client1;
-  test::FakeConnection data;
-  test::FakeListener listener;
+  test::FakeTcpConnection client0;
+  test::FakeTcpConnection client1;
+  test::FakeTcpConnection data;
+  test::FakeTcpListener listener;
   test::FakeStatusBar statusBar;
   test::FakeSoundPlayer sound;
   cNullPopupWindowFactory popups;
   test::FakeTrayIcon tray;
   test::FakeLightLibrary light;
-  test::FakeTrace trace;
-  std::unique_ptr<Receiver> receiver;
+  test::FakeTrafficTrace trace;
+  std::unique_ptr<cReceiver> receiver;
 };
 
-using Result = Receiver::cLoadResult;
+using Result = cReceiver::LoadResult;
 
 TEST_F(ReceiverTest, LoadRunsAndSetsTheRegistryBit) {
   ASSERT_EQ(Make().Load(), Result::kRunning);
@@ -110,15 +110,15 @@ TEST_F(ReceiverTest, LoadRunsAndSetsTheRegistryBit) {
 
 // Each end of start-up but kRunning: what the operator is shown, and that
 // the registry is left alone.
-struct cLoadEnd {
+struct LoadEnd {
   const char* name;
   Result result;
   void (*arrange)(ReceiverTest&);
 };
 
-void PrintTo(const cLoadEnd& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadEnd& c, std::ostream* os) { *os << c.name; }
 
-class ReceiverLoadEndTest : public ReceiverTest, public ::testing::WithParamInterface<cLoadEnd> {
+class ReceiverLoadEndTest : public ReceiverTest, public ::testing::WithParamInterface<LoadEnd> {
  public:
   static void NoCatalogue(ReceiverTest& t) {
     fs::remove(t.folder.File("Orvane_Texts.044"));
@@ -142,17 +142,17 @@ TEST_P(ReceiverLoadEndTest, EndsWithoutTheRegistryBit) {
       break;
     case Result::kSecondInstance:
       ASSERT_EQ(messages.shown.size(), 1U);
-      EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kWarning);
+      EXPECT_EQ(messages.shown[0].icon, MessageIcon::kWarning);
       EXPECT_EQ(messages.shown[0].text, Text(TextId::kAlreadyRunning));
       break;
     case Result::kNoOrvane3:
       ASSERT_EQ(messages.shown.size(), 1U);
-      EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kError);
+      EXPECT_EQ(messages.shown[0].icon, MessageIcon::kError);
       EXPECT_EQ(messages.shown[0].text, Text(TextId::kSharedLibraryMissing));
       break;
     case Result::kListenFailed:
       ASSERT_EQ(messages.shown.size(), 1U);
-      EXPECT_EQ(messages.shown[0].icon, cMessageIcon::kWarning);
+      EXPECT_EQ(messages.shown[0].icon, MessageIcon::kWarning);
       EXPECT_EQ(messages.shown[0].text, receiver->Connections().ListenFailedText());
       EXPECT_EQ(listener.port, 12411);
       break;
@@ -164,11 +164,11 @@ TEST_P(ReceiverLoadEndTest, EndsWithoutTheRegistryBit) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, ReceiverLoadEndTest,
     ::testing::Values(
-        cLoadEnd{"NoCatalogue", Result::kNoCatalogue, &ReceiverLoadEndTest::NoCatalogue},
-        cLoadEnd{"SecondInstance", Result::kSecondInstance, &ReceiverLoadEndTest::SecondInstance},
-        cLoadEnd{"NoOrvane3", Result::kNoOrvane3, &ReceiverLoadEndTest::NoOrvane3},
-        cLoadEnd{"ListenFailed", Result::kListenFailed, &ReceiverLoadEndTest::ListenFails}),
-    [](const ::testing::TestParamInfo<cLoadEnd>& info) { return std::string(info.param.name); });
+        LoadEnd{"NoCatalogue", Result::kNoCatalogue, &ReceiverLoadEndTest::NoCatalogue},
+        LoadEnd{"SecondInstance", Result::kSecondInstance, &ReceiverLoadEndTest::SecondInstance},
+        LoadEnd{"NoOrvane3", Result::kNoOrvane3, &ReceiverLoadEndTest::NoOrvane3},
+        LoadEnd{"ListenFailed", Result::kListenFailed, &ReceiverLoadEndTest::ListenFails}),
+    [](const ::testing::TestParamInfo<LoadEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiverTest, AnotherInstanceIsAllowedBySwitch) {
   instance.another = true;
@@ -181,7 +181,7 @@ TEST_F(ReceiverTest, AnotherInstanceIsAllowedBySwitch) {
 
 // The close question: when it is asked, what it logs and whether the close
 // goes ahead.
-struct cCloseCase {
+struct CloseCase {
   const char* name;
   bool systemShutdown;
   bool disableShutdown;
@@ -191,12 +191,12 @@ struct cCloseCase {
   std::optional<TextId> logged;  // the text logged, if any
 };
 
-void PrintTo(const cCloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
-class ReceiverCloseTest : public ReceiverTest, public ::testing::WithParamInterface<cCloseCase> {};
+class ReceiverCloseTest : public ReceiverTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ReceiverCloseTest, AsksAndLogs) {
-  const cCloseCase& c = GetParam();
+  const CloseCase& c = GetParam();
   if (c.disableShutdown) SetGeneral("DisableShutdown", "1");
   messages.answer = c.answer;
   ASSERT_EQ(Make().Load(), Result::kRunning);
@@ -225,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiverCloseTest,
     ::testing::Values(
         // name, shutdown, disabled, answer, asked, closes, logged
-        cCloseCase{"Yes", false, false, true, true, true, TextId::kClosedByOperator},
-        cCloseCase{"No", false, false, false, true, false, std::nullopt},
-        cCloseCase{"SystemShutdown", true, false, false, false, true, TextId::kClosedBySystem},
-        cCloseCase{"Disabled", false, true, true, false, false, std::nullopt},
-        cCloseCase{"SystemShutdownWhenDisabled", true, true, false, false, true,
-                   TextId::kClosedBySystem}),
-    [](const ::testing::TestParamInfo<cCloseCase>& info) { return std::string(info.param.name); });
+        CloseCase{"Yes", false, false, true, true, true, TextId::kClosedByOperator},
+        CloseCase{"No", false, false, false, true, false, std::nullopt},
+        CloseCase{"SystemShutdown", true, false, false, false, true, TextId::kClosedBySystem},
+        CloseCase{"Disabled", false, true, true, false, false, std::nullopt},
+        CloseCase{"SystemShutdownWhenDisabled", true, true, false, false, true,
+                  TextId::kClosedBySystem}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 // Alarms are still taken while their files cannot be written; the operator
 // sees a lasting warning in the status bar and the tray tip until the files
@@ -287,47 +287,47 @@ TEST_F(ReceiverTest, ClosingStepsSavePlacementAndClearTheRegistryBit) {
 
 // The window's state changes: a minimise undone while minimising is
 // prevented, the window hidden when it is minimised and not on the task bar.
-struct cStateCase {
+struct StateCase {
   const char* name;
   bool preventMinimize;
   bool showInTaskBar;
-  std::vector<cWindowState> changes;  // the states the window goes through
-  std::vector<std::string> calls;     // what the receiver did about them
+  std::vector<WindowShowState> changes;  // the states the window goes through
+  std::vector<std::string> calls;        // what the receiver did about them
 };
 
-void PrintTo(const cStateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class ReceiverWindowStateTest : public ReceiverTest,
-                                public ::testing::WithParamInterface<cStateCase> {};
+                                public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(ReceiverWindowStateTest, Reacts) {
-  const cStateCase& c = GetParam();
+  const StateCase& c = GetParam();
   SetGeneral("PreventMinimize", c.preventMinimize ? "1" : "0");
   SetGeneral("ShowInTaskBar", c.showInTaskBar ? "1" : "0");
   ASSERT_EQ(Make().Load(), Result::kRunning);
   window.calls.clear();
-  for (cWindowState state : c.changes) {
+  for (WindowShowState state : c.changes) {
     window.state = state;
     receiver->OnWindowStateChanged();
   }
   EXPECT_EQ(window.calls, c.calls);
 }
 
-constexpr cWindowState kMin = cWindowState::kMinimized;
-constexpr cWindowState kMax = cWindowState::kMaximized;
-constexpr cWindowState kNormal = cWindowState::kNormal;
+constexpr WindowShowState kMin = WindowShowState::kMinimized;
+constexpr WindowShowState kMax = WindowShowState::kMaximized;
+constexpr WindowShowState kNormal = WindowShowState::kNormal;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiverWindowStateTest,
     ::testing::Values(
-        cStateCase{"MinimizeAllowedOnTaskBar", false, true, {kMin}, {}},
-        cStateCase{"MinimizeAllowedOffTaskBarHides", false, false, {kMin}, {"Hide"}},
-        cStateCase{"MaximizeChangesNothing", false, false, {kMax}, {}},
-        cStateCase{"PreventedBackToNormal", true, true, {kMin}, {"Normal"}},
-        cStateCase{"PreventedBackToMaximized", true, true, {kMax, kMin}, {"Maximize"}},
-        cStateCase{
+        StateCase{"MinimizeAllowedOnTaskBar", false, true, {kMin}, {}},
+        StateCase{"MinimizeAllowedOffTaskBarHides", false, false, {kMin}, {"Hide"}},
+        StateCase{"MaximizeChangesNothing", false, false, {kMax}, {}},
+        StateCase{"PreventedBackToNormal", true, true, {kMin}, {"Normal"}},
+        StateCase{"PreventedBackToMaximized", true, true, {kMax, kMin}, {"Maximize"}},
+        StateCase{
             "PreventedRemembersTheLastState", true, false, {kMax, kNormal, kMin}, {"Normal"}}),
-    [](const ::testing::TestParamInfo<cStateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv

@@ -11,14 +11,14 @@ namespace orv {
 namespace {
 
 // A window of 1,000 x 800 twips at 10, 20 on a screen of 16,000 x 10,000.
-class FakeWindow final : public cMainWindowPort {
+class FakeWindow final : public MainWindowPort {
  public:
   void SetCaption(const std::string&) override {}
   void SetMenuCaptions(const cMenuCaptions&) override {}
   void SetSimulateMenuVisible(bool) override {}
   void SetTopMost() override {}
-  cWindowState WindowState() const override { return cWindowState::kNormal; }
-  void SetWindowState(cWindowState) override {}
+  WindowShowState WindowState() const override { return WindowShowState::kNormal; }
+  void SetWindowState(WindowShowState) override {}
   void HideWindow() override {}
   cWindowPlacement Placement() const override { return placement; }
   void SetPlacement(const cWindowPlacement& p) override { placement = p; }

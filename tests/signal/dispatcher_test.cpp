@@ -86,17 +86,17 @@ class DispatcherTest : public ::testing::Test {
   cDailyLog log{folder.Path(), clock, texts};
   cIniFile ini{folder.File("OrvReceiver.INI")};
   cReceiverSettings settings;
-  cPopupTextEnvironment env{"YYYY-MM-DD", "HH:NN:SS", NamedFormats{}, &texts, &ini};
+  cPopupTextEnvironment env{"YYYY-MM-DD", "HH:NN:SS", cNamedFormats{}, &texts, &ini};
   cCategorySettings categories;
   cAlarmList list{categories, texts};
   ScrollRecorder view;
   cAlarmStore store{folder.Path() + "Alarms/", clock, log, texts, list};
   test::FakeSoundPlayer player;
   cSoundSignal sound{player, log, texts};
-  test::FakePopupFactory factory;
-  cStorePopupServices services{store, env};
+  test::FakePopupWindowFactory factory;
+  cStorePopupAlarmServices services{store, env};
   cPopupManager popups{factory, services, sound, ini, clock, log, texts};
-  test::FakeMainWindow window;
+  test::FakeMainWindowControl window;
   test::RecordingPrinter printer;
   test::FakeLightLibrary lightLibrary;
   cLightSignal light{lightLibrary, log, texts};
@@ -304,7 +304,7 @@ TEST_F(DispatcherTest, PopupShowsTheCategoryTemplateAndColours) {
 // A popup whose alarm has left the store (count limit) closes safely and
 // does not write the alarm's file again.
 TEST_F(DispatcherTest, PopupOfAnAlarmPushedOutOfTheStoreClosesSafely) {
-  cAcknowledgeSignals signals(sound, popups);
+  cSoundPopupAcknowledgeSignals signals(sound, popups);
   cAcknowledgement ack(list, store, log, texts, signals);
   services.SetAcknowledgement(&ack);
   popups.SetGeneralSettings({false, "", true, false});
@@ -340,20 +340,20 @@ namespace {
 
 TEST_F(DispatcherTest, TraySourceRecountsUnobservedAlarmsAndClearsTheFlag) {
   settings.PrinterPort = 0;
-  cStoreTraySource source(list, store, [] { return true; });
+  cStoreTrayNoticeSource source(list, store, [] { return true; });
   Dispatch(Alarm(1, "water", "a"));
   Dispatch(Alarm(1, "water", "b"));
   Dispatch(Alarm(0, "water", "c"));
   ASSERT_TRUE(source.ListChanged());
   EXPECT_EQ(source.RefreshList(), 3);
   EXPECT_FALSE(source.ListChanged());
-  cAcknowledgeSignals signals(sound, popups);
+  cSoundPopupAcknowledgeSignals signals(sound, popups);
   cAcknowledgement ack(list, store, log, texts, signals);
   ack.AcknowledgeAlarm(nullptr, store.PtrAt(1).get());
   EXPECT_TRUE(source.ListChanged());
   EXPECT_EQ(source.RefreshList(), 2);
   EXPECT_TRUE(source.ClientConnectionDown());
-  EXPECT_FALSE(cStoreTraySource(list, store).ClientConnectionDown());
+  EXPECT_FALSE(cStoreTrayNoticeSource(list, store).ClientConnectionDown());
 }
 
 TEST_F(DispatcherTest, StopLightLeavesTheDefaultSettingsDevicesAlone) {

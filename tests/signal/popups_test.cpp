@@ -18,8 +18,8 @@
 namespace orv {
 namespace {
 
-using test::FakePopupFactory;
 using test::FakePopupWindow;
+using test::FakePopupWindowFactory;
 
 // --- Placement ---------------------------------------------------------------
 
@@ -146,8 +146,8 @@ class PopupManagerTest : public ::testing::Test {
   cIniFile ini{folder.File("OrvReceiver.INI")};
   test::FakeSoundPlayer player;
   cSoundSignal sound{player, log, texts};
-  FakePopupFactory factory;
-  test::FakePopupServices services;
+  FakePopupWindowFactory factory;
+  test::FakePopupAlarmServices services;
   cPopupManager popups{factory, services, sound, ini, clock, log, texts};
 };
 
@@ -214,7 +214,7 @@ TEST_F(PopupManagerTest, TimeStampKeepsASecondThatIsExactlyNow) {
 
 TEST_F(PopupManagerTest, OnePopupModeShowsTheLaterOfTwoStartingOnAnExactSecond) {
   Settings(true, "");
-  clock.Set(CivilTime{2024, 5, 6, 12, 0, 7});
+  clock.Set(cCivilTime{2024, 5, 6, 12, 0, 7});
   Open("a", "x", 0);
   const int32_t b = Open("b", "y", 0.5);
   EXPECT_EQ(factory.VisibleForms(), (std::vector<int32_t>{b}));

@@ -14,7 +14,7 @@ namespace {
 
 using test::FakeTrayIcon;
 
-class FakeTraySource final : public TrayNoticeSource {
+class FakeTrayNoticeSource final : public TrayNoticeSource {
  public:
   bool ListChanged() const override { return listChanged; }
   int16_t RefreshList() override {
@@ -42,10 +42,10 @@ class TrayNoticeTest : public ::testing::Test {
   cDailyLog log{folder.Path(), clock, texts};
   test::FakeSoundPlayer player;
   cSoundSignal sound{player, log, texts};
-  test::FakeMainWindow window;
+  test::FakeMainWindowControl window;
   FakeTrayIcon icon;
   cTrayNotice tray{icon, sound, window};
-  FakeTraySource source;
+  FakeTrayNoticeSource source;
 };
 
 TEST_F(TrayNoticeTest, IconIsShownOnlyWhenKeptOutOfTheTaskbar) {
@@ -54,7 +54,7 @@ TEST_F(TrayNoticeTest, IconIsShownOnlyWhenKeptOutOfTheTaskbar) {
   EXPECT_TRUE(icon.tip.empty());
   tray.StartUp(false);
   EXPECT_TRUE(icon.shown);
-  EXPECT_EQ(icon.picture, TrayPicture::WindowIcon);
+  EXPECT_EQ(icon.picture, TrayPicture::kWindowIcon);
   EXPECT_EQ(icon.tip, "Orvane Alarm Receiver");
   tray.Shutdown();
   EXPECT_FALSE(icon.shown);
@@ -73,9 +73,10 @@ TEST_F(TrayNoticeTest, UnobservedAlarmsBlinkAndTheTipFollowsFromTheThirdTick) {
   EXPECT_EQ(icon.tip, "Orvane Alarm Receiver\r\nCopyright (c) Orvane\r\nNya larm: 2");
   Ticks(3);
   EXPECT_EQ(icon.tipSets, 1);  // given again only when it differs
-  EXPECT_EQ(icon.pictures, (std::vector<TrayPicture>{TrayPicture::Normal, TrayPicture::Attention,
-                                                     TrayPicture::Normal, TrayPicture::Attention,
-                                                     TrayPicture::Normal, TrayPicture::Attention}));
+  EXPECT_EQ(icon.pictures,
+            (std::vector<TrayPicture>{TrayPicture::kNormal, TrayPicture::kAttention,
+                                      TrayPicture::kNormal, TrayPicture::kAttention,
+                                      TrayPicture::kNormal, TrayPicture::kAttention}));
   EXPECT_EQ(source.refreshes, 1);  // recounted only when the list changed
 }
 
@@ -87,7 +88,7 @@ TEST_F(TrayNoticeTest, AcknowledgingTheLastAlarmSteadiesTheIcon) {
   source.unobserved = 0;
   icon.pictures.clear();
   Ticks(6);
-  EXPECT_EQ(icon.picture, TrayPicture::Normal);
+  EXPECT_EQ(icon.picture, TrayPicture::kNormal);
   EXPECT_LE(icon.pictures.size(), 1u);
   EXPECT_EQ(icon.tip.substr(icon.tip.size() - 11), "Nya larm: 0");
   EXPECT_EQ(tray.UnobservedCount(), 0);
@@ -96,14 +97,15 @@ TEST_F(TrayNoticeTest, AcknowledgingTheLastAlarmSteadiesTheIcon) {
 TEST_F(TrayNoticeTest, ConnectionDownInClientModeBlinksWithNoAlarm) {
   source.connectionDown = true;
   Ticks(4);
-  EXPECT_EQ(icon.pictures, (std::vector<TrayPicture>{TrayPicture::Normal, TrayPicture::Attention,
-                                                     TrayPicture::Normal, TrayPicture::Attention}));
+  EXPECT_EQ(icon.pictures,
+            (std::vector<TrayPicture>{TrayPicture::kNormal, TrayPicture::kAttention,
+                                      TrayPicture::kNormal, TrayPicture::kAttention}));
   EXPECT_EQ(icon.tip.substr(icon.tip.size() - 11), "Nya larm: 0");
 }
 
 TEST_F(TrayNoticeTest, NoAttentionGivesOneNormalPicture) {
   Ticks(10);
-  EXPECT_EQ(icon.pictures, (std::vector<TrayPicture>{TrayPicture::Normal}));
+  EXPECT_EQ(icon.pictures, (std::vector<TrayPicture>{TrayPicture::kNormal}));
 }
 
 TEST_F(TrayNoticeTest, TickThatEndsEarlyForAWaitingRepeatLeavesTheTrayAlone) {

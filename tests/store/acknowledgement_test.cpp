@@ -69,7 +69,7 @@ TEST_F(AcknowledgementTest, AcknowledgeAllInRowOrder) {
   for (const AlarmPtr& alarm : alarms) {
     cOrvaneRecieverAlarm back;
     const std::string bytes = FileOf(*alarm);
-    ByteReader in(bytes);
+    cByteReader in(bytes);
     back.ReadFromDisk(in);
     EXPECT_EQ(back.m_Observed, -1) << alarm->m_FileId;
   }

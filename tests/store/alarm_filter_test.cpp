@@ -15,8 +15,8 @@ namespace {
 // text (T4) and the hidden time stamp.
 std::vector<cAlarmListColumn> Columns() {
   std::vector<cAlarmListColumn> columns(6);
-  const eColumnKind kinds[] = {eColumnKind::StateIcon, eColumnKind::StateText, eColumnKind::T0,
-                               eColumnKind::T2,        eColumnKind::T4,        eColumnKind::T0};
+  const ColumnKind kinds[] = {ColumnKind::kStateIcon, ColumnKind::kStateText, ColumnKind::kT0,
+                              ColumnKind::kT2,        ColumnKind::kT4,        ColumnKind::kT0};
   for (std::size_t i = 0; i < columns.size(); ++i) columns[i].m_Kind = kinds[i];
   columns[5].m_Hidden = true;
   columns[5].m_Key = kCreatedTimeStampKey;

@@ -46,7 +46,7 @@ std::vector<std::string> Texts(const std::vector<const cAlarmListRecord*>& rows)
   return texts;
 }
 
-cDisplayOrder Order(int column, eColumnKind kind, bool columnDescending, bool listDescending) {
+cDisplayOrder Order(int column, ColumnKind kind, bool columnDescending, bool listDescending) {
   cDisplayOrder order;
   order.m_Column = column;
   order.m_Kind = kind;
@@ -57,16 +57,16 @@ cDisplayOrder Order(int column, eColumnKind kind, bool columnDescending, bool li
 
 TEST(AlarmListOrder, ColumnsSortByNumberOrByText) {
   const struct {
-    eColumnKind kind;
+    ColumnKind kind;
     bool byNumber;
   } cases[] = {
-      {eColumnKind::StateIcon, true},     {eColumnKind::StateText, false},
-      {eColumnKind::AlarmDate, true},     {eColumnKind::AlarmTime, true},
-      {eColumnKind::AlarmDateTime, true}, {eColumnKind::Date, true},
-      {eColumnKind::Time, true},          {eColumnKind::DateTime, true},
-      {eColumnKind::T0, false},           {eColumnKind::T2, false},
-      {eColumnKind::T5, false},           {eColumnKind::ExtraText, false},
-      {eColumnKind::Observed, true},
+      {ColumnKind::kStateIcon, true},     {ColumnKind::kStateText, false},
+      {ColumnKind::kAlarmDate, true},     {ColumnKind::kAlarmTime, true},
+      {ColumnKind::kAlarmDateTime, true}, {ColumnKind::kDate, true},
+      {ColumnKind::kTime, true},          {ColumnKind::kDateTime, true},
+      {ColumnKind::kT0, false},           {ColumnKind::kT2, false},
+      {ColumnKind::kT5, false},           {ColumnKind::kExtraText, false},
+      {ColumnKind::kObserved, true},
   };
   for (const auto& c : cases) EXPECT_EQ(SortsByNumber(c.kind), c.byNumber) << int(c.kind);
 }
@@ -74,14 +74,14 @@ TEST(AlarmListOrder, ColumnsSortByNumberOrByText) {
 TEST(AlarmListOrder, SortKeysOfARecord) {
   Rows rows;
   const cAlarmListRecord* r = rows.Add("Pump", 45000.5, 2, true, 44999.25);
-  EXPECT_EQ(SortKeyOf(*r, 0, eColumnKind::StateIcon).m_Number, 2);
-  EXPECT_EQ(SortKeyOf(*r, 0, eColumnKind::Observed).m_Number, 0);  // observed first
-  EXPECT_EQ(SortKeyOf(*r, 0, eColumnKind::AlarmTime).m_Number, 44999.25);
-  EXPECT_EQ(SortKeyOf(*r, 0, eColumnKind::DateTime).m_Number, 45000.5);
-  ASSERT_NE(SortKeyOf(*r, 0, eColumnKind::T0).m_Text, nullptr);
-  EXPECT_EQ(*SortKeyOf(*r, 0, eColumnKind::T0).m_Text, "Pump");
+  EXPECT_EQ(SortKeyOf(*r, 0, ColumnKind::kStateIcon).m_Number, 2);
+  EXPECT_EQ(SortKeyOf(*r, 0, ColumnKind::kObserved).m_Number, 0);  // observed first
+  EXPECT_EQ(SortKeyOf(*r, 0, ColumnKind::kAlarmTime).m_Number, 44999.25);
+  EXPECT_EQ(SortKeyOf(*r, 0, ColumnKind::kDateTime).m_Number, 45000.5);
+  ASSERT_NE(SortKeyOf(*r, 0, ColumnKind::kT0).m_Text, nullptr);
+  EXPECT_EQ(*SortKeyOf(*r, 0, ColumnKind::kT0).m_Text, "Pump");
   // A column the record has no cell for sorts as an empty text.
-  EXPECT_EQ(*SortKeyOf(*r, 9, eColumnKind::T1).m_Text, "");
+  EXPECT_EQ(*SortKeyOf(*r, 9, ColumnKind::kT1).m_Text, "");
 }
 
 TEST(AlarmListOrder, TextsCompareByTheirBytes) {
@@ -102,15 +102,15 @@ TEST(AlarmListOrder, DisplayOrders) {
     cDisplayOrder order;
     std::vector<std::string> expected;
   } cases[] = {
-      {"list order", Order(-1, eColumnKind::T0, false, false), {"b1", "a", "b2", "c"}},
-      {"list order, newest first", Order(-1, eColumnKind::T0, false, true), {"c", "b2", "a", "b1"}},
-      {"text ascending", Order(0, eColumnKind::T0, false, false), {"a", "b1", "b2", "c"}},
-      {"text descending", Order(0, eColumnKind::T0, true, false), {"c", "b2", "b1", "a"}},
-      {"status ascending", Order(0, eColumnKind::StateIcon, false, false), {"a", "c", "b1", "b2"}},
+      {"list order", Order(-1, ColumnKind::kT0, false, false), {"b1", "a", "b2", "c"}},
+      {"list order, newest first", Order(-1, ColumnKind::kT0, false, true), {"c", "b2", "a", "b1"}},
+      {"text ascending", Order(0, ColumnKind::kT0, false, false), {"a", "b1", "b2", "c"}},
+      {"text descending", Order(0, ColumnKind::kT0, true, false), {"c", "b2", "b1", "a"}},
+      {"status ascending", Order(0, ColumnKind::kStateIcon, false, false), {"a", "c", "b1", "b2"}},
       {"status ascending, newest first",
-       Order(0, eColumnKind::StateIcon, false, true),
+       Order(0, ColumnKind::kStateIcon, false, true),
        {"c", "a", "b2", "b1"}},
-      {"status descending", Order(0, eColumnKind::StateIcon, true, false), {"b1", "b2", "a", "c"}},
+      {"status descending", Order(0, ColumnKind::kStateIcon, true, false), {"b1", "b2", "a", "c"}},
   };
   for (const auto& c : cases) {
     Rows rows;
@@ -131,7 +131,7 @@ TEST(AlarmListOrder, DisplayOrders) {
 
 TEST(AlarmListOrder, InsertPositionAndFindingARow) {
   Rows rows;
-  const cDisplayOrder byText = Order(0, eColumnKind::T0, false, false);
+  const cDisplayOrder byText = Order(0, ColumnKind::kT0, false, false);
   rows.Add("b", 1);
   rows.Add("d", 2);
   rows.Add("f", 3);

@@ -39,14 +39,15 @@ TEST_F(AlarmListTest, ColumnsFromTheSettings) {
     EXPECT_TRUE(columns[i].m_Sortable);
     EXPECT_FALSE(columns[i].m_Hidden);
   }
-  const eAlignment expected[] = {eAlignment::Left, eAlignment::Center, eAlignment::Center,
-                                 eAlignment::Center, eAlignment::Left};
+  const ColumnAlignment expected[] = {ColumnAlignment::kLeft, ColumnAlignment::kCenter,
+                                      ColumnAlignment::kCenter, ColumnAlignment::kCenter,
+                                      ColumnAlignment::kLeft};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(columns[i].m_Alignment, expected[i]) << i;
     EXPECT_EQ(columns[i].m_HeaderAlignment, expected[i]) << i;
   }
-  EXPECT_EQ(columns[2].m_Kind, eColumnKind::StateIcon);  // "Category" is no kind
-  EXPECT_EQ(columns[4].m_Kind, eColumnKind::StateIcon);
+  EXPECT_EQ(columns[2].m_Kind, ColumnKind::kStateIcon);  // "Category" is no kind
+  EXPECT_EQ(columns[4].m_Kind, ColumnKind::kStateIcon);
   EXPECT_EQ(columns[5].m_Key, "CreatedTimeStamp");
   EXPECT_TRUE(columns[5].m_Hidden);
   EXPECT_EQ(columns[5].m_Width, 0);

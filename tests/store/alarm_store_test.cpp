@@ -36,7 +36,7 @@ TEST_F(AlarmStoreTest, SaveWritesTheWholeAlarmUnderANewId) {
   ASSERT_TRUE(store->SaveAlarmFile(*alarm));
   ASSERT_GE(alarm->m_FileId, 1);
   ASSERT_LE(alarm->m_FileId, 9999999);
-  ByteWriter expected;
+  cByteWriter expected;
   alarm->WriteToDisk(expected);
   EXPECT_EQ(folder.Read("Alarms/" + cAlarmStore::FileName(alarm->m_FileId)), expected.Bytes());
 
@@ -47,7 +47,7 @@ TEST_F(AlarmStoreTest, SaveWritesTheWholeAlarmUnderANewId) {
   EXPECT_EQ(alarm->m_FileId, id);
   cOrvaneRecieverAlarm back;
   const std::string bytes = folder.Read("Alarms/" + cAlarmStore::FileName(id));
-  ByteReader in(bytes);
+  cByteReader in(bytes);
   back.ReadFromDisk(in);
   EXPECT_EQ(back.m_Observed, -1);
   EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 1u);  // no temporary left
@@ -108,7 +108,7 @@ TEST_F(AlarmStoreTest, NewFilesWithFlushAndInBatches) {
     EXPECT_TRUE(AlarmFileExists(batched->m_FileId));
     store->EndSaveBatch();
     for (const AlarmPtr& alarm : {single, batched}) {
-      ByteWriter expected;
+      cByteWriter expected;
       alarm->WriteToDisk(expected);
       EXPECT_EQ(folder.Read("Alarms/" + cAlarmStore::FileName(alarm->m_FileId)), expected.Bytes());
     }

@@ -100,7 +100,7 @@ class StoreTest : public ::testing::Test {
     alarm.m_Alarm.SetCondition(0, text0);
     alarm.m_Observed = observed ? -1 : 0;
     alarm.m_FileId = id;
-    ByteWriter out;
+    cByteWriter out;
     alarm.WriteToDisk(out);
     folder.Write("Alarms/" + cAlarmStore::FileName(id), out.Bytes());
   }
@@ -137,7 +137,7 @@ class StoreTest : public ::testing::Test {
   cCategorySettings categories;
   cAlarmList list{categories, texts};
   StoreMirrorListView view{list};
-  FakeAckSignals signals;
+  FakeAcknowledgeSignals signals;
   bool startupFlag = false;
   StoreWiring wiring;
   std::unique_ptr<cAlarmStore>& store = wiring.store;

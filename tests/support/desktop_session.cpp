@@ -39,13 +39,13 @@ std::string ReadDisplayNumber(int fd, std::chrono::seconds deadline) {
 
 }  // namespace
 
-const char* WindowManagerName(cWindowManager manager) {
+const char* WindowManagerName(WindowManager manager) {
   switch (manager) {
-    case cWindowManager::kNone:
+    case WindowManager::kNone:
       return "none";
-    case cWindowManager::kOpenbox:
+    case WindowManager::kOpenbox:
       return "openbox";
-    case cWindowManager::kXfwm4:
+    case WindowManager::kXfwm4:
       return "xfwm4";
   }
   return "?";
@@ -60,7 +60,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-cDesktopSession::cDesktopSession(cWindowManager manager, bool tray, int width, int height)
+DesktopSession::DesktopSession(WindowManager manager, bool tray, int width, int height)
     : m_Width(width), m_Height(height) {
   // The X server writes its display number to a pipe once it accepts
   // clients, so no number is guessed and no lock file is raced for.
@@ -84,19 +84,19 @@ cDesktopSession::cDesktopSession(cWindowManager manager, bool tray, int width, i
   m_Display = ":" + number;
 
   switch (manager) {
-    case cWindowManager::kNone:
+    case WindowManager::kNone:
       break;
-    case cWindowManager::kOpenbox:
+    case WindowManager::kOpenbox:
       m_Manager = Start({"openbox", "--sm-disable"});
       break;
-    case cWindowManager::kXfwm4:
+    case WindowManager::kXfwm4:
       // xfwm4 keeps its settings behind a session bus; without its
       // compositor it behaves as on most operators' machines.
       m_Manager =
           Start({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"});
       break;
   }
-  if (manager != cWindowManager::kNone && !WaitForSelection("WM_S0", kStartDeadline)) {
+  if (manager != WindowManager::kNone && !WaitForSelection("WM_S0", kStartDeadline)) {
     m_Error = std::string(WindowManagerName(manager)) + " did not take over the screen";
     return;
   }
@@ -110,13 +110,13 @@ cDesktopSession::cDesktopSession(cWindowManager manager, bool tray, int width, i
   }
 }
 
-cDesktopSession::~cDesktopSession() {
+DesktopSession::~DesktopSession() {
   Stop(m_Tray);
   Stop(m_Manager);
   Stop(m_Server);
 }
 
-pid_t cDesktopSession::Start(const std::vector<std::string>& args, int keepFd) const {
+pid_t DesktopSession::Start(const std::vector<std::string>& args, int keepFd) const {
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
@@ -147,8 +147,8 @@ pid_t cDesktopSession::Start(const std::vector<std::string>& args, int keepFd) c
   return pid;
 }
 
-bool cDesktopSession::WaitForSelection(const std::string& selection,
-                                       std::chrono::seconds deadline) const {
+bool DesktopSession::WaitForSelection(const std::string& selection,
+                                      std::chrono::seconds deadline) const {
   xcb_connection_t* c = xcb_connect(m_Display.c_str(), nullptr);
   if (xcb_connection_has_error(c)) {
     xcb_disconnect(c);
@@ -173,7 +173,7 @@ bool cDesktopSession::WaitForSelection(const std::string& selection,
   return owned;
 }
 
-void cDesktopSession::Stop(pid_t& pid) const {
+void DesktopSession::Stop(pid_t& pid) const {
   if (pid <= 0) return;
   kill(-pid, SIGTERM);
   int status = 0;
@@ -188,7 +188,7 @@ void cDesktopSession::Stop(pid_t& pid) const {
   pid = -1;
 }
 
-std::string cDesktopSession::Run(const std::vector<std::string>& args, int* exitStatus) const {
+std::string DesktopSession::Run(const std::vector<std::string>& args, int* exitStatus) const {
   int out[2] = {-1, -1};
   if (pipe2(out, O_CLOEXEC) != 0) return {};
   const pid_t pid = fork();

@@ -15,15 +15,15 @@
 namespace orv::test {
 
 // The window managers the desktop tests run under.
-enum class cWindowManager { kNone, kOpenbox, kXfwm4 };
-const char* WindowManagerName(cWindowManager manager);
+enum class WindowManager { kNone, kOpenbox, kXfwm4 };
+const char* WindowManagerName(WindowManager manager);
 
-class cDesktopSession {
+class DesktopSession {
  public:
-  cDesktopSession(cWindowManager manager, bool tray, int width = 1280, int height = 800);
-  ~cDesktopSession();
-  cDesktopSession(const cDesktopSession&) = delete;
-  cDesktopSession& operator=(const cDesktopSession&) = delete;
+  DesktopSession(WindowManager manager, bool tray, int width = 1280, int height = 800);
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
 
   // True once the X server answers and the window manager (and the tray)
   // have taken their selections; Error() says otherwise what failed.

@@ -14,7 +14,7 @@ class FakeClock final : public Clock {
   DateTime Now() const override { return m_Now; }
   double SteadySeconds() const override { return m_Steady; }
   void Set(DateTime value) { m_Now = value; }
-  void Set(const CivilTime& t) { m_Now = DateTimeFromCivil(t); }
+  void Set(const cCivilTime& t) { m_Now = DateTimeFromCivil(t); }
   void AdvanceMilliseconds(double ms) {
     m_Now += ms / 86400000.0;
     m_Steady += ms / 1000.0;

@@ -14,18 +14,18 @@ namespace orv::test {
 
 // A main window on a screen of 15,360 × 11,520 twips that records the
 // calls the receiver makes, as short texts.
-class FakeWindowPort final : public cMainWindowPort {
+class FakeMainWindowPort final : public MainWindowPort {
  public:
   void SetCaption(const std::string& text) override { caption = text; }
   void SetMenuCaptions(const cMenuCaptions& captions) override { menu = captions; }
   void SetSimulateMenuVisible(bool visible) override { simulateMenu = visible; }
   void SetTopMost() override { calls.push_back("TopMost"); }
-  cWindowState WindowState() const override { return state; }
-  void SetWindowState(cWindowState s) override {
+  WindowShowState WindowState() const override { return state; }
+  void SetWindowState(WindowShowState s) override {
     state = s;
-    calls.push_back(s == cWindowState::kMinimized   ? "Minimize"
-                    : s == cWindowState::kMaximized ? "Maximize"
-                                                    : "Normal");
+    calls.push_back(s == WindowShowState::kMinimized   ? "Minimize"
+                    : s == WindowShowState::kMaximized ? "Maximize"
+                                                       : "Normal");
   }
   void HideWindow() override { calls.push_back("Hide"); }
   cWindowPlacement Placement() const override { return placement; }
@@ -36,7 +36,7 @@ class FakeWindowPort final : public cMainWindowPort {
   void ShowAboutSplash() override { calls.push_back("AboutSplash"); }
   void CloseAboutSplash() override { calls.push_back("CloseAboutSplash"); }
 
-  cWindowState state = cWindowState::kNormal;
+  WindowShowState state = WindowShowState::kNormal;
   cWindowPlacement placement;
   std::string caption;
   cMenuCaptions menu;
@@ -47,7 +47,7 @@ class FakeWindowPort final : public cMainWindowPort {
 // Message boxes answered by the test: every text shown or asked is kept.
 class FakeMessagePort final : public MessagePort {
  public:
-  void ShowMessage(cMessageIcon icon, const std::string& text) override {
+  void ShowMessage(MessageIcon icon, const std::string& text) override {
     shown.push_back({icon, text});
   }
   bool AskYesNo(const std::string& text) override {
@@ -59,19 +59,19 @@ class FakeMessagePort final : public MessagePort {
     return false;
   }
 
-  struct cShown {
-    cMessageIcon icon;
+  struct ShownMessage {
+    MessageIcon icon;
     std::string text;
   };
   bool answer = true;
-  std::vector<cShown> shown;
+  std::vector<ShownMessage> shown;
   std::vector<std::string> asked;
   int languageDialogs = 0;
 };
 
 // The running-program registry: loaded unless a test says otherwise; every
 // change is kept as "mask=on".
-class FakeOrvane3 final : public cOrvane3Access {
+class FakeOrvane3Access final : public Orvane3Access {
  public:
   bool GetRunningApps(int32_t mask, int32_t& result) override {
     result = registry & mask;
@@ -89,7 +89,7 @@ class FakeOrvane3 final : public cOrvane3Access {
 };
 
 // Records how the receiver took the single-instance mark.
-class FakeSingleInstance final : public cSingleInstance {
+class FakeSingleInstance final : public SingleInstance {
  public:
   bool AnotherInstanceRunning() override {
     ++checks;

@@ -36,22 +36,22 @@ class FakeSoundPlayer final : public SoundPlayer {
   int32_t Mode() const override { return playing ? kSoundModePlaying : 525; }
   bool Command(SoundCommand command) override {
     switch (command) {
-      case SoundCommand::Open:
+      case SoundCommand::kOpen:
         calls.push_back("Open");
         break;
-      case SoundCommand::Close:
+      case SoundCommand::kClose:
         calls.push_back("Close");
         playing = false;
         break;
-      case SoundCommand::Prev:
+      case SoundCommand::kPrev:
         calls.push_back("Prev");
         break;
-      case SoundCommand::Play:
+      case SoundCommand::kPlay:
         calls.push_back("Play");
         ++plays;
         playing = playWorks;
         break;
-      case SoundCommand::Stop:
+      case SoundCommand::kStop:
         calls.push_back("Stop");
         playing = false;
         break;
@@ -82,7 +82,7 @@ class FakeSoundPlayer final : public SoundPlayer {
   SoundPlayerListener* listener = nullptr;
 };
 
-class FakeMainWindow final : public MainWindowControl {
+class FakeMainWindowControl final : public MainWindowControl {
  public:
   bool IsIconified() const override { return iconified; }
   void SetNormalState() override {
@@ -116,7 +116,7 @@ class FakeTrayIcon final : public TrayIcon {
   void SetListener(TrayIconListener* l) override { listener = l; }
 
   bool shown = false;
-  TrayPicture picture = TrayPicture::WindowIcon;
+  TrayPicture picture = TrayPicture::kWindowIcon;
   std::vector<TrayPicture> pictures;  // every change, in order
   std::string tip;
   int tipSets = 0;
@@ -125,11 +125,11 @@ class FakeTrayIcon final : public TrayIcon {
 
 // Popup windows on a pretend screen of 1280 × 800 pixels; the stacking order
 // is one list shared by every window of a factory, top first.
-class FakePopupFactory;
+class FakePopupWindowFactory;
 
 class FakePopupWindow final : public PopupWindow {
  public:
-  FakePopupWindow(FakePopupFactory& factory, int32_t formId, PopupWindowListener& listener);
+  FakePopupWindow(FakePopupWindowFactory& factory, int32_t formId, PopupWindowListener& listener);
   ~FakePopupWindow() override;
 
   void SetCaption(const std::string& c) override { caption = c; }
@@ -168,7 +168,7 @@ class FakePopupWindow final : public PopupWindow {
   // What the user or the system does to the window.
   void RequestClose(int16_t mode) { listener.OnPopupCloseRequest(formId, mode); }
 
-  FakePopupFactory& factory;
+  FakePopupWindowFactory& factory;
   int32_t formId;
   PopupWindowListener& listener;
   std::string caption, text, fontName;
@@ -182,7 +182,7 @@ class FakePopupWindow final : public PopupWindow {
   FakePopupWindow* stackedBeneath = nullptr;
 };
 
-class FakePopupFactory final : public PopupWindowFactory {
+class FakePopupWindowFactory final : public PopupWindowFactory {
  public:
   std::unique_ptr<PopupWindow> CreatePopup(int32_t formId, PopupWindowListener& listener) override {
     auto window = std::make_unique<FakePopupWindow>(*this, formId, listener);
@@ -215,7 +215,8 @@ class FakePopupFactory final : public PopupWindowFactory {
   std::vector<int32_t> closed;             // form numbers, in order of destruction
 };
 
-inline FakePopupWindow::FakePopupWindow(FakePopupFactory& f, int32_t id, PopupWindowListener& l)
+inline FakePopupWindow::FakePopupWindow(FakePopupWindowFactory& f, int32_t id,
+                                        PopupWindowListener& l)
     : factory(f), formId(id), listener(l) {}
 
 inline FakePopupWindow::~FakePopupWindow() {
@@ -303,7 +304,7 @@ class RecordingPrinter final : public PrinterPort {
 // What a popup asks of the rest of the receiver: its text is textPrefix and
 // condition 0 and textSuffix, its colours fore and back (none for a status
 // past the known ones); acknowledgements are recorded.
-class FakePopupServices final : public PopupAlarmServices {
+class FakePopupAlarmServices final : public PopupAlarmServices {
  public:
   std::string PopupText(const cOrvaneRecieverAlarm& alarm) override {
     if (!text.empty()) return text;

@@ -98,7 +98,7 @@ class StoreMirrorListView final : public AlarmListView {
 };
 
 // Sound and popups as acknowledgement sees them.
-class FakeAckSignals final : public AcknowledgeSignals {
+class FakeAcknowledgeSignals final : public AcknowledgeSignals {
  public:
   void StopSound() override { ++stops; }
   int32_t OpenPopupCount() const override { return popups; }

@@ -23,7 +23,7 @@ struct StoreWiring {
   // its files.
   void Start(cAlarmList& list, cCategorySettings& categories, const cReceiverSettings& settings,
              const cIniFile& ini, const std::string& programFolder, const Clock& clock,
-             const cDailyLog& log, const cTextCatalogue& texts, AcknowledgeSignals& ackSignals,
+             cDailyLog& log, const cTextCatalogue& texts, AcknowledgeSignals& ackSignals,
              bool& startupFlag) {
     list.SetUp(settings, ini);
     categories.Build(ini, programFolder);

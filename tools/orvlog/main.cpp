@@ -59,8 +59,8 @@ struct Options {
   std::string folder;
   bool hasFrom = false;
   bool hasTo = false;
-  orv::JournalDate from{1900, 1, 1};
-  orv::JournalDate to{9999, 12, 31};
+  orv::cJournalDate from{1900, 1, 1};
+  orv::cJournalDate to{9999, 12, 31};
   bool hasGrep = false;
   std::string grep;  // UTF-8 as given
   bool csv = false;
@@ -96,7 +96,7 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
       o.hasGrep = true;
     } else if (arg == "--from" || arg == "--to") {
       if (!value(text)) return std::string(arg) + " needs a date YYYY-MM-DD";
-      orv::JournalDate& date = arg == "--from" ? o.from : o.to;
+      orv::cJournalDate& date = arg == "--from" ? o.from : o.to;
       if (!orv::ParseJournalDate(text, date)) {
         return std::string(arg) + ": \"" + text + "\" is not a date YYYY-MM-DD";
       }
@@ -127,7 +127,7 @@ std::string ParentFolder(const std::string& folder) {
   return parent + "/";
 }
 
-orv::JournalSeconds Now() { return orv::JournalSecondsOf(orv::SystemClock().Now()); }
+orv::JournalSeconds Now() { return orv::JournalSecondsOf(orv::cSystemClock().Now()); }
 
 class Output {
  public:
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     programFolder = ParentFolder(logFolder);
   }
 
-  std::vector<std::pair<orv::JournalDate, std::string>> days;
+  std::vector<std::pair<orv::cJournalDate, std::string>> days;
   if (!orv::ListJournalDays(logFolder, options.from, options.to, days)) {
     std::error_code error;
     const bool exists = std::filesystem::exists(logFolder, error);
@@ -176,27 +176,27 @@ int main(int argc, char** argv) {
     return kBadArguments;
   }
 
-  orv::JournalQuery query{options.from, options.to, orv::FromUtf8(options.grep)};
+  orv::cJournalQuery query{options.from, options.to, orv::FromUtf8(options.grep)};
   Output out;
 
   if (options.stats) {
-    orv::JournalMarkers markers;
+    orv::cJournalMarkers markers;
     markers.AddFolderCatalogues(programFolder);
     if (markers.Empty()) markers.AddFolderCatalogues(defaultProgramFolder);
     if (markers.Empty()) markers.AddDeliveredWordings();
-    const orv::AlarmRateSettings settings =
+    const orv::cAlarmRateSettings settings =
         orv::ReadAlarmRateSettings(orv::cIniFile(orv::SettingsFilePath(programFolder)));
     orv::cAlarmRateCounter counter(markers, settings);
     orv::ReadJournal(logFolder, query, [&](const orv::cJournalLine& line) { counter.Add(line); });
     // The days named, or the days the journal has.
-    auto label = [&](bool given, const orv::JournalDate& date, bool first) {
+    auto label = [&](bool given, const orv::cJournalDate& date, bool first) {
       if (given) return orv::FormatJournalDate(date);
       if (days.empty()) return std::string("-");
       return orv::FormatJournalDate(first ? days.front().first : days.back().first);
     };
     // An alarm still active is measured up to the end of the last day asked
     // for, or of the last day the journal has (and never beyond now).
-    const orv::JournalDate end = options.hasTo || days.empty() ? options.to : days.back().first;
+    const orv::cJournalDate end = options.hasTo || days.empty() ? options.to : days.back().first;
     out.Write(orv::FormatAlarmRateFigures(counter.Figures(Now(), end), settings,
                                           label(options.hasFrom, options.from, true),
                                           label(options.hasTo, options.to, false)));

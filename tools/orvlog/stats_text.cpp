@@ -26,7 +26,7 @@ std::string AlarmName(const std::string& sender, const std::string& text) {
 
 }  // namespace
 
-std::string FormatAlarmRateFigures(const AlarmRateFigures& f, const AlarmRateSettings& settings,
+std::string FormatAlarmRateFigures(const cAlarmRateFigures& f, const cAlarmRateSettings& settings,
                                    const std::string& from, const std::string& to) {
   std::string out;
   out += "Alarm rates from " + from + " to " + to + "\n";
@@ -45,7 +45,7 @@ std::string FormatAlarmRateFigures(const AlarmRateFigures& f, const AlarmRateSet
 
   out += "Most frequent alarms (top " + Long(settings.TopAlarms) + "):\n";
   if (f.top.empty()) out += "  none\n";
-  for (const AlarmCount& a : f.top) {
+  for (const cAlarmCount& a : f.top) {
     out +=
         Printf("  %6lld  ", static_cast<long long>(a.count)) + AlarmName(a.sender, a.text) + "\n";
   }
@@ -53,14 +53,14 @@ std::string FormatAlarmRateFigures(const AlarmRateFigures& f, const AlarmRateSet
   out += "Chattering alarms (" + Long(settings.ChatterAlarms) + " or more within " +
          Long(settings.ChatterSeconds) + " s): " + Long(static_cast<int64_t>(f.chattering.size())) +
          "\n";
-  for (const ChatteringAlarm& a : f.chattering) {
+  for (const cChatteringAlarm& a : f.chattering) {
     out += "  " + AlarmName(a.sender, a.text) + ": " + Long(a.mostInWindow) + " within " +
            Long(settings.ChatterSeconds) + " s, first at " + FormatJournalSeconds(a.firstAt) + "\n";
   }
 
   out += "Alarms active for more than " + Long(settings.StaleHours) +
          " h: " + Long(static_cast<int64_t>(f.stale.size())) + "\n";
-  for (const StaleAlarm& a : f.stale) {
+  for (const cStaleAlarm& a : f.stale) {
     out += "  " + AlarmName(a.sender, a.text) + ": active since " + FormatJournalSeconds(a.since) +
            (a.stillActive ? ", still active after " : ", for ") +
            FormatDuration(static_cast<double>(a.until - a.since)) + "\n";

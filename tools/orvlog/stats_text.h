@@ -8,8 +8,8 @@ namespace orv {
 
 // The alarm-rate figures as plain UTF-8 text, one figure per line; from and
 // to name the days the figures cover.
-std::string FormatAlarmRateFigures(const AlarmRateFigures& figures,
-                                   const AlarmRateSettings& settings, const std::string& from,
+std::string FormatAlarmRateFigures(const cAlarmRateFigures& figures,
+                                   const cAlarmRateSettings& settings, const std::string& from,
                                    const std::string& to);
 
 }  // namespace orv

@@ -196,7 +196,7 @@ int Flood(const Options& o, const std::string& sender, long count, double rate, 
     alarm.time = time;
     alarm.conditions = {"Flood " + std::to_string(i + 1), "Bench", "Flood", "x", "Load test", "y"};
     lines[static_cast<std::size_t>(i)] =
-        FramedLine(sender, AlarmField1(alarm), Check::Right) + LineEnd(o);
+        FramedLine(sender, AlarmField1(alarm), Check::kRight) + LineEnd(o);
   }
   std::vector<std::atomic<int64_t>> sentAt(static_cast<std::size_t>(count));
   std::vector<double> latencies;
@@ -292,7 +292,7 @@ int Listen(const Options& o, long count, const std::string& sender, int interval
                           "",
                           "From the alarm server",
                           ""};
-      const std::string line = FramedLine(sender, AlarmField1(alarm), Check::Right) + LineEnd(o);
+      const std::string line = FramedLine(sender, AlarmField1(alarm), Check::kRight) + LineEnd(o);
       std::printf("send %s\n", Visible(line).c_str());
       if (!SendAll(fd, line)) break;
       allPositive = PrintReply(reader.Next(o.timeoutMs)) && allPositive;
@@ -359,17 +359,17 @@ int main(int argc, char* argv[]) {
     for (std::size_t i = 2; i < args.size() && i < 8; ++i)
       alarm.conditions[i - 2] = Unescape(args[i]);
     const std::string check = value("--check", "right");
-    const Check c = check == "wrong"   ? Check::Wrong
-                    : check == "lower" ? Check::LowerCase
-                                       : Check::Right;
+    const Check c = check == "wrong"   ? Check::kWrong
+                    : check == "lower" ? Check::kLowerCase
+                                       : Check::kRight;
     return SendOne(o, FramedLine(args[1], AlarmField1(alarm), c) + LineEnd(o), true);
   }
   if (command == "keepalive" && args.size() >= 2) {
-    return SendOne(o, FramedLine(args[1], has("--empty") ? "" : "S1", Check::Right) + LineEnd(o),
+    return SendOne(o, FramedLine(args[1], has("--empty") ? "" : "S1", Check::kRight) + LineEnd(o),
                    true);
   }
   if (command == "message" && args.size() >= 3) {
-    return SendOne(o, FramedLine(args[1], "S3||" + Unescape(args[2]), Check::Right) + LineEnd(o),
+    return SendOne(o, FramedLine(args[1], "S3||" + Unescape(args[2]), Check::kRight) + LineEnd(o),
                    true);
   }
   if (command == "raw" && args.size() >= 2) {

@@ -16,9 +16,9 @@ std::string CheckDigits(std::string_view text) {
 std::string FramedLine(const std::string& sender, const std::string& field1, Check check) {
   std::string summed = sender + kSeparator + field1;
   std::string digits = CheckDigits(summed);
-  if (check == Check::Wrong) {
+  if (check == Check::kWrong) {
     digits = CheckDigits(summed + '\x01');
-  } else if (check == Check::LowerCase) {
+  } else if (check == Check::kLowerCase) {
     for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return std::string(1, kSTX) + summed + kSeparator + digits + kETX;

@@ -23,7 +23,7 @@ inline const std::string kNegativeReply = std::string(
 std::string CheckDigits(std::string_view text);
 
 // How the check digits of a line are spoiled on purpose.
-enum class Check { Right, Wrong, LowerCase };
+enum class Check { kRight, kWrong, kLowerCase };
 
 // STX, sender, separator, field 1, separator, check digits, ETX (no line end).
 std::string FramedLine(const std::string& sender, const std::string& field1, Check check);

@@ -11,8 +11,9 @@
 namespace orv {
 namespace {
 
-Qt::Alignment ToQt(eAlignment alignment) {
-  return alignment == eAlignment::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+Qt::Alignment ToQt(ColumnAlignment alignment) {
+  return alignment == ColumnAlignment::kCenter ? Qt::AlignCenter
+                                               : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void cAlarmListModel::sort(int column, Qt::SortOrder order) {
   m_UserSortColumn = listColumn < 0 ? -1 : column;
   m_UserSortOrder = order;
   m_Order.m_Column = listColumn;
-  m_Order.m_Kind = listColumn < 0 ? eColumnKind::StateIcon
+  m_Order.m_Kind = listColumn < 0 ? ColumnKind::kStateIcon
                                   : m_List.Columns()[static_cast<size_t>(listColumn)].m_Kind;
   m_Order.m_ColumnDescending = order == Qt::DescendingOrder;
   // The list keeps the operator's order too: acknowledging all and copying

@@ -16,7 +16,7 @@ class cTextCatalogue;
 // one row per stretch of about 180 characters, at most 400 rows. Opening it
 // starts tracing; closing it stops tracing for the rest of the run. The
 // window deletes itself when closed; the trace must outlive it.
-class cDebugWindow final : public QMainWindow, public cDebugTraceView {
+class cDebugWindow final : public QMainWindow, public DebugTraceView {
   Q_OBJECT
 
  public:

@@ -37,13 +37,13 @@ namespace {
 constexpr int kSliceMilliseconds = 40;
 constexpr int kSettleMilliseconds = 300;
 
-QDate ToQDate(const JournalDate& d) { return QDate(d.year, d.month, d.day); }
-JournalDate ToJournalDate(const QDate& d) { return JournalDate{d.year(), d.month(), d.day()}; }
+QDate ToQDate(const cJournalDate& d) { return QDate(d.year, d.month, d.day); }
+cJournalDate ToJournalDate(const QDate& d) { return cJournalDate{d.year(), d.month(), d.day()}; }
 
-JournalDate DayOf(JournalSeconds at) {
+cJournalDate DayOf(JournalSeconds at) {
   const int64_t day = (at >= 0 ? at : at - 86399) / 86400;
-  const CivilTime t = CivilFromDateTime(static_cast<DateTime>(day));
-  return JournalDate{t.year, t.month, t.day};
+  const cCivilTime t = CivilFromDateTime(static_cast<DateTime>(day));
+  return cJournalDate{t.year, t.month, t.day};
 }
 
 QString Utf8(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -175,9 +175,9 @@ QString cJournalWindow::Text(TextId id, const char* fallback) const {
   return ToQString(text);
 }
 
-JournalQuery cJournalWindow::Query() const {
-  return JournalQuery{ToJournalDate(m_From->date()), ToJournalDate(m_To->date()),
-                      FromUtf8(m_Search->text().toStdString())};
+cJournalQuery cJournalWindow::Query() const {
+  return cJournalQuery{ToJournalDate(m_From->date()), ToJournalDate(m_To->date()),
+                       FromUtf8(m_Search->text().toStdString())};
 }
 
 void cJournalWindow::Refresh() {
@@ -236,8 +236,8 @@ void cJournalWindow::FinishReading() {
   emit ReadFinished();
 }
 
-void cJournalWindow::ShowFigures(const AlarmRateFigures& f) {
-  const AlarmRateSettings& s = m_Sources.settings;
+void cJournalWindow::ShowFigures(const cAlarmRateFigures& f) {
+  const cAlarmRateSettings& s = m_Sources.settings;
   m_Figures->clear();
   auto add = [this](QTreeWidgetItem* parent, const QString& name, const QString& value) {
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_Figures);
@@ -247,8 +247,8 @@ void cJournalWindow::ShowFigures(const AlarmRateFigures& f) {
   };
   const QString none = Text(TextId::kFigureNone, "none");
   const QString dash = QStringLiteral("-");
-  auto staleItems = [&](QTreeWidgetItem* parent, const std::vector<StaleAlarm>& stale) {
-    for (const StaleAlarm& a : stale) {
+  auto staleItems = [&](QTreeWidgetItem* parent, const std::vector<cStaleAlarm>& stale) {
+    for (const cStaleAlarm& a : stale) {
       QString value = Utf8(FormatJournalSeconds(a.since)) + QStringLiteral(", ") +
                       Utf8(FormatDuration(static_cast<double>(a.until - a.since)));
       if (a.stillActive)
@@ -276,7 +276,7 @@ void cJournalWindow::ShowFigures(const AlarmRateFigures& f) {
 
   QTreeWidgetItem* top = add(nullptr, Text(TextId::kFigureTop, "Most frequent alarms"),
                              f.top.empty() ? none : Count(static_cast<int64_t>(f.top.size())));
-  for (const AlarmCount& a : f.top) add(top, AlarmName(a.sender, a.text), Count(a.count));
+  for (const cAlarmCount& a : f.top) add(top, AlarmName(a.sender, a.text), Count(a.count));
 
   QTreeWidgetItem* chattering =
       add(nullptr,
@@ -284,7 +284,7 @@ void cJournalWindow::ShowFigures(const AlarmRateFigures& f) {
               .arg(s.ChatterAlarms)
               .arg(s.ChatterSeconds),
           Count(static_cast<int64_t>(f.chattering.size())));
-  for (const ChatteringAlarm& a : f.chattering) {
+  for (const cChatteringAlarm& a : f.chattering) {
     add(chattering, AlarmName(a.sender, a.text),
         Count(a.mostInWindow) + QStringLiteral(" (") + Utf8(FormatJournalSeconds(a.firstAt)) +
             QStringLiteral(")"));
@@ -341,7 +341,7 @@ bool cJournalWindow::ExportCsvTo(const QString& path) {
 }
 
 void cJournalWindow::ExportCsv() {
-  const JournalQuery query = Query();
+  const cJournalQuery query = Query();
   const QString suggested = QDir::home().filePath(
       QStringLiteral("journal-%1-%2.csv")
           .arg(Utf8(FormatJournalDate(query.from)), Utf8(FormatJournalDate(query.to))));

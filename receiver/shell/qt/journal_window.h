@@ -30,8 +30,8 @@ class cTextCatalogue;
 // What the journal window reads from.
 struct cJournalSources {
   std::string logFolder;  // the daily journal's folder
-  JournalMarkers markers;
-  AlarmRateSettings settings;
+  cJournalMarkers markers;
+  cAlarmRateSettings settings;
   std::function<JournalSeconds()> now;
   // The alarms the receiver holds now; none when not set.
   std::function<std::vector<ListedAlarm>()> listedAlarms;
@@ -80,11 +80,11 @@ class cJournalWindow final : public QWidget {
 
  private:
   QString Text(TextId id, const char* fallback) const;
-  JournalQuery Query() const;
+  cJournalQuery Query() const;
   void StartReading();
   void ReadSlice();
   void FinishReading();
-  void ShowFigures(const AlarmRateFigures& figures);
+  void ShowFigures(const cAlarmRateFigures& figures);
   void ExportCsv();
 
   const cTextCatalogue& m_Texts;
@@ -106,9 +106,9 @@ class cJournalWindow final : public QWidget {
   QTimer m_Settle;
   QTimer m_ReadTimer;
   // The read under way.
-  JournalQuery m_Query;
+  cJournalQuery m_Query;
   std::string m_UpperFilter;
-  std::vector<std::pair<JournalDate, std::string>> m_Days;
+  std::vector<std::pair<cJournalDate, std::string>> m_Days;
   std::size_t m_NextDay = 0;
   std::unique_ptr<cAlarmRateCounter> m_Counter;
   bool m_FolderReadable = true;

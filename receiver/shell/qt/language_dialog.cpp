@@ -23,7 +23,7 @@ int TitleFitWidth(const QString& title) {
 }
 
 cLanguageDialog::cLanguageDialog(const std::string& programFolder, std::string settingsPath,
-                                 LocaleNames locale, QWidget* parent)
+                                 cLocaleNames locale, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_SettingsPath(std::move(settingsPath)),
@@ -40,8 +40,8 @@ cLanguageDialog::cLanguageDialog(const std::string& programFolder, std::string s
   m_Combo->setEditable(false);
   m_Combo->setGeometry(TwipsToPixelsX(240, this), TwipsToPixelsY(210, this),
                        TwipsToPixelsX(2955, this), std::max(TwipsToPixelsY(315, this), 22));
-  const LanguageList list = ListLanguages(programFolder, m_Locale);
-  for (const LanguageChoice& choice : list.choices)
+  const cLanguageList list = ListLanguages(programFolder, m_Locale);
+  for (const cLanguageChoice& choice : list.choices)
     m_Combo->addItem(ToQString(choice.name), int(choice.number));
   m_Combo->setCurrentIndex(list.preselected);
 
@@ -62,7 +62,7 @@ void cLanguageDialog::OnOk() {
 }
 
 void RunLanguageDialog(const std::string& programFolder, const std::string& settingsPath,
-                       const LocaleNames& locale) {
+                       const cLocaleNames& locale) {
   cLanguageDialog dialog(programFolder, settingsPath, locale);
   dialog.show();
   CenterForm(&dialog);

@@ -18,7 +18,7 @@ class cLanguageDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  cLanguageDialog(const std::string& programFolder, std::string settingsPath, LocaleNames locale,
+  cLanguageDialog(const std::string& programFolder, std::string settingsPath, cLocaleNames locale,
                   QWidget* parent = nullptr);
 
   QComboBox* Combo() const { return m_Combo; }
@@ -28,7 +28,7 @@ class cLanguageDialog final : public QDialog {
   void OnOk();
 
   std::string m_SettingsPath;
-  LocaleNames m_Locale;
+  cLocaleNames m_Locale;
   QComboBox* m_Combo = nullptr;
   QPushButton* m_Ok = nullptr;
 };
@@ -39,6 +39,6 @@ int TitleFitWidth(const QString& title);
 
 // Shows the dialog modally and returns when it has closed.
 void RunLanguageDialog(const std::string& programFolder, const std::string& settingsPath,
-                       const LocaleNames& locale);
+                       const cLocaleNames& locale);
 
 }  // namespace orv

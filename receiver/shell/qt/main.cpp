@@ -27,17 +27,17 @@ void OnTerminate(int) {
 }
 
 // Exit codes of the ends of start-up, for scripts and tests.
-int ExitCode(orv::Receiver::cLoadResult result) {
+int ExitCode(orv::cReceiver::LoadResult result) {
   switch (result) {
-    case orv::Receiver::cLoadResult::kRunning:
+    case orv::cReceiver::LoadResult::kRunning:
       return 0;
-    case orv::Receiver::cLoadResult::kNoCatalogue:
+    case orv::cReceiver::LoadResult::kNoCatalogue:
       return 2;
-    case orv::Receiver::cLoadResult::kSecondInstance:
+    case orv::cReceiver::LoadResult::kSecondInstance:
       return 3;
-    case orv::Receiver::cLoadResult::kNoOrvane3:
+    case orv::cReceiver::LoadResult::kNoOrvane3:
       return 4;
-    case orv::Receiver::cLoadResult::kListenFailed:
+    case orv::cReceiver::LoadResult::kListenFailed:
       return 5;
   }
   return 1;
@@ -60,8 +60,8 @@ int main(int argc, char* argv[]) {
       orv::MakeProgramFolder(QCoreApplication::applicationDirPath().toStdString(),
                              std::getenv(orv::kProgramFolderVariable));
 
-  orv::SystemClock clock;
-  orv::QtPlatform platform(programFolder, commandLine, clock);
+  orv::cSystemClock clock;
+  orv::cQtPlatform platform(programFolder, commandLine, clock);
   orv::cMainWindow& window = platform.Window();
   if (platform.Unattended()) {
     std::fprintf(stderr,
@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                    [&window](QSessionManager&) { window.CloseForShutdown(); });
 
-  const orv::Receiver::cLoadResult result = platform.Load();
-  if (result != orv::Receiver::cLoadResult::kRunning) return ExitCode(result);
+  const orv::cReceiver::LoadResult result = platform.Load();
+  if (result != orv::cReceiver::LoadResult::kRunning) return ExitCode(result);
   return QApplication::exec();
 }

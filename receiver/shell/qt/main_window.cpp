@@ -53,7 +53,7 @@ cMainWindow::cMainWindow(std::string programFolder, cDebugTrace& debugTrace, boo
   m_TimerConnect.setInterval(cConnections::kConnectInterval);
   m_TimerKeepAlive.setInterval(10000);
   m_TimerPlay.setInterval(500);
-  m_TimerTidy.setInterval(Receiver::kTidyInterval);
+  m_TimerTidy.setInterval(cReceiver::kTidyInterval);
   connect(&m_TimerConnect, &QTimer::timeout, this, [this] { m_Receiver->ConnectTick(); });
   connect(&m_TimerKeepAlive, &QTimer::timeout, this, [this] { m_Receiver->KeepAliveTick(); });
   connect(&m_TimerPlay, &QTimer::timeout, this, [this] { m_Receiver->PlayTick(); });
@@ -62,7 +62,7 @@ cMainWindow::cMainWindow(std::string programFolder, cDebugTrace& debugTrace, boo
 
 cMainWindow::~cMainWindow() { Detach(); }
 
-void cMainWindow::Attach(Receiver& receiver) {
+void cMainWindow::Attach(cReceiver& receiver) {
   m_Receiver = &receiver;
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -191,7 +191,7 @@ void cMainWindow::ShowJournal() {
   if (m_JournalWindow) {
     m_JournalWindow->Refresh();
   } else {
-    const Receiver& receiver = *m_Receiver;
+    const cReceiver& receiver = *m_Receiver;
     cJournalSources sources;
     sources.logFolder = receiver.ProgramFolder() + "LogFiles/";
     // Lines in the language in use, and in every other one delivered (the
@@ -240,13 +240,13 @@ void cMainWindow::ArmShortcuts() {
 void cMainWindow::Run() {
   m_Loaded = true;
   switch (m_Receiver->RememberedWindowState()) {
-    case cWindowState::kMinimized:
+    case WindowShowState::kMinimized:
       showMinimized();
       break;
-    case cWindowState::kMaximized:
+    case WindowShowState::kMaximized:
       showMaximized();
       break;
-    case cWindowState::kNormal:
+    case WindowShowState::kNormal:
       show();
       break;
   }
@@ -312,21 +312,21 @@ void cMainWindow::SetSimulateMenuVisible(bool visible) {
 
 void cMainWindow::SetTopMost() { setWindowFlag(Qt::WindowStaysOnTopHint, true); }
 
-cWindowState cMainWindow::WindowState() const {
-  if (isMinimized()) return cWindowState::kMinimized;
-  if (isMaximized()) return cWindowState::kMaximized;
-  return cWindowState::kNormal;
+WindowShowState cMainWindow::WindowState() const {
+  if (isMinimized()) return WindowShowState::kMinimized;
+  if (isMaximized()) return WindowShowState::kMaximized;
+  return WindowShowState::kNormal;
 }
 
-void cMainWindow::SetWindowState(cWindowState state) {
+void cMainWindow::SetWindowState(WindowShowState state) {
   switch (state) {
-    case cWindowState::kMinimized:
+    case WindowShowState::kMinimized:
       setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
       break;
-    case cWindowState::kMaximized:
+    case WindowShowState::kMaximized:
       setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
       break;
-    case cWindowState::kNormal:
+    case WindowShowState::kNormal:
       setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
       break;
   }
@@ -393,7 +393,7 @@ void cMainWindow::CloseAboutSplash() {
 
 bool cMainWindow::IsIconified() const { return isMinimized() && isVisible(); }
 
-void cMainWindow::SetNormalState() { SetWindowState(cWindowState::kNormal); }
+void cMainWindow::SetNormalState() { SetWindowState(WindowShowState::kNormal); }
 
 bool cMainWindow::SetFocus() {
   if (!isVisible()) return false;
@@ -404,7 +404,7 @@ bool cMainWindow::SetFocus() {
 void cMainWindow::Show() {
   // A window hidden in the notification area is still minimised; it comes
   // back in its normal state.
-  if (isMinimized()) SetWindowState(cWindowState::kNormal);
+  if (isMinimized()) SetWindowState(WindowShowState::kNormal);
   show();
   // The offscreen platform has no stacking and says so at every call.
   if (m_RaiseOnShow) BringForwardLater(kRaise);

@@ -31,9 +31,9 @@ class cJournalWindow;
 // given, and lends the receiver its caption, state, placement and status
 // bar.
 class cMainWindow final : public QMainWindow,
-                          public cMainWindowPort,
+                          public MainWindowPort,
                           public MainWindowControl,
-                          public cStatusBar {
+                          public StatusBar {
   Q_OBJECT
  public:
   // debugTrace feeds the debug window. raiseOnShow: the window system
@@ -42,7 +42,7 @@ class cMainWindow final : public QMainWindow,
   ~cMainWindow() override;
 
   // Hands the window the receiver its events go to; once, before Run.
-  void Attach(Receiver& receiver);
+  void Attach(cReceiver& receiver);
   // Takes the receiver away again before it goes: nothing reaches it after.
   void Detach();
 
@@ -62,13 +62,13 @@ class cMainWindow final : public QMainWindow,
   QAction* SenderStatusAction() const { return m_MenuSenderStatus; }
   cSenderStatusWindow* SenderStatusWindow() const { return m_SenderStatusWindow; }
 
-  // cMainWindowPort
+  // MainWindowPort
   void SetCaption(const std::string& caption) override;
   void SetMenuCaptions(const cMenuCaptions& captions) override;
   void SetSimulateMenuVisible(bool visible) override;
   void SetTopMost() override;
-  cWindowState WindowState() const override;
-  void SetWindowState(cWindowState state) override;
+  WindowShowState WindowState() const override;
+  void SetWindowState(WindowShowState state) override;
   void HideWindow() override;
   cWindowPlacement Placement() const override;
   void SetPlacement(const cWindowPlacement& placement) override;
@@ -84,7 +84,7 @@ class cMainWindow final : public QMainWindow,
   bool SetFocus() override;
   void Show() override;
 
-  // cStatusBar
+  // StatusBar
   void SetPanelText(int panel, const std::string& text) override;
   void SetPanelToolTip(int panel, const std::string& text) override;
   void SetVisible(bool visible) override;
@@ -115,7 +115,7 @@ class cMainWindow final : public QMainWindow,
   std::string m_ProgramFolder;
   cDebugTrace& m_DebugTrace;
   const bool m_RaiseOnShow;
-  Receiver* m_Receiver = nullptr;
+  cReceiver* m_Receiver = nullptr;
   cAlarmListWidget* m_List = nullptr;
   QPointer<cDebugWindow> m_DebugWindow;
   QPointer<cAboutWindow> m_AboutWindow;

@@ -14,11 +14,11 @@ namespace orv {
 cQtMessagePort::cQtMessagePort(std::string programFolder, QWidget* parent)
     : m_ProgramFolder(std::move(programFolder)), m_Parent(parent) {}
 
-void cQtMessagePort::ShowMessage(cMessageIcon icon, const std::string& text) {
-  QMessageBox box(icon == cMessageIcon::kError         ? QMessageBox::Critical
-                  : icon == cMessageIcon::kInformation ? QMessageBox::Information
-                  : icon == cMessageIcon::kQuestion    ? QMessageBox::Question
-                                                       : QMessageBox::Warning,
+void cQtMessagePort::ShowMessage(MessageIcon icon, const std::string& text) {
+  QMessageBox box(icon == MessageIcon::kError         ? QMessageBox::Critical
+                  : icon == MessageIcon::kInformation ? QMessageBox::Information
+                  : icon == MessageIcon::kQuestion    ? QMessageBox::Question
+                                                      : QMessageBox::Warning,
                   QString::fromUtf8(kProgramTitle), ToQString(text), QMessageBox::Ok, m_Parent);
   Prepare(box);
   box.exec();
@@ -40,7 +40,7 @@ void cQtMessagePort::Prepare(QMessageBox& box) const {
 
 bool cQtMessagePort::ShowLanguageDialog() {
   RunLanguageDialog(m_ProgramFolder, SettingsFilePath(m_ProgramFolder),
-                    LocaleNames::FromEnvironment());
+                    cLocaleNames::FromEnvironment());
   return true;
 }
 

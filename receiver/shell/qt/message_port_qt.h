@@ -18,7 +18,7 @@ class cQtMessagePort final : public MessagePort {
  public:
   cQtMessagePort(std::string programFolder, QWidget* parent);
 
-  void ShowMessage(cMessageIcon icon, const std::string& text) override;
+  void ShowMessage(MessageIcon icon, const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   bool ShowLanguageDialog() override;
 

@@ -11,7 +11,7 @@ namespace orv {
 // The shared-state library, loaded by name at the first call: the program
 // folder's copy first, then the system's library search. The library stays
 // loaded until the object goes.
-class cOrvane3Library final : public cOrvane3Access, public PrinterPort {
+class cOrvane3Library final : public Orvane3Access, public PrinterPort {
  public:
   explicit cOrvane3Library(std::string programFolder);
   ~cOrvane3Library() override;

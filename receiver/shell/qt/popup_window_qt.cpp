@@ -344,8 +344,8 @@ void cQtPopupWindow::StackBeneath(PopupWindow& other) {
     m_Widget->RequestStackBeneath(reference->m_Widget);
 }
 
-std::unique_ptr<PopupWindow> cQtPopupFactory::CreatePopup(int32_t formId,
-                                                          PopupWindowListener& listener) {
+std::unique_ptr<PopupWindow> cQtPopupWindowFactory::CreatePopup(int32_t formId,
+                                                                PopupWindowListener& listener) {
   auto window = std::make_unique<cQtPopupWindow>(formId, listener);
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);

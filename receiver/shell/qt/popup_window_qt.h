@@ -118,7 +118,7 @@ class cQtPopupWindow final : public PopupWindow {
 // the top left of the screen, one caption height per window, and back to
 // the start before it would leave the screen. (Qt leaves a window it has
 // never shown at 0,0, and a window moved there stays there.)
-class cQtPopupFactory final : public PopupWindowFactory {
+class cQtPopupWindowFactory final : public PopupWindowFactory {
  public:
   std::unique_ptr<PopupWindow> CreatePopup(int32_t formId, PopupWindowListener& listener) override;
 

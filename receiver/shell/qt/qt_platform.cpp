@@ -14,7 +14,7 @@
 
 namespace orv {
 
-QtPlatform::QtPlatform(std::string programFolder, std::string commandLine, const Clock& clock)
+cQtPlatform::cQtPlatform(std::string programFolder, std::string commandLine, const Clock& clock)
     : m_Unattended(QGuiApplication::platformName() == QLatin1String("offscreen")),
       m_ProgramFolder(std::move(programFolder)),
       m_Client0(0),
@@ -37,7 +37,7 @@ QtPlatform::QtPlatform(std::string programFolder, std::string commandLine, const
   } else {
     m_Messages = std::make_unique<cQtMessagePort>(m_ProgramFolder, m_Window.get());
   }
-  m_Receiver = std::make_unique<Receiver>(
+  m_Receiver = std::make_unique<cReceiver>(
       m_ProgramFolder, std::move(commandLine),
       cReceiverPorts{clock, *m_Window, *m_Messages, *m_Window, m_Orvane3, m_Orvane3, m_Instance,
                      m_Client0, m_Client1, m_Data, m_Listener, *m_Window, *m_SoundPlayer,
@@ -51,7 +51,7 @@ QtPlatform::QtPlatform(std::string programFolder, std::string commandLine, const
     boxes->FollowCatalogue(&m_Receiver->Texts());
 }
 
-QtPlatform::~QtPlatform() {
+cQtPlatform::~cQtPlatform() {
   // Nothing reaches the receiver once it starts going; the window and the
   // port objects outlive it.
   m_Window->Detach();
@@ -60,15 +60,15 @@ QtPlatform::~QtPlatform() {
   m_Receiver.reset();
 }
 
-Receiver::cLoadResult QtPlatform::Load() {
-  const Receiver::cLoadResult result = m_Receiver->Load();
+cReceiver::LoadResult cQtPlatform::Load() {
+  const cReceiver::LoadResult result = m_Receiver->Load();
   // Standard dialogs and buttons speak the catalogue's language.
-  if (result == Receiver::cLoadResult::kRunning && !m_Unattended)
+  if (result == cReceiver::LoadResult::kRunning && !m_Unattended)
     InstallQtTranslations(ToQString(m_Receiver->Texts().GetText(0)));
-  if (result == Receiver::cLoadResult::kRunning) m_Window->Run();
+  if (result == cReceiver::LoadResult::kRunning) m_Window->Run();
   return result;
 }
 
-void QtPlatform::CloseForShutdown() { m_Window->CloseForShutdown(); }
+void cQtPlatform::CloseForShutdown() { m_Window->CloseForShutdown(); }
 
 }  // namespace orv

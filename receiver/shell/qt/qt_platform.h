@@ -24,12 +24,12 @@ class cMainWindow;
 // display, messages go to the standard error and no sound is played), owns
 // them, builds the receiver on them and hands it to the main window. Needs
 // a QApplication; everything lives until this object goes.
-class QtPlatform {
+class cQtPlatform {
  public:
-  QtPlatform(std::string programFolder, std::string commandLine, const Clock& clock);
-  ~QtPlatform();
-  QtPlatform(const QtPlatform&) = delete;
-  QtPlatform& operator=(const QtPlatform&) = delete;
+  cQtPlatform(std::string programFolder, std::string commandLine, const Clock& clock);
+  ~cQtPlatform();
+  cQtPlatform(const cQtPlatform&) = delete;
+  cQtPlatform& operator=(const cQtPlatform&) = delete;
 
   // True when no one can answer a dialog or see a window: Qt runs on its
   // offscreen platform.
@@ -37,14 +37,14 @@ class QtPlatform {
 
   // The start-up sequence; on kRunning the window is shown and its timers
   // tick.
-  Receiver::cLoadResult Load();
+  cReceiver::LoadResult Load();
 
   // The system shuts down (or the user logs off): closes without the
   // question.
   void CloseForShutdown();
 
   cMainWindow& Window() { return *m_Window; }
-  Receiver& GetReceiver() { return *m_Receiver; }
+  cReceiver& GetReceiver() { return *m_Receiver; }
 
  private:
   const bool m_Unattended;
@@ -54,16 +54,16 @@ class QtPlatform {
   cQtTcpConnection m_Data;
   cQtTcpListener m_Listener;
   cOrvane3Library m_Orvane3;
-  cLockFileInstance m_Instance;
+  cLockFileSingleInstance m_Instance;
   std::unique_ptr<LightLibrary> m_LightLibrary;
   std::unique_ptr<SoundPlayer> m_SoundPlayer;
-  cQtPopupFactory m_PopupFactory;
+  cQtPopupWindowFactory m_PopupFactory;
   cQtTrayIcon m_TrayIcon;
   cDebugTrace m_DebugTrace;
-  cDebugTraffic m_Trace;
+  cDebugTrafficTrace m_Trace;
   std::unique_ptr<cMainWindow> m_Window;
   std::unique_ptr<MessagePort> m_Messages;
-  std::unique_ptr<Receiver> m_Receiver;
+  std::unique_ptr<cReceiver> m_Receiver;
 };
 
 }  // namespace orv

@@ -25,7 +25,7 @@ class cConnections;
 // kMaxUnsent bytes of replies wait to be sent (a peer that does not read its
 // replies); the system's buffers then fill and TCP holds the peer back.
 // Nothing received is dropped.
-class cQtTcpConnection final : public QObject, public cTcpConnection {
+class cQtTcpConnection final : public QObject, public TcpConnection {
   Q_OBJECT
  public:
   static constexpr int kKeepAliveIdleSeconds = 30;
@@ -73,7 +73,7 @@ class cQtTcpConnection final : public QObject, public cTcpConnection {
 };
 
 // The listening socket of server mode.
-class cQtTcpListener final : public QObject, public cTcpListener {
+class cQtTcpListener final : public QObject, public TcpListener {
   Q_OBJECT
  public:
   cQtTcpListener(cQtTcpConnection& data, QObject* parent = nullptr);

@@ -50,7 +50,7 @@ class cGate {
 
 }  // namespace
 
-cLockFileInstance::cLockFileInstance(const std::string& programFolder) {
+cLockFileSingleInstance::cLockFileSingleInstance(const std::string& programFolder) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
   const QByteArray key =
@@ -60,16 +60,16 @@ cLockFileInstance::cLockFileInstance(const std::string& programFolder) {
   m_Path = (folder + "/OrvReceiver-" + QString::fromLatin1(key) + ".lock").toStdString();
 }
 
-cLockFileInstance::~cLockFileInstance() {
+cLockFileSingleInstance::~cLockFileSingleInstance() {
   if (m_Fd >= 0) ::close(m_Fd);
 }
 
-bool cLockFileInstance::OpenMark() {
+bool cLockFileSingleInstance::OpenMark() {
   if (m_Fd < 0) m_Fd = OpenLockFile(m_Path);
   return m_Fd >= 0;
 }
 
-bool cLockFileInstance::AnotherInstanceRunning() {
+bool cLockFileSingleInstance::AnotherInstanceRunning() {
   if (m_Held) return false;
   // A mark that cannot be made tells nothing; the copy runs.
   if (!OpenMark()) return false;
@@ -79,7 +79,7 @@ bool cLockFileInstance::AnotherInstanceRunning() {
   return false;
 }
 
-void cLockFileInstance::RunBesideOthers() {
+void cLockFileSingleInstance::RunBesideOthers() {
   if (m_Held || !OpenMark()) return;
   const cGate gate(m_Path + ".gate");
   m_Held = Flock(m_Fd, LOCK_SH) == 0;

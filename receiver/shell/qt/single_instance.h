@@ -11,12 +11,12 @@ namespace orv {
 // shared lock on it, whether it checked for others or was allowed to run
 // beside them; a copy that checks finds the mark free only when no copy
 // holds it. The kernel drops the lock of a copy that died.
-class cLockFileInstance final : public cSingleInstance {
+class cLockFileSingleInstance final : public SingleInstance {
  public:
-  explicit cLockFileInstance(const std::string& programFolder);
-  ~cLockFileInstance() override;
-  cLockFileInstance(const cLockFileInstance&) = delete;
-  cLockFileInstance& operator=(const cLockFileInstance&) = delete;
+  explicit cLockFileSingleInstance(const std::string& programFolder);
+  ~cLockFileSingleInstance() override;
+  cLockFileSingleInstance(const cLockFileSingleInstance&) = delete;
+  cLockFileSingleInstance& operator=(const cLockFileSingleInstance&) = delete;
 
   bool AnotherInstanceRunning() override;
   void RunBesideOthers() override;

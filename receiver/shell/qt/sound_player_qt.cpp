@@ -80,22 +80,22 @@ bool cQtSoundPlayer::Command(SoundCommand command) {
   m_Wait = true;
   bool done = false;
   switch (command) {
-    case SoundCommand::Open:
+    case SoundCommand::kOpen:
       done = Open();
       break;
-    case SoundCommand::Close:
+    case SoundCommand::kClose:
       Close();
       done = true;
       break;
-    case SoundCommand::Prev:
-    case SoundCommand::Stop:
+    case SoundCommand::kPrev:
+    case SoundCommand::kStop:
       if (m_Playing) {
         m_Effect->stop();
         EndPlay(true);
       }
       done = m_Effect != nullptr;
       break;
-    case SoundCommand::Play:
+    case SoundCommand::kPlay:
       // A play that cannot start reports nothing: the caller finds the
       // player not playing at its next look.
       return Play(notify);

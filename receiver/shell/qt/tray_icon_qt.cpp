@@ -33,13 +33,13 @@ void cQtTrayIcon::ShowIfPossible() {
 void cQtTrayIcon::SetPicture(TrayPicture picture) {
   m_Picture = picture;
   switch (picture) {
-    case TrayPicture::WindowIcon:
+    case TrayPicture::kWindowIcon:
       m_Tray.setIcon(m_Pictures[0]);
       break;
-    case TrayPicture::Attention:
+    case TrayPicture::kAttention:
       m_Tray.setIcon(m_Pictures[1]);
       break;
-    case TrayPicture::Normal:
+    case TrayPicture::kNormal:
       m_Tray.setIcon(m_Pictures[2]);
       break;
   }

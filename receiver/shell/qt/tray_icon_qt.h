@@ -39,7 +39,7 @@ class cQtTrayIcon final : public QObject, public TrayIcon {
   QSystemTrayIcon m_Tray;
   QIcon m_Pictures[3];
   bool m_Shown = false;
-  TrayPicture m_Picture = TrayPicture::WindowIcon;
+  TrayPicture m_Picture = TrayPicture::kWindowIcon;
   std::string m_Tip;
   TrayIconListener* m_Listener = nullptr;
 };
