@@ -160,7 +160,7 @@ bool WriteIniString(const std::string& section, const std::string& key, const st
 }
 
 bool cIniFile::WriteIniString(const std::string& section, const std::string& key,
-                              const std::string& value) const {
+                              const std::string& value) {
   if (m_InMemory) {
     m_Content = WriteIniStringToContent(m_Content, section, key, value);
     return true;

@@ -65,8 +65,7 @@ class cIniFile {
   void SetWriteFailureReporter(WriteFailureReporter reporter) {
     m_ReportWriteFailure = std::move(reporter);
   }
-  bool WriteIniString(const std::string& section, const std::string& key,
-                      const std::string& value) const;
+  bool WriteIniString(const std::string& section, const std::string& key, const std::string& value);
   const std::string& Path() const { return m_Path; }
   // Points the file elsewhere (a settings file found only after start-up
   // copied it); the write-failure reporter stays.
@@ -75,9 +74,9 @@ class cIniFile {
  private:
   std::string m_Path;
   WriteFailureReporter m_ReportWriteFailure;
-  mutable bool m_WriteFailing = false;
+  bool m_WriteFailing = false;
   bool m_InMemory = false;
-  mutable std::string m_Content;  // the settings when m_InMemory
+  std::string m_Content;  // the settings when m_InMemory
 };
 
 }  // namespace orv

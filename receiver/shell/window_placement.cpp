@@ -28,7 +28,7 @@ std::string Number(double value) {
 }
 }  // namespace
 
-void SaveWindowPlacement(MainWindowPort& window, const std::string& name, const cIniFile& ini) {
+void SaveWindowPlacement(MainWindowPort& window, const std::string& name, cIniFile& ini) {
   const cWindowPlacement p = window.Placement();
   ini.WriteIniString("General", name + ".Left", Number(p.Left));
   ini.WriteIniString("General", name + ".Top", Number(p.Top));

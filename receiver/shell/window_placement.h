@@ -13,7 +13,7 @@ inline constexpr const char* kMainWindowName = "Orvane_Receiver_Main";
 
 // Writes the window's left, top, height and width (twips) to name + ".Left",
 // ".Top", ".Height" and ".Width" of [General], whatever its state.
-void SaveWindowPlacement(MainWindowPort& window, const std::string& name, const cIniFile& ini);
+void SaveWindowPlacement(MainWindowPort& window, const std::string& name, cIniFile& ini);
 
 // The stored placement (defaults: 100, 100, height 5000, width 8000) pulled
 // back onto a screen of the given size: a window larger than the screen

@@ -53,7 +53,7 @@ void cAcknowledgement::AcknowledgeAllAndCloseAllPopups() {
   ApplySoundRule();
 }
 
-cAlarmListEvents::cAlarmListEvents(cAlarmList& list, cAcknowledgement& ack, const cIniFile& ini,
+cAlarmListEvents::cAlarmListEvents(cAlarmList& list, cAcknowledgement& ack, cIniFile& ini,
                                    const bool& startupFlag)
     : m_List(list), m_Ack(ack), m_Ini(ini), m_StartupFlag(startupFlag) {}
 

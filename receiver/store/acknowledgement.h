@@ -69,8 +69,7 @@ class cAlarmListEvents {
 
   // startupFlag is read at every column width change; while it is set no
   // width is written.
-  cAlarmListEvents(cAlarmList& list, cAcknowledgement& ack, const cIniFile& ini,
-                   const bool& startupFlag);
+  cAlarmListEvents(cAlarmList& list, cAcknowledgement& ack, cIniFile& ini, const bool& startupFlag);
 
   // [General] ColumnWidthStore.
   void SetColumnWidthStore(bool on) { m_ColumnWidthStore = on; }
@@ -85,7 +84,7 @@ class cAlarmListEvents {
  private:
   cAlarmList& m_List;
   cAcknowledgement& m_Ack;
-  const cIniFile& m_Ini;
+  cIniFile& m_Ini;
   const bool& m_StartupFlag;
   bool m_ColumnWidthStore = true;
 };

@@ -105,7 +105,7 @@ bool WriteAndClose(int fd, const std::string& bytes, bool flush) {
 }  // namespace
 
 bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::string& bytes,
-                                  bool flush) const {
+                                  bool flush) {
   const std::string tmpPath = m_Folder + temporary;
   // Made afresh: a stale temporary (or a link planted as one) goes first, so
   // that nothing outside the folder can be written through its name.
@@ -118,7 +118,7 @@ bool cAlarmFolder::WriteTemporary(const std::string& temporary, const std::strin
 }
 
 cAlarmFolder::CreateResult cAlarmFolder::Create(const std::string& name, const std::string& bytes,
-                                                bool flush) const {
+                                                bool flush) {
   const std::string path = m_Folder + name;
   const int fd = OpenMakingFolder(m_Folder, path, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
@@ -127,7 +127,7 @@ cAlarmFolder::CreateResult cAlarmFolder::Create(const std::string& name, const s
   return CreateResult::kFailed;
 }
 
-void cAlarmFolder::Flush() const {
+void cAlarmFolder::Flush() {
 #ifdef __linux__
   const int fd = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -139,7 +139,7 @@ void cAlarmFolder::Flush() const {
   ::sync();
 }
 
-bool cAlarmFolder::Commit(const std::string& temporary, const std::string& name) const {
+bool cAlarmFolder::Commit(const std::string& temporary, const std::string& name) {
   const std::string tmpPath = m_Folder + temporary;
   if (std::rename(tmpPath.c_str(), (m_Folder + name).c_str()) == 0) return true;
   ::unlink(tmpPath.c_str());
@@ -147,15 +147,15 @@ bool cAlarmFolder::Commit(const std::string& temporary, const std::string& name)
 }
 
 bool cAlarmFolder::Replace(const std::string& name, const std::string& temporary,
-                           const std::string& bytes, bool flush) const {
+                           const std::string& bytes, bool flush) {
   return WriteTemporary(temporary, bytes, flush) && Commit(temporary, name);
 }
 
-bool cAlarmFolder::Remove(const std::string& name) const {
+bool cAlarmFolder::Remove(const std::string& name) {
   return ::unlink((m_Folder + name).c_str()) == 0;
 }
 
-bool cAlarmFolder::Rename(const std::string& from, const std::string& to) const {
+bool cAlarmFolder::Rename(const std::string& from, const std::string& to) {
   return std::rename((m_Folder + from).c_str(), (m_Folder + to).c_str()) == 0;
 }
 

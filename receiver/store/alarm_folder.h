@@ -45,20 +45,20 @@ class cAlarmFolder {
   // or its new content whatever happens to the program meanwhile. Makes the
   // folder when it has gone. False, with no temporary left, on any failure.
   bool Replace(const std::string& name, const std::string& temporary, const std::string& bytes,
-               bool flush) const;
+               bool flush);
   // The two halves of Replace for many files at once: write each temporary
   // without flushing it, flush the whole file system once (Flush), then
   // rename each temporary over its file (Commit).
-  bool WriteTemporary(const std::string& temporary, const std::string& bytes, bool flush) const;
+  bool WriteTemporary(const std::string& temporary, const std::string& bytes, bool flush);
   // Makes name with bytes, with flush also on the disk, when no file of that
   // name exists; a file already there is left untouched (kExists). Makes the
   // folder when it has gone. On a failure no file of that name is left.
   enum class CreateResult { kCreated, kExists, kFailed };
-  CreateResult Create(const std::string& name, const std::string& bytes, bool flush) const;
-  void Flush() const;
-  bool Commit(const std::string& temporary, const std::string& name) const;
-  bool Remove(const std::string& name) const;
-  bool Rename(const std::string& from, const std::string& to) const;
+  CreateResult Create(const std::string& name, const std::string& bytes, bool flush);
+  void Flush();
+  bool Commit(const std::string& temporary, const std::string& name);
+  bool Remove(const std::string& name);
+  bool Rename(const std::string& from, const std::string& to);
   bool Exists(const std::string& name) const;
 
  private:

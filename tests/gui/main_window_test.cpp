@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, TheStoredPlacementSurvivesACloseUnchanged) {
   EXPECT_EQ(p.Top, 100);
   EXPECT_EQ(p.Height, 5000);
   EXPECT_EQ(p.Width, 8000);
-  const cIniFile ini(folder.File("OrvReceiver.INI"));
+  cIniFile ini(folder.File("OrvReceiver.INI"));
   SaveWindowPlacement(*window, kMainWindowName, ini);
   for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
            {"Left", "100"}, {"Top", "100"}, {"Height", "5000"}, {"Width", "8000"}}) {

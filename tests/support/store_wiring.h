@@ -22,9 +22,8 @@ struct StoreWiring {
   // ini, then starts the store on programFolder's Alarms/ without loading
   // its files.
   void Start(cAlarmList& list, cCategorySettings& categories, const cReceiverSettings& settings,
-             const cIniFile& ini, const std::string& programFolder, const Clock& clock,
-             cDailyLog& log, const cTextCatalogue& texts, AcknowledgeSignals& ackSignals,
-             bool& startupFlag) {
+             cIniFile& ini, const std::string& programFolder, const Clock& clock, cDailyLog& log,
+             const cTextCatalogue& texts, AcknowledgeSignals& ackSignals, bool& startupFlag) {
     list.SetUp(settings, ini);
     categories.Build(ini, programFolder);
     list.SetDefaultFont(categories.Default());
