@@ -324,11 +324,11 @@ cAlarmRateFigures cAlarmRateCounter::Figures(JournalSeconds now,
   return f;
 }
 
-ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, JournalSeconds now,
-                                     const cAlarmRateSettings& settings) {
-  ListedAlarmFigures figures;
-  std::map<std::pair<std::string, std::string>, std::vector<const ListedAlarm*>> byAlarm;
-  for (const ListedAlarm& alarm : alarms) {
+cListedAlarmFigures CountListedAlarms(const std::vector<cListedAlarm>& alarms, JournalSeconds now,
+                                      const cAlarmRateSettings& settings) {
+  cListedAlarmFigures figures;
+  std::map<std::pair<std::string, std::string>, std::vector<const cListedAlarm*>> byAlarm;
+  for (const cListedAlarm& alarm : alarms) {
     ++figures.alarms;
     if (!alarm.acknowledged) ++figures.notAcknowledged;
     byAlarm[{alarm.sender, alarm.text}].push_back(&alarm);
@@ -337,14 +337,14 @@ ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, Jou
   for (auto& [key, receptions] : byAlarm) {
     std::stable_sort(
         receptions.begin(), receptions.end(),
-        [](const ListedAlarm* a, const ListedAlarm* b) { return a->receivedAt < b->receivedAt; });
+        [](const cListedAlarm* a, const cListedAlarm* b) { return a->receivedAt < b->receivedAt; });
     bool active = false;
     JournalSeconds since = 0;
-    for (const ListedAlarm* r : receptions) {
-      if (r->state == ListedAlarm::State::kActive && !active) {
+    for (const cListedAlarm* r : receptions) {
+      if (r->state == cListedAlarm::State::kActive && !active) {
         active = true;
         since = r->receivedAt;
-      } else if (r->state == ListedAlarm::State::kInactive) {
+      } else if (r->state == cListedAlarm::State::kInactive) {
         active = false;
       }
     }

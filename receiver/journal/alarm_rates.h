@@ -152,7 +152,7 @@ class cAlarmRateCounter {
 // The alarms the receiver holds now, as its alarm list shows them: what the
 // journal alone cannot tell (an alarm received before the range and still
 // active, an alarm not yet acknowledged).
-struct ListedAlarm {
+struct cListedAlarm {
   enum class State { kInactive, kActive, kOther };  // kOther: acknowledged or a message
   std::string sender;
   std::string text;
@@ -161,7 +161,7 @@ struct ListedAlarm {
   JournalSeconds receivedAt = 0;
 };
 
-struct ListedAlarmFigures {
+struct cListedAlarmFigures {
   int64_t alarms = 0;
   int64_t notAcknowledged = 0;
   // Alarms (sender and alarm text) whose receptions end with an Active one
@@ -170,7 +170,7 @@ struct ListedAlarmFigures {
   std::vector<cStaleAlarm> stale;
 };
 
-ListedAlarmFigures CountListedAlarms(const std::vector<ListedAlarm>& alarms, JournalSeconds now,
-                                     const cAlarmRateSettings& settings);
+cListedAlarmFigures CountListedAlarms(const std::vector<cListedAlarm>& alarms, JournalSeconds now,
+                                      const cAlarmRateSettings& settings);
 
 }  // namespace orv

@@ -26,7 +26,7 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
   const cTextCatalogue& texts = context.texts;
   const DateTime now = context.clock.Now();
   bool positive = false;
-  eSenderLine kind = eSenderLine::Other;
+  SenderLine kind = SenderLine::kOther;
   const cDecodedMessage message = DecodeMessage(line);
   if (message.framed) {
     const std::string& sender = message.sender;
@@ -46,16 +46,16 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
               sender + " " + texts.GetText(TextId::kAlarmReceived) + " " + alarm->SysLogText();
           context.processNewAlarm(std::move(alarm));
           context.log.WriteLog(logText);
-          kind = eSenderLine::Alarm;
+          kind = SenderLine::kAlarm;
         } else if (message.status == 3) {
-          kind = eSenderLine::Message;
+          kind = SenderLine::kMessage;
           context.log.WriteLog(sender + " " + texts.GetText(TextId::kMessageReceived) + " -> " +
                                BodyField(text, 2));
         }
       }
       positive = !refused;
     } else if (message.status != -1) {
-      kind = eSenderLine::WrongCheckDigits;
+      kind = SenderLine::kWrongCheckDigits;
     }
 
     if (refused || !context.senders.IsListed(sender)) {
@@ -76,7 +76,7 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
         positive = true;
       }
     }
-    if (kind == eSenderLine::Other && !refused && text.empty()) kind = eSenderLine::KeepAlive;
+    if (kind == SenderLine::kOther && !refused && text.empty()) kind = SenderLine::kKeepAlive;
     context.senders.CountLine(sender, kind, !positive);
   }
   SendToPeer(context.trace, connection, std::string(positive ? kPositiveReply : kNegativeReply));

@@ -164,8 +164,7 @@ bool cSenderSupervision::SenderHeard(const std::string& sender) {
   return back;
 }
 
-void cSenderSupervision::CountLine(const std::string& sender, eSenderLine kind,
-                                   bool negativeReply) {
+void cSenderSupervision::CountLine(const std::string& sender, SenderLine kind, bool negativeReply) {
   const std::string key = UpperCase(sender);
   auto it = m_Activity.find(key);
   if (it == m_Activity.end()) {
@@ -179,19 +178,19 @@ void cSenderSupervision::CountLine(const std::string& sender, eSenderLine kind,
   activity.LastHeard = m_Clock.Now();
   cSenderCounters& counters = activity.Counters;
   switch (kind) {
-    case eSenderLine::Alarm:
+    case SenderLine::kAlarm:
       ++counters.Alarms;
       break;
-    case eSenderLine::KeepAlive:
+    case SenderLine::kKeepAlive:
       ++counters.KeepAlives;
       break;
-    case eSenderLine::Message:
+    case SenderLine::kMessage:
       ++counters.Messages;
       break;
-    case eSenderLine::WrongCheckDigits:
+    case SenderLine::kWrongCheckDigits:
       ++counters.WrongCheckDigits;
       break;
-    case eSenderLine::Other:
+    case SenderLine::kOther:
       break;
   }
   if (negativeReply) ++counters.NegativeReplies;
@@ -218,11 +217,11 @@ std::vector<cSenderStatus> cSenderSupervision::SenderStatus() const {
       const double limit = entry.TimeoutMinutes * 60.0;
       const double silent = steadyNow - entry.LastHeardSteady;
       if (entry.LostReported || silent > limit) {
-        row.State = eSenderState::Lost;
+        row.State = SenderState::kLost;
       } else if (silent > limit / 2) {
-        row.State = eSenderState::Late;
+        row.State = SenderState::kLate;
       } else {
-        row.State = eSenderState::Alive;
+        row.State = SenderState::kAlive;
       }
     }
     rows.push_back(std::move(row));

@@ -30,17 +30,17 @@ struct cSenderEntry {
 };
 
 // What kind of line a sender sent, for its counters.
-enum class eSenderLine : int8_t {
-  Alarm,             // an alarm taken (status 0 to 2)
-  KeepAlive,         // a line without text
-  Message,           // a message (status 3)
-  WrongCheckDigits,  // a known status code whose check digits are wrong
-  Other,             // anything else (unknown status code, refused line)
+enum class SenderLine : int8_t {
+  kAlarm,             // an alarm taken (status 0 to 2)
+  kKeepAlive,         // a line without text
+  kMessage,           // a message (status 3)
+  kWrongCheckDigits,  // a known status code whose check digits are wrong
+  kOther,             // anything else (unknown status code, refused line)
 };
 
 // How a sender stands: supervised ones are alive, late (silent for more
 // than half their limit) or lost (silent for longer than their limit).
-enum class eSenderState : int8_t { Alive, Late, Lost, NotSupervised };
+enum class SenderState : int8_t { kAlive, kLate, kLost, kNotSupervised };
 
 // Counts since start, per sender.
 struct cSenderCounters {
@@ -58,7 +58,7 @@ struct cSenderStatus {
   int16_t TimeoutMinutes = 0;
   bool Heard = false;      // a line came from it since start
   DateTime LastHeard = 0;  // of its last line; valid when Heard
-  eSenderState State = eSenderState::NotSupervised;
+  SenderState State = SenderState::kNotSupervised;
   cSenderCounters Counters;
 };
 
@@ -122,7 +122,7 @@ class cSenderSupervision {
   // At most kMaxCountedSenders names are counted; lines of further unlisted
   // names are left out, so that a peer inventing names cannot fill memory.
   static constexpr std::size_t kMaxCountedSenders = 1000;
-  void CountLine(const std::string& sender, eSenderLine kind, bool negativeReply);
+  void CountLine(const std::string& sender, SenderLine kind, bool negativeReply);
 
   // One row per listed sender (in the order of [Senders]), then one per
   // unlisted sender heard since start (in the order first heard).

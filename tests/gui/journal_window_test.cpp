@@ -112,7 +112,7 @@ class JournalWindowTest : public ::testing::Test {
 
   test::TempFolder folder;
   cTextCatalogue texts;
-  std::vector<ListedAlarm> listed;
+  std::vector<cListedAlarm> listed;
   QPointer<cJournalWindow> window;
 };
 
@@ -203,8 +203,8 @@ TEST_F(JournalWindowTest, ExportWritesTheRangeAndSearchAsCsvOldestFirst) {
 }
 
 TEST_F(JournalWindowTest, FiguresOfTheRangeAndOfTheListNow) {
-  listed = {{"AS9", "Freezer", ListedAlarm::State::kActive, false, At(2024, 5, 5, 6, 0, 0)},
-            {"AS1", "Pump 3", ListedAlarm::State::kActive, true, At(2024, 5, 7, 8, 0, 0)}};
+  listed = {{"AS9", "Freezer", cListedAlarm::State::kActive, false, At(2024, 5, 5, 6, 0, 0)},
+            {"AS1", "Pump 3", cListedAlarm::State::kActive, true, At(2024, 5, 7, 8, 0, 0)}};
   Open();
   EXPECT_EQ(window->Tabs()->tabText(1), "Figures");
   // The search narrows the list, never the figures.

@@ -514,12 +514,12 @@ namespace orv {
 namespace {
 
 TEST(ListedAlarms, CountsWhatTheListHoldsNow) {
-  using State = ListedAlarm::State;
+  using State = cListedAlarm::State;
   const JournalSeconds now = At("2024-05-08 12:00:00");
   const JournalSeconds day1 = At("2024-05-06 08:00:00");
   struct Case {
     const char* name;
-    std::vector<ListedAlarm> alarms;
+    std::vector<cListedAlarm> alarms;
     int64_t total, notAcknowledged;
     std::vector<std::string> staleSince;  // sender/text@since of each stale alarm, oldest first
   };
@@ -566,7 +566,7 @@ TEST(ListedAlarms, CountsWhatTheListHoldsNow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ListedAlarmFigures f = CountListedAlarms(c.alarms, now, cAlarmRateSettings{});
+    const cListedAlarmFigures f = CountListedAlarms(c.alarms, now, cAlarmRateSettings{});
     EXPECT_EQ(f.alarms, c.total);
     EXPECT_EQ(f.notAcknowledged, c.notAcknowledged);
     std::vector<std::string> stale;

@@ -353,7 +353,7 @@ TEST_F(ListedSendersTest, StatusListsListedSendersThenUnlistedOnesHeard) {
   EXPECT_FALSE(rows[0].Heard);
   EXPECT_EQ(rows[1].Name, "AS2");
   EXPECT_FALSE(rows[1].Supervised);
-  EXPECT_EQ(rows[1].State, eSenderState::NotSupervised);
+  EXPECT_EQ(rows[1].State, SenderState::kNotSupervised);
   EXPECT_TRUE(rows[1].Heard);
   EXPECT_EQ(rows[1].LastHeard, env.clock.Now());
   EXPECT_EQ(rows[2].Name, "AS9");

@@ -287,12 +287,12 @@ TEST_F(SenderSupervisionTest, StateFollowsTheSilenceOfASupervisedSender) {
   Load("AS1=10\r\nAS2=0\r\n");
   struct Step {
     double minutes;  // from the start
-    eSenderState state;
+    SenderState state;
   };
   const Step steps[] = {
-      {0, eSenderState::Alive},   {5, eSenderState::Alive},  // exactly half is not late
-      {5.5, eSenderState::Late},  {10, eSenderState::Late},
-      {10.5, eSenderState::Lost}, {30, eSenderState::Lost},  // stays lost after the alarm
+      {0, SenderState::kAlive},   {5, SenderState::kAlive},  // exactly half is not late
+      {5.5, SenderState::kLate},  {10, SenderState::kLate},
+      {10.5, SenderState::kLost}, {30, SenderState::kLost},  // stays lost after the alarm
   };
   double at = 0;
   for (const Step& step : steps) {
@@ -303,13 +303,13 @@ TEST_F(SenderSupervisionTest, StateFollowsTheSilenceOfASupervisedSender) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].State, step.state) << step.minutes << " min";
     EXPECT_EQ(rows[0].TimeoutMinutes, 10);
-    EXPECT_EQ(rows[1].State, eSenderState::NotSupervised) << step.minutes << " min";
+    EXPECT_EQ(rows[1].State, SenderState::kNotSupervised) << step.minutes << " min";
   }
   EXPECT_FALSE(alarms.empty());
   supervision.SenderHeard("as1");
-  supervision.CountLine("as1", eSenderLine::KeepAlive, false);
+  supervision.CountLine("as1", SenderLine::kKeepAlive, false);
   const cSenderStatus back = supervision.SenderStatus()[0];
-  EXPECT_EQ(back.State, eSenderState::Alive);
+  EXPECT_EQ(back.State, SenderState::kAlive);
   EXPECT_TRUE(back.Heard);
   EXPECT_EQ(back.LastHeard, clock.Now());
   EXPECT_EQ(back.Counters.KeepAlives, 1);

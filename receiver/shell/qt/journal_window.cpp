@@ -307,7 +307,7 @@ void cJournalWindow::ShowFigures(const cAlarmRateFigures& f) {
   // those received before the range.
   if (m_Sources.listedAlarms) {
     const JournalSeconds now = m_Sources.now ? m_Sources.now() : 0;
-    const ListedAlarmFigures listed = CountListedAlarms(m_Sources.listedAlarms(), now, s);
+    const cListedAlarmFigures listed = CountListedAlarms(m_Sources.listedAlarms(), now, s);
     QTreeWidgetItem* list =
         add(nullptr, Text(TextId::kFigureListNow, "In the alarm list now"), Count(listed.alarms));
     add(list, Text(TextId::kFigureNotAcknowledged, "Not acknowledged"),

@@ -34,7 +34,7 @@ struct cJournalSources {
   cAlarmRateSettings settings;
   std::function<JournalSeconds()> now;
   // The alarms the receiver holds now; none when not set.
-  std::function<std::vector<ListedAlarm>()> listedAlarms;
+  std::function<std::vector<cListedAlarm>()> listedAlarms;
 };
 
 // The journal read back: a date range (today by default), a search without

@@ -204,7 +204,7 @@ void cMainWindow::ShowJournal() {
       return m_Receiver != nullptr ? JournalSecondsOf(m_Receiver->GetClock().Now()) : 0;
     };
     sources.listedAlarms = [this] {
-      std::vector<ListedAlarm> alarms;
+      std::vector<cListedAlarm> alarms;
       if (m_Receiver == nullptr) return alarms;
       const cAlarmList& list = m_Receiver->List();
       for (int row = 0; row < list.RowCount(); ++row) {
@@ -213,9 +213,9 @@ void cMainWindow::ShowJournal() {
         const cOrvaneRecieverAlarm& alarm = *record->m_Alarm;
         const int16_t status = alarm.m_Alarm.m_Status;
         alarms.push_back({alarm.m_Sender, alarm.m_Alarm.GetCondition(0),
-                          status == kStatusActive     ? ListedAlarm::State::kActive
-                          : status == kStatusInactive ? ListedAlarm::State::kInactive
-                                                      : ListedAlarm::State::kOther,
+                          status == kStatusActive     ? cListedAlarm::State::kActive
+                          : status == kStatusInactive ? cListedAlarm::State::kInactive
+                                                      : cListedAlarm::State::kOther,
                           alarm.m_Observed != 0, JournalSecondsOf(alarm.m_CreatedTime)});
       }
       return alarms;

@@ -31,15 +31,15 @@ const char* const kHeaders[cSenderStatusWindow::kColumnCount] = {
     "Sender",      "Supervised", "Silence limit (min)", "Last heard",      "State", "Alarms",
     "Keep-alives", "Messages",   "Wrong check digits",  "Negative replies"};
 
-QColor StateColour(eSenderState state) {
+QColor StateColour(SenderState state) {
   switch (state) {
-    case eSenderState::Alive:
+    case SenderState::kAlive:
       return QColor(0xC8, 0xF0, 0xC8);
-    case eSenderState::Late:
+    case SenderState::kLate:
       return QColor(0xFF, 0xE8, 0x90);
-    case eSenderState::Lost:
+    case SenderState::kLost:
       return QColor(0xFF, 0xB0, 0xB0);
-    case eSenderState::NotSupervised:
+    case SenderState::kNotSupervised:
       break;
   }
   return QColor(Qt::white);
