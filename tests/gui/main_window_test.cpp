@@ -15,7 +15,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,30 +36,17 @@
 namespace orv {
 namespace {
 
-namespace fs = std::filesystem;
-
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* build = std::getenv("ORV_TEST_BUILD_DIR");
     if (build == nullptr) GTEST_SKIP() << "ORV_TEST_BUILD_DIR is not set";
-    std::error_code ec;
-    fs::copy(ORV_GUI_DIST, folder.Path(), fs::copy_options::recursive, ec);
-    fs::copy_file(std::string(build) + "/lib/liborvane3.so", folder.File("liborvane3.so"), ec);
     // The delivered settings, without a listening socket and with the
     // window brought back by new alarms.
-    std::string settings = folder.Read("Templates/OrvReceiver.oni");
-    const auto set = [&](const std::string& key, const std::string& value) {
-      const std::size_t at = settings.find("\n" + key + "=");
-      ASSERT_NE(at, std::string::npos) << key;
-      settings.replace(at + 1, settings.find('\r', at) - at - 1, key + "=" + value);
-    };
-    set("SocketMode", "2");
-    set("EventRestore", "1");
-    set("ViewPopupForm", "0");
-    set("ShowInTaskBar", "0");
-    for (const auto& [key, value] : changes) set(key, value);
-    folder.Write("OrvReceiver.INI", settings);
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"SocketMode", "2"}, {"EventRestore", "1"}, {"ViewPopupForm", "0"}, {"ShowInTaskBar", "0"}};
+    keys.insert(keys.end(), changes.begin(), changes.end());
+    test::LayOutProgramFolder(folder, build, keys);
     // Shared state of this test program only.
     setenv("ORVANE3_PREFIX", ("orvguimain" + std::to_string(getpid())).c_str(), 1);
     platform = std::make_unique<cQtPlatform>(folder.Path(), commandLine, clock);
@@ -72,11 +58,7 @@ class MainWindowTest : public ::testing::Test {
     window = nullptr;
     platform.reset();
     test::ProcessEvents();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/dev/shm", ec)) {
-      if (entry.path().filename().string().rfind("orvguimain" + std::to_string(getpid()), 0) == 0)
-        fs::remove(entry.path(), ec);
-    }
+    test::RemoveSharedState("orvguimain" + std::to_string(getpid()));
   }
 
   // A fire alarm: its category repeats its sound until stopped.

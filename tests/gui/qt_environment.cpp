@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <filesystem>
 
 namespace orv::test {
 namespace {
@@ -55,6 +56,32 @@ void LoadWindowTexts(const TempFolder& folder, cTextCatalogue& texts) {
                "10037=Popup closed\r\n10038=Popup closed by the system\r\n10043=Popup opened\r\n"
                "10039=Acknowledged\r\n");
   texts.LoadFile(folder.File("Orvane_Texts.044"));
+}
+
+void LayOutProgramFolder(const TempFolder& folder, const std::string& buildDir,
+                         const std::vector<std::pair<std::string, std::string>>& keys) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::copy(ORV_GUI_DIST, folder.Path(), fs::copy_options::recursive, ec);
+  fs::copy_file(buildDir + "/lib/liborvane3.so", folder.File("liborvane3.so"), ec);
+  std::string settings = folder.Read("Templates/OrvReceiver.oni");
+  for (const auto& [key, value] : keys) {
+    const std::size_t at = settings.find("\n" + key + "=");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << key << " is not in the settings template";
+      continue;
+    }
+    settings.replace(at + 1, settings.find('\r', at) - at - 1, key + "=" + value);
+  }
+  folder.Write("OrvReceiver.INI", settings);
+}
+
+void RemoveSharedState(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev/shm", ec)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+  }
 }
 
 }  // namespace orv::test

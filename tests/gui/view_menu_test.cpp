@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QTest>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,31 +26,20 @@
 namespace orv {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ViewMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* build = std::getenv("ORV_TEST_BUILD_DIR");
     if (build == nullptr) GTEST_SKIP() << "ORV_TEST_BUILD_DIR is not set";
-    std::error_code ec;
-    fs::copy(ORV_GUI_DIST, folder.Path(), fs::copy_options::recursive, ec);
-    fs::copy_file(std::string(build) + "/lib/liborvane3.so", folder.File("liborvane3.so"), ec);
     // The delivered settings without a listening socket, popups or sounds
     // in the way; the store keeps three alarms; AS1 is supervised for one
     // minute.
-    std::string settings = folder.Read("Templates/OrvReceiver.oni");
-    const auto set = [&](const std::string& key, const std::string& value) {
-      const std::size_t at = settings.find("\n" + key + "=");
-      ASSERT_NE(at, std::string::npos) << key;
-      settings.replace(at + 1, settings.find('\r', at) - at - 1, key + "=" + value);
-    };
-    set("SocketMode", "2");
-    set("ViewPopupForm", "0");
-    set("ShowInTaskBar", "0");
-    set("MaxEvents", "3");
-    set("AS1", "1");
-    folder.Write("OrvReceiver.INI", settings);
+    test::LayOutProgramFolder(folder, build,
+                              {{"SocketMode", "2"},
+                               {"ViewPopupForm", "0"},
+                               {"ShowInTaskBar", "0"},
+                               {"MaxEvents", "3"},
+                               {"AS1", "1"}});
     setenv("ORVANE3_PREFIX", ("orvguiview" + std::to_string(getpid())).c_str(), 1);
     platform = std::make_unique<cQtPlatform>(folder.Path(), "/AllowMultipleInstances", clock);
     window = &platform->Window();
@@ -64,11 +52,7 @@ class ViewMenuTest : public ::testing::Test {
     window = nullptr;
     platform.reset();
     test::ProcessEvents();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/dev/shm", ec)) {
-      if (entry.path().filename().string().rfind("orvguiview" + std::to_string(getpid()), 0) == 0)
-        fs::remove(entry.path(), ec);
-    }
+    test::RemoveSharedState("orvguiview" + std::to_string(getpid()));
   }
 
   AlarmPtr Receive(const std::string& category, const std::string& text0, int16_t status = 1) {
