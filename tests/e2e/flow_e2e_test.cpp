@@ -36,12 +36,6 @@ long ResidentKiB(pid_t pid) {
   return 0;
 }
 
-int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
-
 // A sender that writes and never reads: pushes bytes until all are sent or
 // the receiver has held it back (no progress) for a while.
 class PushingSender {
@@ -91,25 +85,7 @@ class PushingSender {
   int m_Fd = -1;
 };
 
-class Flow : public ::testing::Test {
- protected:
-  void Start(const std::string& extraSettings = "") {
-    port = FreePort();
-    folder = std::make_unique<ProgramFolder>(ServerSettings(port, extraSettings));
-    receiver = std::make_unique<ReceiverProcess>(*folder);
-    ASSERT_TRUE(receiver->WaitStarted()) << receiver->Stderr();
-  }
-  void TearDown() override {
-    if (receiver) {
-      receiver->Terminate();
-      EXPECT_EQ(receiver->WaitExit(), 0) << receiver->Stderr();
-    }
-  }
-
-  int port = 0;
-  std::unique_ptr<ProgramFolder> folder;
-  std::unique_ptr<ReceiverProcess> receiver;
-};
+using Flow = ServerReceiverTest;
 
 // 50 MB of short unframed lines, each answered negatively, from a sender
 // that never reads: the replies must not pile up in the receiver, and the

@@ -243,4 +243,10 @@ std::string RunCommand(const std::vector<std::string>& args, int* exitStatus) {
   return child.Output();
 }
 
+int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(part) != std::string::npos;
+  }));
+}
+
 }  // namespace orv::e2e

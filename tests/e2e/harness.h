@@ -1,8 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,5 +105,30 @@ std::string AlarmLine(const std::string& sender, int status, const std::string& 
 std::string RunCommand(const std::vector<std::string>& args, int* exitStatus = nullptr);
 
 std::string ToolPath(const char* name);
+
+// How many of lines contain part.
+int CountContaining(const std::vector<std::string>& lines, const std::string& part);
+
+// A receiver in server mode on a free port, started by the test with the
+// settings it needs and asked to end (SIGTERM) after it.
+class ServerReceiverTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& extraSettings = "") {
+    port = FreePort();
+    folder = std::make_unique<ProgramFolder>(ServerSettings(port, extraSettings));
+    receiver = std::make_unique<ReceiverProcess>(*folder);
+    ASSERT_TRUE(receiver->WaitStarted()) << receiver->Stderr();
+  }
+  void TearDown() override {
+    if (receiver) {
+      receiver->Terminate();
+      EXPECT_EQ(receiver->WaitExit(), 0) << receiver->Stderr();
+    }
+  }
+
+  int port = 0;
+  std::unique_ptr<ProgramFolder> folder;
+  std::unique_ptr<ReceiverProcess> receiver;
+};
 
 }  // namespace orv::e2e

@@ -19,31 +19,7 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-int CountContaining(const std::vector<std::string>& lines, const std::string& part) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(part) != std::string::npos;
-  }));
-}
-
-class ServerMode : public ::testing::Test {
- protected:
-  void Start(const std::string& extraSettings = "") {
-    port = FreePort();
-    folder = std::make_unique<ProgramFolder>(ServerSettings(port, extraSettings));
-    receiver = std::make_unique<ReceiverProcess>(*folder);
-    ASSERT_TRUE(receiver->WaitStarted()) << receiver->Stderr();
-  }
-  void TearDown() override {
-    if (receiver) {
-      receiver->Terminate();
-      EXPECT_EQ(receiver->WaitExit(), 0) << receiver->Stderr();
-    }
-  }
-
-  int port = 0;
-  std::unique_ptr<ProgramFolder> folder;
-  std::unique_ptr<ReceiverProcess> receiver;
-};
+using ServerMode = ServerReceiverTest;
 
 TEST_F(ServerMode, AcceptedAlarmIsAnsweredFiledAndLogged) {
   Start();
