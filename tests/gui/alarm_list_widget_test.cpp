@@ -90,6 +90,16 @@ class AlarmListWidgetTest : public ::testing::Test {
   }
   QString Text(int row, int column) const { return Data(row, column).toString(); }
 
+  // Adds a row to the selection; makes a row current without selecting it.
+  void SelectRow(int row) {
+    widget->selectionModel()->select(widget->Model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  void SetCurrentRow(int row) {
+    widget->selectionModel()->setCurrentIndex(widget->Model()->index(row, 0),
+                                              QItemSelectionModel::NoUpdate);
+  }
+
   test::TempFolder folder;
   test::FakeClock clock{DateTimeFromCivil({2024, 5, 6, 12, 0, 0})};
   cTextCatalogue texts;
@@ -223,14 +233,9 @@ TEST_F(AlarmListWidgetTest, InsertingAndPushingOutRowsKeepsSelectionAndCurrentRo
   std::vector<AlarmPtr> alarms;
   for (int i = 0; i < 6; ++i) alarms.push_back(Receive(1, "FIRE", "A" + std::to_string(i)));
   Tick();
-  auto select = [&](int row) {
-    widget->selectionModel()->select(widget->Model()->index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  };
-  select(3);
-  select(4);
-  widget->selectionModel()->setCurrentIndex(widget->Model()->index(4, 0),
-                                            QItemSelectionModel::NoUpdate);
+  SelectRow(3);
+  SelectRow(4);
+  SetCurrentRow(4);
   // Rows come and go without the new-alarm step (which clears the selection):
   // two new alarms push the two oldest out.
   for (int i = 6; i < 8; ++i) {
@@ -298,8 +303,7 @@ TEST_F(AlarmListWidgetTest, RowsScatteredOverASortedListComeAndGoInPlace) {
   for (int row = 0; row < 20; ++row)
     if (Text(row, 0) == QString::fromStdString(text(15))) current = row;
   ASSERT_GE(current, 0);
-  widget->selectionModel()->setCurrentIndex(widget->Model()->index(current, 0),
-                                            QItemSelectionModel::NoUpdate);
+  SetCurrentRow(current);
   QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
   // Twelve new alarms push the twelve oldest out, all over the sorted rows.
   for (int i = 20; i < 32; ++i) Receive(1, "FIRE", text(i));
@@ -474,14 +478,9 @@ TEST_F(AlarmListWidgetTest, FilteredRowsComeAndGoByRowSignalsKeepingSelectionAnd
   ASSERT_EQ(widget->Model()->rowCount(), 3);
   EXPECT_EQ(Text(0, 0), "A0");
   EXPECT_EQ(Text(2, 0), "A4");
-  auto select = [&](int row) {
-    widget->selectionModel()->select(widget->Model()->index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  };
-  select(1);
-  select(2);
-  widget->selectionModel()->setCurrentIndex(widget->Model()->index(2, 0),
-                                            QItemSelectionModel::NoUpdate);
+  SelectRow(1);
+  SelectRow(2);
+  SetCurrentRow(2);
   QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
   // Rows come and go without the new-alarm step (which clears the
   // selection): four new alarms, one of them a fire, push A0..A3 out.
@@ -568,8 +567,7 @@ TEST_F(AlarmListWidgetTest, FilterFollowsChangedRowsAndTypingInTheOperatorsSortO
   const AlarmPtr& stays = alarms[1];
   const int current = widget->Model()->RowOfRecord(stays->m_Record);
   ASSERT_GE(current, 0);
-  widget->selectionModel()->setCurrentIndex(widget->Model()->index(current, 0),
-                                            QItemSelectionModel::NoUpdate);
+  SetCurrentRow(current);
   QSignalSpy resets(widget->Model(), &QAbstractItemModel::modelReset);
   // Two inactive alarms come back, two active ones go, as their states change.
   for (int i : {0, 3, 4, 5}) {
