@@ -94,8 +94,10 @@ bench: setup
 	cmake --build build-bench -j $(JOBS)
 	@for s in bench/*/run.sh; do [ -f "$$s" ] && echo "== $$s" && BUILD_DIR=$(CURDIR)/build-bench bash "$$s"; done; true
 
-# Fuzz targets (clang, libFuzzer); not part of `make test`. FUZZ_SECONDS each.
-# Corpora grow in build-fuzz/corpus-<target>, seeded from fuzz/seeds and dist/.
+# Fuzz targets (clang, libFuzzer); not part of `make test`. FUZZ_SECONDS each,
+# one target per core at a time (FUZZ_JOBS); each target's input length is set
+# in fuzz/run.sh. Corpora grow in build-fuzz/corpus-<target>, seeded from
+# fuzz/seeds and dist/.
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -103,10 +105,4 @@ fuzz: setup
 	@mkdir -p build-fuzz/corpus-fuzz_ini_reader build-fuzz/corpus-fuzz_catalogue_reader
 	@cp -n dist/Templates/*.oni build-fuzz/corpus-fuzz_ini_reader/ 2>/dev/null; \
 	  cp -n dist/Orvane_Texts.* build-fuzz/corpus-fuzz_catalogue_reader/ 2>/dev/null; true
-	@status=0; for t in build-fuzz/fuzz_*; do [ -x "$$t" ] || continue; n=$$(basename $$t); \
-	  mkdir -p build-fuzz/corpus-$$n; [ -d fuzz/seeds/$$n ] && cp -n fuzz/seeds/$$n/* build-fuzz/corpus-$$n/ 2>/dev/null; \
-	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
-	  "$$t" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build-fuzz/$$n- \
-	    build-fuzz/corpus-$$n > build-fuzz/$$n.log 2>&1 || status=1; \
-	  grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec|SUMMARY|ERROR' build-fuzz/$$n.log; \
-	done; exit $$status
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh build-fuzz

@@ -18,12 +18,28 @@ using namespace orv;
 
 namespace {
 
-std::string Expected(const std::vector<std::string>& lines, int32_t n) {
+// A line with "=": the number before it and the text after it.
+struct NumberedLine {
+  int32_t number;
+  std::string text;
+};
+
+// Each line's number is read once, not once per looked-up number.
+std::vector<NumberedLine> NumberedLines(const std::vector<std::string>& lines) {
+  std::vector<NumberedLine> out;
   for (const std::string& line : lines) {
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos || ToInt32(std::string_view(line).substr(0, eq)) != n) continue;
-    if (eq + 1 == line.size()) return "*** Missing text (" + std::to_string(n) + ")";
-    return line.substr(eq + 1);
+    if (eq != std::string::npos)
+      out.push_back({ToInt32(std::string_view(line).substr(0, eq)), line.substr(eq + 1)});
+  }
+  return out;
+}
+
+std::string Expected(const std::vector<NumberedLine>& lines, int32_t n) {
+  for (const NumberedLine& line : lines) {
+    if (line.number != n) continue;
+    if (line.text.empty()) return "*** Missing text (" + std::to_string(n) + ")";
+    return line.text;
   }
   return "*** Invalid Text (" + std::to_string(n) + ")";
 }
@@ -35,12 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cTextCatalogue texts;
   texts.LoadContent(content);
   if (!texts.IsLoaded()) std::abort();
-  const std::vector<std::string> lines = SplitLines(content);
+  const std::vector<NumberedLine> lines = NumberedLines(SplitLines(content));
   std::vector<int32_t> numbers = {0, 13, 141, 10000, 10040, -1, 2147483647};
-  for (std::size_t i = 0; i < lines.size() && i < 4; ++i) {
-    const std::size_t eq = lines[i].find('=');
-    if (eq != std::string::npos) numbers.push_back(ToInt32(lines[i].substr(0, eq)));
-  }
+  for (std::size_t i = 0; i < lines.size() && i < 4; ++i) numbers.push_back(lines[i].number);
   for (int32_t n : numbers) {
     if (texts.GetText(n) != Expected(lines, n)) std::abort();
   }

@@ -1,6 +1,7 @@
-// Any bytes as a settings file: reading keys and sections never fails, and a
-// write changes exactly the line of its key (or adds it, or its section)
-// and reads back.
+// Any bytes as a settings file: reading keys and sections never fails, the
+// indexed reads of settings held in memory find what a walk through the
+// text finds, and a write changes exactly the line of its key (or adds it,
+// or its section) and reads back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "foundation/files.h"
 #include "foundation/inifile.h"
 #include "foundation/settings.h"
+#include "foundation/text.h"
 
 using namespace orv;
 
@@ -42,31 +44,63 @@ bool OnlyTheKeysLineChanged(std::string before, std::string after) {
   return false;
 }
 
+// Up to n NUL-ended entries of a section read, as given.
+std::vector<std::string> Entries(const std::string& buffer, std::size_t n) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < buffer.size() && out.size() < n;) {
+    const std::size_t nul = buffer.find('\0', at);
+    out.push_back(buffer.substr(at, nul - at));
+    at = nul + 1;
+  }
+  return out;
+}
+
+// The section read of the indexed settings and of the text agree, and the
+// stored count is the buffer's length.
+void SameSection(const cIniFile& ini, const std::string& content, const std::string& section,
+                 std::string& buffer) {
+  std::string indexed;
+  const int32_t stored = ReadIniSectionFromContent(content, section, buffer, 4096);
+  if (stored < 0 || stored >= 4096 || static_cast<std::size_t>(stored) != buffer.size())
+    std::abort();
+  if (ini.ReadIniSection(section, indexed, 4096) != stored || indexed != buffer) std::abort();
+}
+
+void SameValue(const cIniFile& ini, const std::string& content, const std::string& section,
+               const std::string& key) {
+  const std::string value = ReadIniStringFromContent(content, section, key, "d");
+  if (value.size() > 2047 || ini.ReadIniString(section, key, "d") != value) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  for (const char* key : {"Language", "Columns", "MaxEvents", "Object", "Port", "X_Step"}) {
-    for (const char* section : {"General", "TCPIP", "PopupForm"}) {
-      if (ReadIniStringFromContent(content, section, key, "d").size() > 2047) std::abort();
-    }
-  }
+  cIniFile ini = cIniFile::InMemory(content);
+
+  // The names and keys the text holds (some of them), and some it may not.
   std::string buffer;
-  for (const char* section : {"", "General", "Senders", "CategorySpecificSetting_Fire"}) {
-    const int32_t stored = ReadIniSectionFromContent(content, section, buffer, 4096);
-    if (stored < 0 || stored >= 4096 || static_cast<std::size_t>(stored) != buffer.size())
-      std::abort();
+  SameSection(ini, content, "", buffer);
+  std::vector<std::string> sections = Entries(buffer, 2);
+  sections.push_back("General");
+  for (const std::string& section : sections) {
+    SameSection(ini, content, section, buffer);
+    std::vector<std::string> keys = Entries(buffer, 2);
+    for (std::string& key : keys) key = Trim(key.substr(0, key.find('=')));
+    keys.push_back("Language");
+    for (const std::string& key : keys) SameValue(ini, content, section, key);
   }
+
   const std::string after = WriteIniStringToContent(content, "General", "FuzzKey", "written value");
   if (ReadIniStringFromContent(after, "general", "fuzzkey", "") != "written value") std::abort();
   if (!OnlyTheKeysLineChanged(content, after)) std::abort();
 
-  // Every setting's conversion, on the same text held in memory; a write
-  // there reads back as through the file.
-  cIniFile ini = cIniFile::InMemory(content);
+  // Every setting's conversion; a write in memory gives the same text as
+  // the write above, and the index follows it.
   ReadReceiverSettings(ini);
   ReadPopupFormSettings(ini);
   ini.WriteIniString("General", "FuzzKey", "written value");
-  if (ini.ReadIniString("General", "FuzzKey", "") != "written value") std::abort();
+  SameValue(ini, after, "General", "FuzzKey");
+  SameSection(ini, after, "General", buffer);
   return 0;
 }

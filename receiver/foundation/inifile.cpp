@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/files.h"
@@ -96,7 +97,117 @@ std::string_view Bom(std::string_view content) {
   return content.substr(0, 3) == "\xEF\xBB\xBF" ? content.substr(0, 3) : std::string_view();
 }
 
+// Calls fn with each line of content, without the CR LF, LF or CR that
+// ends it; a last line without its end still counts.
+template <typename Fn>
+void ForEachLine(std::string_view content, Fn&& fn) {
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    std::size_t end = content.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = content.size();
+    fn(content.substr(pos, end - pos));
+    pos = end +
+          ((end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
+  }
+}
+
+// Stores NUL-ended entries into buffer until one would not fit.
+class EntryStore {
+ public:
+  EntryStore(std::string& buffer, int32_t capacity) : m_Buffer(buffer), m_Capacity(capacity) {
+    m_Buffer.clear();
+  }
+  void operator()(std::string_view entry) {
+    if (!m_Full && m_Stored + static_cast<int64_t>(entry.size()) + 1 < m_Capacity) {
+      m_Buffer.append(entry);
+      m_Buffer += '\0';
+      m_Stored += static_cast<int64_t>(entry.size()) + 1;
+    } else {
+      m_Full = true;
+    }
+  }
+  int32_t Stored() const { return static_cast<int32_t>(m_Stored); }
+
+ private:
+  std::string& m_Buffer;
+  const int64_t m_Capacity;
+  int64_t m_Stored = 0;
+  bool m_Full = false;
+};
+
 }  // namespace
+
+// What the reading rules find in one text, by upper-case names.
+struct IniIndex {
+  struct Section {
+    // The value of the first line of each key, unquoted but not yet cut.
+    std::unordered_map<std::string, std::string> values;
+    // The entries a section read gives: every line but empty and comment ones.
+    std::vector<std::string> entries;
+  };
+  // Only the first section of a name counts.
+  std::unordered_map<std::string, Section> sections;
+  // The name of every header, in order, as a read of the names gives them.
+  std::vector<std::string> names;
+};
+
+namespace {
+
+std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
+  auto index = std::make_shared<IniIndex>();
+  IniIndex::Section* current = nullptr;  // nodes stay put as the map grows
+  ForEachLine(content.substr(Bom(content).size()), [&](std::string_view line) {
+    std::string_view name;
+    if (SectionName(line, name)) {
+      index->names.emplace_back(name);
+      const auto [it, added] = index->sections.try_emplace(UpperCase(name));
+      current = added ? &it->second : nullptr;
+      return;
+    }
+    if (current == nullptr) return;
+    if (!line.empty() && line.front() != ';') current->entries.emplace_back(line);
+    std::string_view k;
+    std::string_view v;
+    if (KeyLine(line, k, v)) current->values.try_emplace(UpperCase(k), Unquoted(v));
+  });
+  return index;
+}
+
+}  // namespace
+
+cIniFile cIniFile::InMemory(std::string content) {
+  cIniFile ini{std::string()};
+  ini.m_InMemory = true;
+  ini.m_Content = std::move(content);
+  ini.m_Index = BuildIndex(ini.m_Content);
+  return ini;
+}
+
+std::string cIniFile::ReadIniString(const std::string& section, const std::string& key,
+                                    const std::string& def) const {
+  if (!m_InMemory) return orv::ReadIniString(section, key, def, m_Path);
+  const std::string* found = &def;
+  if (!section.empty() && !key.empty()) {
+    if (const auto s = m_Index->sections.find(UpperCase(section)); s != m_Index->sections.end()) {
+      if (const auto v = s->second.values.find(UpperCase(key)); v != s->second.values.end())
+        found = &v->second;
+    }
+  }
+  return found->substr(0, kMaxValueLength);
+}
+
+int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer,
+                                 int32_t capacity) const {
+  if (!m_InMemory) return orv::ReadIniSection(section, buffer, capacity, m_Path);
+  EntryStore store(buffer, capacity);
+  if (section.empty()) {
+    for (const std::string& name : m_Index->names) store(name);
+  } else if (const auto s = m_Index->sections.find(UpperCase(section));
+             s != m_Index->sections.end()) {
+    for (const std::string& entry : s->second.entries) store(entry);
+  }
+  return store.Stored();
+}
 
 std::string ReadIniString(const std::string& section, const std::string& key,
                           const std::string& def, const std::string& filePath) {
@@ -163,6 +274,7 @@ bool cIniFile::WriteIniString(const std::string& section, const std::string& key
                               const std::string& value) {
   if (m_InMemory) {
     m_Content = WriteIniStringToContent(m_Content, section, key, value);
+    m_Index = BuildIndex(m_Content);
     return true;
   }
   const bool ok = orv::WriteIniString(section, key, value, m_Path);
@@ -236,18 +348,7 @@ int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t 
 
 int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section,
                                   std::string& buffer, int32_t capacity) {
-  buffer.clear();
-  int64_t stored = 0;
-  bool full = false;
-  auto store = [&](std::string_view entry) {
-    if (!full && stored + static_cast<int64_t>(entry.size()) + 1 < capacity) {
-      buffer.append(entry);
-      buffer += '\0';
-      stored += static_cast<int64_t>(entry.size()) + 1;
-    } else {
-      full = true;
-    }
-  };
+  EntryStore store(buffer, capacity);
   bool inSection = false;
   for (const std::string& line : SplitLines(content.substr(Bom(content).size()))) {
     // Headers follow the rules of every lookup: blanks around the brackets
@@ -257,7 +358,7 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
       if (section.empty()) {
         store(name);
       } else if (inSection) {
-        return static_cast<int32_t>(stored);
+        return store.Stored();
       } else {
         inSection = EqualsNoCase(name, section);
       }
@@ -267,7 +368,7 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
     if (line.empty() || line.front() == ';') continue;
     store(line);
   }
-  return static_cast<int32_t>(stored);
+  return store.Stored();
 }
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,26 +40,19 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
 int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section,
                                   std::string& buffer, int32_t capacity);
 
+struct IniIndex;
+
 // One settings file, named by its full path; or settings held in memory
-// only (InMemory), read and written by the same rules.
+// only (InMemory), read and written by the same rules. In memory, the
+// sections and keys are indexed once (and again after each write), so that
+// a lookup costs no walk through the text.
 class cIniFile {
  public:
   explicit cIniFile(std::string path) : m_Path(std::move(path)) {}
-  static cIniFile InMemory(std::string content) {
-    cIniFile ini{std::string()};
-    ini.m_InMemory = true;
-    ini.m_Content = std::move(content);
-    return ini;
-  }
+  static cIniFile InMemory(std::string content);
   std::string ReadIniString(const std::string& section, const std::string& key,
-                            const std::string& def) const {
-    return m_InMemory ? ReadIniStringFromContent(m_Content, section, key, def)
-                      : orv::ReadIniString(section, key, def, m_Path);
-  }
-  int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity) const {
-    return m_InMemory ? ReadIniSectionFromContent(m_Content, section, buffer, capacity)
-                      : orv::ReadIniSection(section, buffer, capacity, m_Path);
-  }
+                            const std::string& def) const;
+  int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity) const;
   // A failed write is reported once (the reason as the system words it);
   // the next report comes after a write has succeeded again.
   using WriteFailureReporter = std::function<void(const std::string& path, const std::string&)>;
@@ -77,6 +71,9 @@ class cIniFile {
   bool m_WriteFailing = false;
   bool m_InMemory = false;
   std::string m_Content;  // the settings when m_InMemory
+  // Built from m_Content; shared by copies, replaced (never changed) on a
+  // write.
+  std::shared_ptr<const IniIndex> m_Index;
 };
 
 }  // namespace orv

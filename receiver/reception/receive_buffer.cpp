@@ -21,7 +21,7 @@ void cReceiveBuffer::Append(std::string_view bytes) {
 cReceiveBuffer::Result cReceiveBuffer::NextLine(std::string& line) {
   const std::size_t lf = m_Bytes.find('\n', std::max(m_Pos, m_Scanned));
   const std::size_t end = lf == std::string::npos ? m_Bytes.size() : lf;
-  if (end - m_Pos > kMaxLineLength) {
+  if (end - m_Pos > m_MaxLineLength) {
     Clear();
     return Result::kOverflow;
   }
@@ -39,7 +39,7 @@ cReceiveBuffer::Result cReceiveBuffer::NextLine(std::string& line) {
 bool cReceiveBuffer::HasLine() const {
   const std::size_t lf = m_Bytes.find('\n', std::max(m_Pos, m_Scanned));
   const std::size_t end = lf == std::string::npos ? m_Bytes.size() : lf;
-  return lf != std::string::npos || end - m_Pos > kMaxLineLength;
+  return lf != std::string::npos || end - m_Pos > m_MaxLineLength;
 }
 
 void cReceiveBuffer::Clear() {

@@ -20,9 +20,18 @@ class IniFileTest : public ::testing::Test {
  protected:
   test::TempFolder dir;
   std::string Path() const { return dir.File("OrvReceiver.INI"); }
+  // Reads through the file and through the same text held in memory: both
+  // follow the same rules.
   std::string Read(const std::string& section, const std::string& key,
                    const std::string& def = "DEF") {
-    return ReadIniString(section, key, def, Path());
+    const std::string fromFile = ReadIniString(section, key, def, Path());
+    std::string content;
+    if (std::filesystem::exists(Path())) content = dir.Read("OrvReceiver.INI");
+    EXPECT_EQ(cIniFile::InMemory(content).ReadIniString(section, key, def),
+              std::filesystem::exists(Path()) ? fromFile
+                                              : ReadIniStringFromContent("", section, key, def))
+        << section << "/" << key;
+    return fromFile;
   }
 };
 
@@ -218,11 +227,56 @@ TEST_F(IniFileTest, ASettingsFileThatCannotBeReadIsNotReplaced) {
   EXPECT_TRUE(std::filesystem::is_directory(Path()));
 }
 
+// Settings held in memory are indexed once; each write keeps what the
+// reads find in step with the new text, and copies keep their own text.
+TEST(IniFileInMemoryTest, ReadsFollowEachWrite) {
+  cIniFile ini =
+      cIniFile::InMemory("[General]\r\nA=1\r\nA=2\r\n[Other]\r\nB=3\r\n[general]\r\nC=4");
+  const cIniFile before = ini;
+  struct Step {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* content;
+  };
+  const Step steps[] = {
+      {"GENERAL", "a", "5", "[General]\r\na=5\r\nA=2\r\n[Other]\r\nB=3\r\n[general]\r\nC=4"},
+      {"general", "C", "6", "[General]\r\na=5\r\nA=2\r\nC=6\r\n[Other]\r\nB=3\r\n[general]\r\nC=4"},
+      {"New", "D", "7",
+       "[General]\r\na=5\r\nA=2\r\nC=6\r\n[Other]\r\nB=3\r\n[general]\r\nC=4\r\n[New]\r\nD=7\r\n"},
+  };
+  for (const Step& step : steps) {
+    ini.WriteIniString(step.section, step.key, step.value);
+    EXPECT_EQ(ini.ReadIniString(step.section, step.key, "DEF"), step.value) << step.key;
+    std::string entries;
+    ini.ReadIniSection(step.section, entries, 4096);
+    std::string expected;
+    ReadIniSectionFromContent(step.content, step.section, expected, 4096);
+    EXPECT_EQ(entries, expected) << step.key;
+  }
+  std::string names;
+  EXPECT_EQ(ini.ReadIniSection("", names, 4096), 26);
+  EXPECT_EQ(names, "General\0Other\0general\0New\0"s);
+  EXPECT_EQ(ini.ReadIniString("General", "A", "DEF"), "5");
+  EXPECT_EQ(before.ReadIniString("General", "A", "DEF"), "1");
+  EXPECT_EQ(before.ReadIniString("General", "C", "DEF"), "DEF");
+  EXPECT_EQ(before.ReadIniString("New", "D", "DEF"), "DEF");
+}
+
 class IniSectionTest : public IniFileTest {
  protected:
   std::string buffer;
   int32_t ReadSection(const std::string& section, int32_t capacity) {
-    return ReadIniSection(section, buffer, capacity, Path());
+    const int32_t stored = ReadIniSection(section, buffer, capacity, Path());
+    if (std::filesystem::exists(Path())) {
+      std::string inMemory = "left over";
+      EXPECT_EQ(cIniFile::InMemory(dir.Read("OrvReceiver.INI"))
+                    .ReadIniSection(section, inMemory, capacity),
+                stored)
+          << section;
+      EXPECT_EQ(inMemory, buffer) << section;
+    }
+    return stored;
   }
 };
 

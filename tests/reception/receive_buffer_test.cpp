@@ -87,10 +87,10 @@ TEST(ReceiveBuffer, LongestLegalAlarmLineIsALine) {
   EXPECT_EQ(lines[0], line);
 }
 
-TEST(ReceiveBuffer, LineAtTheCapIsKeptOneBeyondOverflows) {
-  const std::size_t cap = cReceiveBuffer::kMaxLineLength;
+// The cap cases for a buffer made with cap.
+void RunCapCases(std::size_t cap) {
   {
-    cReceiveBuffer buffer;
+    cReceiveBuffer buffer(cap);
     bool overflow = false;
     const auto lines = Feed(buffer, {std::string(cap, 'x') + "\n"}, &overflow);
     EXPECT_FALSE(overflow);
@@ -99,7 +99,7 @@ TEST(ReceiveBuffer, LineAtTheCapIsKeptOneBeyondOverflows) {
   }
   {
     // Without a LF: the buffer is emptied once it passes the cap.
-    cReceiveBuffer buffer;
+    cReceiveBuffer buffer(cap);
     bool overflow = false;
     Feed(buffer, {std::string(cap, 'x')}, &overflow);
     EXPECT_FALSE(overflow);
@@ -109,13 +109,22 @@ TEST(ReceiveBuffer, LineAtTheCapIsKeptOneBeyondOverflows) {
   }
   {
     // Lines before the long one are still handed over; CRs do not count.
-    cReceiveBuffer buffer;
+    cReceiveBuffer buffer(cap);
     bool overflow = false;
     const auto lines = Feed(
         buffer, {"ok\n" + std::string(cap, '\r') + std::string(cap + 1, 'x') + "\n"}, &overflow);
     EXPECT_EQ(lines, std::vector<std::string>{"ok"});
     EXPECT_TRUE(overflow);
     EXPECT_TRUE(buffer.Empty());
+  }
+}
+
+TEST(ReceiveBuffer, LineAtTheCapIsKeptOneBeyondOverflows) {
+  EXPECT_EQ(cReceiveBuffer().MaxLineLength(), cReceiveBuffer::kMaxLineLength);
+  for (const std::size_t cap : {cReceiveBuffer::kMaxLineLength, std::size_t{2}, std::size_t{7}}) {
+    SCOPED_TRACE(cap);
+    EXPECT_EQ(cReceiveBuffer(cap).MaxLineLength(), cap);
+    RunCapCases(cap);
   }
 }
 

@@ -1,0 +1,60 @@
+#!/bin/bash
+# Runs every fuzz target built in the given folder (build-fuzz) for
+# FUZZ_SECONDS over its corpus there, seeded from fuzz/seeds; FUZZ_JOBS
+# targets at a time (default: one per core). Each target writes
+# <folder>/<target>.log and prints its summary lines in one piece when it
+# ends. Exits non-zero when any target reports a finding.
+set -u
+dir=${1:-build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+# The longest input a target is given. Where the code reads an input line
+# by line or key by key, a longer input repeats what shorter ones reach
+# and only makes every run slower; where a limit of the code lies above
+# libFuzzer's 4,096 bytes, the length reaches past it.
+options() {
+  case $1 in
+    # Settings texts: each rule of sections and keys shows within a dozen
+    # lines; every run walks the text some twenty times to check the index.
+    fuzz_ini_reader) echo -max_len=512 ;;
+    # Catalogues: numbered lines, each on its own.
+    fuzz_catalogue_reader) echo -max_len=1024 ;;
+    # The line cap under test is at most 256 bytes but for the real one.
+    fuzz_line_splitter) echo -max_len=1024 ;;
+    # [Senders] is read into 4,096 bytes; a longer section is warned about.
+    fuzz_senders) echo -max_len=6000 ;;
+  esac
+}
+
+run() {
+  local target=$1 name status=0
+  name=$(basename "$target")
+  mkdir -p "$dir/corpus-$name"
+  if [ -d "fuzz/seeds/$name" ]; then cp -n "fuzz/seeds/$name"/* "$dir/corpus-$name/" 2>/dev/null; fi
+  # shellcheck disable=SC2046 # the options are separate words
+  "$target" $(options "$name") -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$dir/$name-" "$dir/corpus-$name" >"$dir/$name.log" 2>&1 || status=1
+  printf '== %s (%s s)\n%s\n' "$name" "$seconds" \
+    "$(grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec|SUMMARY|ERROR' \
+      "$dir/$name.log")"
+  return $status
+}
+
+status=0
+running=0
+for target in "$dir"/fuzz_*; do
+  # Only the targets, not their logs or what they found.
+  [[ $(basename "$target") =~ ^fuzz_[a-z_]+$ && -x $target ]] || continue
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+exit $status
