@@ -78,16 +78,25 @@ std::string EscapeLineBreaks(std::string_view text) {
 
 void cDailyLog::WriteLog(std::string_view text) {
   const DateTime now = m_Clock.Now();
-  const std::string path = LogFolder() + FormatDateTime(now, "YYYYMMDD") + ".Log";
-  const std::string line = FormatDateTime(now, "HH:NN:SS") + " " + EscapeLineBreaks(text) + "\r\n";
+  // A flood writes many lines a second: the day file's name and the time
+  // stamp are formatted once per second of the clock.
+  const int64_t second = SecondNumber(now);
+  if (m_Stamp.empty() || second != m_StampSecond) {
+    m_StampSecond = second;
+    m_StampPath = LogFolder() + FormatDateTime(now, "YYYYMMDD") + ".Log";
+    m_Stamp = FormatDateTime(now, "HH:NN:SS") + " ";
+  }
+  std::string line = m_Stamp;
+  line += EscapeLineBreaks(text);
+  line += "\r\n";
   if (m_BatchDepth == 0) {
-    AppendLines(path, line);
+    AppendLines(m_StampPath, line);
     return;
   }
-  if (path != m_PendingPath || m_Pending.size() >= kBatchFlushBytes) {
+  if (m_StampPath != m_PendingPath || m_Pending.size() >= kBatchFlushBytes) {
     if (!m_Pending.empty()) AppendLines(m_PendingPath, m_Pending);
     m_Pending.clear();
-    m_PendingPath = path;
+    m_PendingPath = m_StampPath;
   }
   m_Pending += line;
 }

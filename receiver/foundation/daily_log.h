@@ -60,6 +60,10 @@ class cDailyLog {
   const cTextCatalogue& m_Texts;
   int16_t m_KeepForDays = 0;
   int m_BatchDepth = 0;
+  // The day file and the time stamp of the second m_StampSecond.
+  int64_t m_StampSecond = 0;
+  std::string m_StampPath;
+  std::string m_Stamp;
   std::string m_PendingPath;  // the day file of m_Pending
   std::string m_Pending;      // whole lines, not yet written
 };

@@ -191,6 +191,8 @@ DateTime TimeSerial(int hour, int minute, int second) {
 
 int64_t DayNumber(DateTime value) { return FloorDiv(TotalSeconds(value), kSecondsPerDay); }
 
+int64_t SecondNumber(DateTime value) { return TotalSeconds(value); }
+
 bool IsValidDate(int year, int month, int day) {
   return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }

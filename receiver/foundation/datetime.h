@@ -29,6 +29,10 @@ cCivilTime CivilFromDateTime(DateTime value);
 DateTime DateSerial(int year, int month, int day);
 DateTime TimeSerial(int hour, int minute, int second);
 int64_t DayNumber(DateTime value);
+// The second the value falls in, as whole seconds since the epoch (rounded
+// to the nearest, as every formatted time is): equal for two values that
+// format to the same date and time.
+int64_t SecondNumber(DateTime value);
 
 // Whether y-m-d and h:n:s name a real date and time.
 bool IsValidDate(int year, int month, int day);

@@ -80,6 +80,12 @@ int KeepRegularFile(int fd) {
 }  // namespace
 
 int OpenForWriting(int dirFd, const std::string& path, int flags) {
+  if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+    // Only a file this call made can open: anything already under the name,
+    // a link included, fails with EEXIST. Nothing else is checked, so that
+    // a new alarm file costs its three system calls (open, write, close).
+    return ::openat(dirFd, path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+  }
   const int fd =
       ::openat(dirFd, path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kFileMode);
   return KeepRegularFile(fd);

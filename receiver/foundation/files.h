@@ -27,6 +27,8 @@ constexpr unsigned kFolderMode = 0750;
 // a regular file (a FIFO or device planted under the name is refused at once,
 // never waited on). flags as for open(2); O_NOFOLLOW, O_NONBLOCK and
 // O_CLOEXEC are added and O_NONBLOCK dropped again once the file is open.
+// With O_CREAT | O_EXCL only a new file opens (nothing already under the
+// name does, a link included), and it is opened as it is.
 // dirFd as for openat(2) (AT_FDCWD for a path). -1 with errno on failure;
 // errno is EINVAL for a name that is not a regular file.
 int OpenForWriting(int dirFd, const std::string& path, int flags);

@@ -75,12 +75,16 @@ TEST(AlarmFolder, PlantedLinksAreNotWrittenThrough) {
   folder.MakeFolder("Alarms");
   std::filesystem::create_symlink(folder.File("outside"), folder.File("Alarms/A0000001.tmp"));
   std::filesystem::create_symlink(folder.File("outside"), folder.File("Alarms/A0000002.alm"));
+  // A link to nothing yet: creating the alarm's file must not make its target.
+  std::filesystem::create_symlink(folder.File("missing"), folder.File("Alarms/A0000003.alm"));
   cAlarmFolder alarms(folder.Path() + "Alarms");
   ASSERT_TRUE(alarms.Open());
   EXPECT_TRUE(alarms.Replace("A0000001.alm", "A0000001.tmp", "new", false));
   EXPECT_EQ(folder.Read("Alarms/A0000001.alm"), "new");
   EXPECT_NE(alarms.Create("A0000002.alm", "new", false), cAlarmFolder::CreateResult::kCreated);
+  EXPECT_NE(alarms.Create("A0000003.alm", "new", false), cAlarmFolder::CreateResult::kCreated);
   EXPECT_EQ(folder.Read("outside"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
 }
 
 // A FIFO under an alarm's name is neither listed nor waited on.
