@@ -5,7 +5,10 @@
 #  - popups: a popup per alarm, 500 alarms at 100 a second, each reply timed
 #    (goal p99 under 20 ms, every alarm answered positively), the first and
 #    the second half compared (a popup must not cost more because others are
-#    open).
+#    open);
+#  - cost per popup: the processor time of the receiver, the X server and
+#    the window manager per popup, 20 popups opened slowly with about 0, 100
+#    and 200 open (from /proc, so that the machine's load hardly matters).
 # Needs Xvfb, openbox and xdotool; reports and never fails the build.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +41,7 @@ display=""
 for n in $(seq 91 120); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  XPID=$!
   PIDS+=("$!")
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   display=":$n"
@@ -46,6 +50,7 @@ done
 [ -n "$display" ] || { echo "bench/desktop: no free display"; exit 0; }
 export DISPLAY=$display
 openbox >/dev/null 2>&1 &
+WMPID=$!
 PIDS+=("$!")
 sleep 1
 
@@ -114,4 +119,27 @@ echo "windows of the receiver on screen: $open"
 p99=$(echo "$second" | tail -1 | field p99)
 pos=$(( $(echo "$first" | head -1 | field positive) + $(echo "$second" | head -1 | field positive) ))
 echo "popups: reply p99 with 250-500 open $p99 ms (goal < 20), positive $pos/500: $(awk -v p="$p99" -v n="$pos" 'BEGIN {print (p < 20 && n == 500) ? "met" : "NOT met"}')"
+kill -TERM "$RPID" 2>/dev/null; sleep 1; kill -9 "$RPID" 2>/dev/null
+
+echo "== cost per popup with about 0, 100 and 200 open (processor ms per popup)"
+port=$(free_port)
+make_folder "$WORK/cost" "$port" 'ViewPopupForm=1\r\nEventRestore=0\r\nMaxOpenPopupForms=300\r\n'
+start_receiver "$WORK/cost" || { echo "receiver did not start"; exit 0; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+ticks=$(getconf CLK_TCK)
+open=0
+for target in 0 100 200; do
+  if [ "$target" -gt "$open" ]; then
+    "$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count $((target - open)) --rate 50 >/dev/null
+    open=$target
+    sleep 3
+  fi
+  r0=$(cpu_ticks "$RPID"); x0=$(cpu_ticks "$XPID"); w0=$(cpu_ticks "$WMPID")
+  "$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count 20 --rate 10 >/dev/null
+  sleep 2
+  r1=$(cpu_ticks "$RPID"); x1=$(cpu_ticks "$XPID"); w1=$(cpu_ticks "$WMPID")
+  open=$((open + 20))
+  awk -v o="$target" -v r=$((r1 - r0)) -v x=$((x1 - x0)) -v w=$((w1 - w0)) -v t="$ticks" \
+    'BEGIN {printf "with %d open: receiver %.1f, X server %.1f, window manager %.1f\n", o, 1000*r/t/20, 1000*x/t/20, 1000*w/t/20}'
+done
 kill -TERM "$RPID" 2>/dev/null; sleep 1; kill -9 "$RPID" 2>/dev/null
