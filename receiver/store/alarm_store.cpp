@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/catalogue.h"
@@ -275,14 +276,18 @@ void cAlarmStore::LoadAlarmFiles() {
   }
   // Read in inode order (a cold start reads the inode table front to back
   // instead of jumping about), but keep the listing order for the rest.
-  std::vector<size_t> readingOrder(entries.size());
-  for (size_t i = 0; i < readingOrder.size(); ++i) readingOrder[i] = i;
-  std::sort(readingOrder.begin(), readingOrder.end(),
-            [&](size_t a, size_t b) { return entries[a].inode < entries[b].inode; });
+  // The keys sit beside their indices, so that sorting 100,000 of them
+  // does not chase a pointer per comparison.
+  std::vector<std::pair<uint64_t, size_t>> readingOrder(entries.size());
+  for (size_t i = 0; i < readingOrder.size(); ++i) readingOrder[i] = {entries[i].inode, i};
+  std::sort(readingOrder.begin(), readingOrder.end());
   std::vector<std::string> toRead;
   std::vector<size_t> slotOf;  // the listing index of each name to read
   std::vector<int32_t> idOf;
-  for (size_t index : readingOrder) {
+  toRead.reserve(entries.size());
+  slotOf.reserve(entries.size());
+  idOf.reserve(entries.size());
+  for (const auto& [inode, index] : readingOrder) {
     const std::string& name = entries[index].name;
     const int32_t id = FileIdOfName(name);
     if (id == 0) continue;
@@ -319,26 +324,31 @@ void cAlarmStore::LoadAlarmFiles() {
   // the count limit keeps the newest.
   int32_t dropped = 0;
   const DateTime now = m_Clock.Now();
-  std::vector<AlarmPtr> kept;
-  kept.reserve(loaded.size());
-  for (AlarmPtr& alarm : loaded) {
+  // Sorted as (time, listing index) pairs: the same order as a stable sort
+  // of the alarms by time, without reaching into an alarm per comparison.
+  std::vector<std::pair<DateTime, size_t>> order;
+  order.reserve(loaded.size());
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const AlarmPtr& alarm = loaded[i];
     if (!alarm) continue;  // not an alarm file of ours, or unreadable
     if (IsTooOld(*alarm, now)) {
       DeleteAlarmFile(*alarm);
       ++dropped;
     } else {
-      kept.push_back(std::move(alarm));
+      order.emplace_back(SortKey(alarm->m_CreatedTime), i);
     }
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const AlarmPtr& a, const AlarmPtr& b) {
-    return SortKey(a->m_CreatedTime) < SortKey(b->m_CreatedTime);
-  });
+  std::sort(order.begin(), order.end());
+  std::vector<AlarmPtr> kept;
+  kept.reserve(order.size());
+  for (const auto& [time, index] : order) kept.push_back(std::move(loaded[index]));
   size_t first = 0;
   if (m_MaxEvents > 0 && kept.size() > static_cast<size_t>(m_MaxEvents)) {
     first = kept.size() - static_cast<size_t>(m_MaxEvents);
     for (size_t i = 0; i < first; ++i) DeleteAlarmFile(*kept[i]);
     dropped += static_cast<int32_t>(first);
   }
+  m_IdsInUse.reserve(kept.size() - first);
   for (size_t i = first; i < kept.size(); ++i) {
     m_IdsInUse.insert(kept[i]->m_FileId);
     m_Alarms.push_back(std::move(kept[i]));

@@ -445,6 +445,53 @@ TEST_F(AlarmStoreTest, LoadingSameTimesKeepsTheListingOrderAndTheLimit) {
   EXPECT_EQ(alive, 2);
 }
 
+TEST_F(AlarmStoreTest, LoadingOrdersByTimeThenByTheListing) {
+  // Many files, times repeating, so that the sort meets long runs of equal
+  // times in no order of names: equal times keep the folder's listing order.
+  Start({"[General]", "MaxEvents=0", "MaxDays=0", "Columns=t0"});
+  for (int id = 1; id <= 300; ++id) {
+    WriteAlarmFile(id * 7919 % 9999991, At(10 + id % 5), false, std::to_string(id));
+  }
+  std::vector<std::string> expected;
+  for (int hour = 10; hour < 15; ++hour) {
+    for (const std::string& name : ListFiles(folder.Path() + "Alarms/", "A???????.alm")) {
+      const int32_t fileId = cAlarmStore::FileIdOfName(name);
+      for (int id = 1; id <= 300; ++id) {
+        if (id * 7919 % 9999991 == fileId && 10 + id % 5 == hour) {
+          expected.push_back(std::to_string(id));
+        }
+      }
+    }
+  }
+  store->LoadAlarmFiles();
+  EXPECT_EQ(StoreTexts(), expected);
+  EXPECT_EQ(RowTexts(0), expected);
+}
+
+TEST_F(AlarmStoreTest, LoadingLeavesTheFilesAccessTimes) {
+  // Reading a store back must not make the system write every file's inode
+  // again: the access time stays as it was.
+  Start({"[General]", "MaxEvents=0", "MaxDays=0"});
+  for (int id = 1; id <= 40; ++id) WriteAlarmFile(id, At(10));
+  const auto accessTime = [this](int32_t id) {
+    struct stat st {};
+    EXPECT_EQ(::stat(folder.File("Alarms/" + cAlarmStore::FileName(id)).c_str(), &st), 0);
+    return st.st_atim.tv_sec;
+  };
+  // An access time older than the content: the one the system would bring
+  // up to date at the next read.
+  const time_t old = ::time(nullptr) - 3 * 86400;
+  for (int id = 1; id <= 40; ++id) {
+    const timespec times[2] = {{old, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, folder.File("Alarms/" + cAlarmStore::FileName(id)).c_str(), times, 0),
+        0);
+  }
+  store->LoadAlarmFiles();
+  ASSERT_EQ(store->Count(), 40u);
+  for (int id = 1; id <= 40; ++id) EXPECT_EQ(accessTime(id), old) << id;
+}
+
 TEST_F(AlarmStoreTest, EmptyOrMissingAlarmFolder) {
   for (bool missing : {false, true}) {
     std::filesystem::remove_all(folder.Path() + "LogFiles");
