@@ -98,14 +98,15 @@ std::string_view Bom(std::string_view content) {
 }
 
 // Calls fn with each line of content, without the CR LF, LF or CR that
-// ends it; a last line without its end still counts.
+// ends it, in place, until fn returns false; a last line without its end
+// still counts.
 template <typename Fn>
 void ForEachLine(std::string_view content, Fn&& fn) {
   std::size_t pos = 0;
   while (pos < content.size()) {
     std::size_t end = content.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = content.size();
-    fn(content.substr(pos, end - pos));
+    if (!fn(content.substr(pos, end - pos))) return;
     pos = end +
           ((end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
   }
@@ -162,13 +163,14 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
       index->names.emplace_back(name);
       const auto [it, added] = index->sections.try_emplace(UpperCase(name));
       current = added ? &it->second : nullptr;
-      return;
+      return true;
     }
-    if (current == nullptr) return;
+    if (current == nullptr) return true;
     if (!line.empty() && line.front() != ';') current->entries.emplace_back(line);
     std::string_view k;
     std::string_view v;
     if (KeyLine(line, k, v)) current->values.try_emplace(UpperCase(k), Unquoted(v));
+    return true;
   });
   return index;
 }
@@ -227,28 +229,22 @@ std::string ReadIniStringFromContent(std::string_view content, const std::string
     // Walks the lines in place: settings are read often, and most reads
     // look at a few lines of a small file.
     bool inSection = false;
-    std::size_t pos = Bom(content).size();
-    while (pos < content.size()) {
-      std::size_t end = pos;
-      while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
-      const std::string_view line = content.substr(pos, end - pos);
-      pos =
-          end +
-          ((end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
+    ForEachLine(content.substr(Bom(content).size()), [&](std::string_view line) {
       std::string_view name;
       if (SectionName(line, name)) {
-        if (inSection) break;  // the first section of that name wins
+        if (inSection) return false;  // the first section of that name wins
         inSection = EqualsNoCase(name, section);
-        continue;
+        return true;
       }
-      if (!inSection) continue;
+      if (!inSection) return true;
       std::string_view k;
       std::string_view v;
       if (KeyLine(line, k, v) && EqualsNoCase(k, key)) {
         result = Unquoted(v);
-        break;
+        return false;
       }
-    }
+      return true;
+    });
   }
   if (result.size() > kMaxValueLength) result.resize(kMaxValueLength);
   return result;
@@ -350,7 +346,7 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
                                   std::string& buffer, int32_t capacity) {
   EntryStore store(buffer, capacity);
   bool inSection = false;
-  for (const std::string& line : SplitLines(content.substr(Bom(content).size()))) {
+  ForEachLine(content.substr(Bom(content).size()), [&](std::string_view line) {
     // Headers follow the rules of every lookup: blanks around the brackets
     // and the name are dropped, a missing "]" ends the name at the line end.
     std::string_view name;
@@ -358,16 +354,15 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
       if (section.empty()) {
         store(name);
       } else if (inSection) {
-        return store.Stored();
+        return false;
       } else {
         inSection = EqualsNoCase(name, section);
       }
-      continue;
+      return true;
     }
-    if (section.empty() || !inSection) continue;
-    if (line.empty() || line.front() == ';') continue;
-    store(line);
-  }
+    if (!section.empty() && inSection && !line.empty() && line.front() != ';') store(line);
+    return true;
+  });
   return store.Stored();
 }
 
