@@ -112,8 +112,7 @@ void cConnections::HandleSlice(int buffer) {
   std::string line;
   bool begun = false;
   int handled = 0;
-  const auto deadline = m_SliceClock() + kSliceTime;
-  for (; handled < kSliceLines && (handled == 0 || m_SliceClock() < deadline); ++handled) {
+  for (; handled < kSliceLines; ++handled) {
     const cReceiveBuffer::Result result = received.NextLine(line);
     if (result == cReceiveBuffer::Result::kNoLine) break;
     if (result == cReceiveBuffer::Result::kOverflow) {

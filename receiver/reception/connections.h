@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,12 +23,9 @@ class TrafficTrace;
 // answered before the next is handled. The platform's socket events are
 // forwarded to the On* methods on the program's one thread.
 //
-// An arrival is handled in slices of at most kSliceLines lines and about
-// kSliceTime of work, whichever ends first: after each slice its replies
-// can leave and the event loop serves other events (a new connection, the
-// close question, a key, a signal) within a few milliseconds, however slow
-// the lines are; the slice's own costs (the log's write, the flush of the
-// replies, a turn of the event loop) are paid once per slice. The platform continues a
+// An arrival is handled in slices of at most kSliceLines lines: after each
+// slice its replies can leave and the event loop serves other events (a new
+// connection, the close question, a signal). The platform continues a
 // connection with a backlog by ContinueArrival, and reads nothing more from
 // it until the backlog is gone, so the lines waiting here stay bounded by
 // what one read brings.
@@ -39,10 +35,7 @@ class cConnections {
   static constexpr int kDataBuffer = 2;  // receive buffer of the data connection
   static constexpr int32_t kConnectInterval = 1000;
   static constexpr int32_t kReconnectAfter = 30000;
-  static constexpr int kSliceLines = 1000;
-  static constexpr std::chrono::microseconds kSliceTime{4000};
-  // The clock a slice's time is taken from (a steady one by default).
-  using SliceClock = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr int kSliceLines = 200;
 
   using LineHandler = std::function<void(TcpConnection&, const std::string& line)>;
 
@@ -66,8 +59,6 @@ class cConnections {
     m_EndArrival = std::move(end);
     m_AfterReplies = std::move(afterReplies);
   }
-
-  void SetSliceClock(SliceClock clock) { m_SliceClock = std::move(clock); }
 
   // Closes every connection (the program ends); replies queued so far leave
   // as far as the system takes them.
@@ -114,7 +105,6 @@ class cConnections {
   std::function<void()> m_BeginArrival;
   std::function<void()> m_EndArrival;
   std::function<void()> m_AfterReplies;
-  SliceClock m_SliceClock = [] { return std::chrono::steady_clock::now(); };
 
   int32_t m_Mode = -1;
   int32_t m_Port = 0;

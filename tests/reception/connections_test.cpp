@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,10 @@ class ConnectionsTest : public ::testing::Test {
       : env({TextId::kListenFailedBefore, TextId::kListenFailedAfter, TextId::kListeningOnPort,
              TextId::kServerMode, TextId::kAlarmServer1, TextId::kAlarmServer2, TextId::kConnected,
              TextId::kNotConnected, TextId::kLineTooLong}),
-        connections(client0, client1, data, listener, statusBar, env.texts, env.log, trace,
-                    [this](TcpConnection& c, const std::string& line) {
-                      handled.emplace_back(&c, line);
-                      now += lineTime;
-                    }) {
+        connections(
+            client0, client1, data, listener, statusBar, env.texts, env.log, trace,
+            [this](TcpConnection& c, const std::string& line) { handled.emplace_back(&c, line); }) {
     client0.connected = client1.connected = false;
-    // The slices' clock moves only as the lines take their time.
-    connections.SetSliceClock([this] { return now; });
   }
 
   std::vector<std::string> Lines() const {
@@ -42,8 +37,6 @@ class ConnectionsTest : public ::testing::Test {
   test::FakeStatusBar statusBar;
   test::FakeTrafficTrace trace;
   std::vector<std::pair<TcpConnection*, std::string>> handled;
-  std::chrono::steady_clock::time_point now{};
-  std::chrono::microseconds lineTime{0};  // what handling one line takes
   cConnections connections;
 };
 
@@ -189,39 +182,6 @@ TEST_F(ConnectionsTest, ALongArrivalIsHandledInSlicesEachSettledOnItsOwn) {
   connections.OnDataArrival(2, "hed\n");
   EXPECT_EQ(handled.back().second, "unfinished");
   EXPECT_EQ(handled[static_cast<std::size_t>(slice)].second, "line " + std::to_string(slice));
-}
-
-// Slow lines end a slice by its time before its count of lines: the
-// events that wait are served every few milliseconds. A line slower than a
-// whole slice still gets a slice of its own.
-TEST_F(ConnectionsTest, ASliceEndsWhenItsTimeIsUsed) {
-  connections.Open(cConnections::kServerMode, "", 1);
-  using std::chrono::microseconds;
-  const microseconds slice = cConnections::kSliceTime;
-  struct Case {
-    microseconds lineTime;
-    std::size_t perSlice;
-  };
-  for (const Case& c : {Case{slice / 4, 4u}, Case{slice / 4 + microseconds(1), 4u},
-                        Case{slice / 4 - microseconds(1), 5u}, Case{slice * 3, 1u}}) {
-    handled.clear();
-    lineTime = c.lineTime;
-    std::vector<std::size_t> slices;
-    std::string burst;
-    for (int i = 0; i < 12; ++i) burst += "line " + std::to_string(i) + "\n";
-    connections.OnDataArrival(2, burst);
-    slices.push_back(handled.size());
-    while (connections.Backlog(2)) {
-      const std::size_t before = handled.size();
-      connections.ContinueArrival(2);
-      slices.push_back(handled.size() - before);
-    }
-    ASSERT_EQ(handled.size(), 12u) << c.lineTime.count();
-    for (std::size_t i = 0; i + 1 < slices.size(); ++i)
-      EXPECT_EQ(slices[i], c.perSlice) << c.lineTime.count() << " us a line, slice " << i;
-    EXPECT_LE(slices.back(), c.perSlice);
-    EXPECT_EQ(handled[11].second, "line 11") << "in order";
-  }
 }
 
 TEST_F(ConnectionsTest, AnEndlessLineAfterABacklogIsFoundInItsSlice) {
