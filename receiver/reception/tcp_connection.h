@@ -22,8 +22,8 @@ class TcpConnection {
   // without waiting. Never blocks; does nothing on a closed connection.
   virtual void Flush() {}
 
-  // Closes the connection (if open) at once, after handing the bytes queued
-  // so far to the system as far as it takes them without waiting. Closing a
+  // Closes the connection (if open) without waiting: the bytes queued so far
+  // still leave, for a bounded time, as the peer takes them. Closing a
   // closed connection does nothing.
   virtual void Close() = 0;
 

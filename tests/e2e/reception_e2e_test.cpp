@@ -142,6 +142,25 @@ TEST_F(ServerMode, RepliesLeaveBeforeTheSendersEndIsTaken) {
   EXPECT_EQ(folder->AlarmFiles().size(), 6u);
 }
 
+// A sender that sends many lines at once and ends its sending straight
+// after still gets every reply, however many slices the lines take.
+TEST_F(ServerMode, ALongArrivalEndedAtOnceGetsEveryReply) {
+  Start();
+  constexpr int kLines = 700;
+  Sender sender(port);
+  std::string lines;
+  for (int i = 0; i < kLines; ++i) lines += AlarmLine("AS1", 1, kBody) + "\r\n";
+  ASSERT_TRUE(sender.Send(lines));
+  sender.FinishSending();
+  int positive = 0;
+  for (int i = 0; i < kLines; ++i) {
+    if (sender.Reply() != kPositive) break;
+    ++positive;
+  }
+  EXPECT_EQ(positive, kLines);
+  EXPECT_TRUE(sender.WaitClosed());
+}
+
 // An alarm in the same send as an endless line is stored and answered
 // before the connection is cut.
 TEST_F(ServerMode, AnAlarmBeforeAnEndlessLineKeepsItsReply) {
