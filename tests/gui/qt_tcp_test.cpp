@@ -4,13 +4,16 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <cerrno>
 #include <functional>
+#include <string>
 
 namespace orv {
 namespace {
@@ -58,6 +61,74 @@ TEST(QtTcp, ClientAndAcceptedConnectionsUseKeepAlive) {
   ExpectKeepAlive(data.Descriptor());
   client.Close();
   data.Close();
+}
+
+// A listening socket of the test's own on 127.0.0.1, whose accepted
+// connections take little at a time.
+class SlowPeer {
+ public:
+  SlowPeer() {
+    m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(m_Listen, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(m_Listen, 1);
+    socklen_t size = sizeof address;
+    ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &size);
+    m_Port = ntohs(address.sin_port);
+  }
+  ~SlowPeer() {
+    if (m_Fd >= 0) ::close(m_Fd);
+    ::close(m_Listen);
+  }
+  int Port() const { return m_Port; }
+  bool Accept() {
+    m_Fd = ::accept(m_Listen, nullptr, nullptr);
+    return m_Fd >= 0;
+  }
+  // Reads what has come; true once the connection has ended.
+  bool ReadSome(std::string& into) {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t got = ::recv(m_Fd, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (got == 0) return true;
+      if (got < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+      into.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  int m_Listen = -1;
+  int m_Fd = -1;
+  int m_Port = 0;
+};
+
+// Replies the system could not take before the close still reach a peer
+// that reads slowly, in full and in order, and the connection then ends.
+TEST(QtTcp, ACloseStillDeliversWhatThePeerHasNotTakenYet) {
+  SlowPeer peer;
+  cQtTcpConnection client(0);
+  client.SetRemote("127.0.0.1", peer.Port());
+  client.Connect();
+  ASSERT_TRUE(WaitFor([&] { return client.IsConnected(); }));
+  ASSERT_TRUE(peer.Accept());
+  const int small = 4096;
+  ::setsockopt(static_cast<int>(client.Descriptor()), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+
+  std::string sent;
+  for (int i = 0; sent.size() < 256 * 1024; ++i) sent += std::to_string(i) + ",";
+  ASSERT_TRUE(client.Send(sent));
+  client.Flush();
+  client.Close();
+  EXPECT_FALSE(client.IsConnected());
+
+  std::string received;
+  EXPECT_TRUE(WaitFor([&] { return peer.ReadSome(received); }));
+  EXPECT_EQ(received.size(), sent.size());
+  EXPECT_TRUE(received == sent);
 }
 
 }  // namespace
