@@ -102,7 +102,8 @@ FUZZ_SECONDS ?= 60
 fuzz: setup
 	CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
-	@mkdir -p build-fuzz/corpus-fuzz_ini_reader build-fuzz/corpus-fuzz_catalogue_reader
+	@mkdir -p build-fuzz/corpus-fuzz_ini_reader build-fuzz/corpus-fuzz_ini_write build-fuzz/corpus-fuzz_catalogue_reader
 	@cp -n dist/Templates/*.oni build-fuzz/corpus-fuzz_ini_reader/ 2>/dev/null; \
+	  cp -n dist/Templates/*.oni build-fuzz/corpus-fuzz_ini_write/ 2>/dev/null; \
 	  cp -n dist/Orvane_Texts.* build-fuzz/corpus-fuzz_catalogue_reader/ 2>/dev/null; true
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh build-fuzz

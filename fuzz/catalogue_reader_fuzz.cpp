@@ -1,8 +1,10 @@
 // Any bytes as a catalogue: loading and every lookup never fail; a
 // number's text is the one of the first line that names it ("*** Missing
-// text (n)" when that is empty, "*** Invalid Text (n)" when none does). In
-// memory, so that runs are not paced by file writes; the language list,
-// which reads the folder, runs for one input in 64.
+// text (n)" when that is empty, "*** Invalid Text (n)" when none does).
+// Each run looks up the first line's number, one the input picks and two
+// of a few fixed ones (not named, named twice in the seeds). In memory, so
+// that runs are not paced by file writes; the language list, which reads
+// the folder, runs for one input in 64.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/files.h"
 #include "foundation/numbers.h"
+#include "fuzz_split.h"
 #include "fuzz_support.h"
 
 using namespace orv;
@@ -21,25 +24,27 @@ namespace {
 // A line with "=": the number before it and the text after it.
 struct NumberedLine {
   int32_t number;
-  std::string text;
+  std::string_view text;
 };
 
-// Each line's number is read once, not once per looked-up number.
-std::vector<NumberedLine> NumberedLines(const std::vector<std::string>& lines) {
-  std::vector<NumberedLine> out;
-  for (const std::string& line : lines) {
+// Each line's number is read once, not once per looked-up number. Kept
+// from run to run.
+void NumberedLines(std::string_view content, std::vector<NumberedLine>& out) {
+  static std::vector<std::string_view> lines;
+  SplitLineViews(content, lines);
+  out.clear();
+  for (std::string_view line : lines) {
     const std::size_t eq = line.find('=');
-    if (eq != std::string::npos)
-      out.push_back({ToInt32(std::string_view(line).substr(0, eq)), line.substr(eq + 1)});
+    if (eq != std::string_view::npos)
+      out.push_back({ToInt32(line.substr(0, eq)), line.substr(eq + 1)});
   }
-  return out;
 }
 
 std::string Expected(const std::vector<NumberedLine>& lines, int32_t n) {
   for (const NumberedLine& line : lines) {
     if (line.number != n) continue;
     if (line.text.empty()) return "*** Missing text (" + std::to_string(n) + ")";
-    return line.text;
+    return std::string(line.text);
   }
   return "*** Invalid Text (" + std::to_string(n) + ")";
 }
@@ -51,9 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cTextCatalogue texts;
   texts.LoadContent(content);
   if (!texts.IsLoaded()) std::abort();
-  const std::vector<NumberedLine> lines = NumberedLines(SplitLines(content));
-  std::vector<int32_t> numbers = {0, 13, 141, 10000, 10040, -1, 2147483647};
-  for (std::size_t i = 0; i < lines.size() && i < 4; ++i) numbers.push_back(lines[i].number);
+  static std::vector<NumberedLine> lines;
+  NumberedLines(content, lines);
+  static constexpr int32_t kFixed[] = {0, 13, 141, 10000, 10040, -1, 2147483647};
+  constexpr std::size_t kCount = sizeof kFixed / sizeof kFixed[0];
+  std::vector<int32_t> numbers = {kFixed[size % kCount], kFixed[(size / kCount) % kCount]};
+  if (!lines.empty()) {
+    numbers.push_back(lines.front().number);
+    numbers.push_back(lines[size % lines.size()].number);
+  }
   for (int32_t n : numbers) {
     if (texts.GetText(n) != Expected(lines, n)) std::abort();
   }

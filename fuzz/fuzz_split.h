@@ -21,3 +21,22 @@ inline std::vector<std::string> SplitInput(const uint8_t* data, size_t size, siz
   parts.resize(n);
   return parts;
 }
+
+// The lines of text, split at CR LF, LF or CR, as views into it; a last
+// line without its end counts, a line end at the very end adds no empty
+// line. Into lines, so that a harness can keep the vector from run to run.
+inline void SplitLineViews(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    lines.push_back(text.substr(start, i - start));
+    i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+}

@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view arrived(reinterpret_cast<const char*>(data + 1), size - 1);
 
   cReceiveBuffer buffer(cap);
-  std::string joined;
-  std::string line;
+  // Kept from run to run: no allocation of the harness's own per run.
+  static std::string joined, line, expected;
+  joined.clear();
   bool overflow = false;
   for (size_t at = 0; at < arrived.size() && !overflow; at += piece) {
     buffer.Append(arrived.substr(at, piece));
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (buffer.Pending() > cap + piece) std::abort();
   }
-  std::string expected;
+  expected.clear();
   for (char c : arrived) {
     if (c != '\r') expected += c;
   }

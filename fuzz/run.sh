@@ -16,14 +16,26 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 options() {
   case $1 in
     # Settings texts: each rule of sections and keys shows within a dozen
-    # lines; every run walks the text some twenty times to check the index.
-    fuzz_ini_reader) echo -max_len=512 ;;
+    # short lines. Every run walks the text several times (the reads checked
+    # against the index, a write and its check) and looks up every setting
+    # once per category section, so a longer text only repeats the rules
+    # at a higher cost. The listing's 8,192 characters lie beyond any input
+    # libFuzzer gives.
+    fuzz_ini_reader | fuzz_ini_write | fuzz_category_settings) echo -max_len=256 ;;
     # Catalogues: numbered lines, each on its own.
     fuzz_catalogue_reader) echo -max_len=1024 ;;
     # The line cap under test is at most 256 bytes but for the real one.
     fuzz_line_splitter) echo -max_len=1024 ;;
     # [Senders] is read into 4,096 bytes; a longer section is warned about.
     fuzz_senders) echo -max_len=6000 ;;
+    # Templates are read placeholder by placeholder; a width reaches its
+    # cap of 32,767 within five digits.
+    fuzz_popup_template) echo -max_len=1024 ;;
+    # Date and time patterns are read code by code.
+    fuzz_datetime_format) echo -max_len=256 ;;
+    # Names in a folder are at most 255 bytes, the patterns the program's
+    # own; the match of a long text against itself costs its square.
+    fuzz_wildcard) echo -max_len=512 ;;
   esac
 }
 

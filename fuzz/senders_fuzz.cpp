@@ -1,6 +1,7 @@
 // Any settings text as the sender list: loading never fails, the table
-// never holds more than its limit, every loaded name is found as listed,
-// and at most one warning is shown per cause.
+// never holds more than its limit, loaded names are found as listed in any
+// letter case, and at most one warning is shown per cause. The section is
+// read into 4,096 bytes, so inputs reach past that buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "foundation/clock.h"
 #include "foundation/daily_log.h"
 #include "foundation/inifile.h"
+#include "foundation/text.h"
 #include "reception/sender_supervision.h"
 
 using namespace orv;
@@ -33,10 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cSenderSupervision senders(clock, log, texts, nullptr, nullptr);
   int warnings = 0;
   senders.LoadSenders(ini, [&warnings](const std::string&) { ++warnings; });
-  if (senders.SenderCount() > cSenderSupervision::kMaxSenders || warnings > 2) std::abort();
-  for (const cSenderEntry& entry : senders.Senders()) {
-    if (!senders.IsListed(entry.Name)) std::abort();
+  const int32_t count = senders.SenderCount();
+  if (count > cSenderSupervision::kMaxSenders || warnings > 2) std::abort();
+  // The lookup walks the whole table, so checking every entry against it
+  // costs the square of the table; the first, the last and one the input's
+  // length picks (in capitals) show the same over many runs.
+  if (count > 0) {
+    const auto& list = senders.Senders();
+    if (!senders.IsListed(list.front().Name) || !senders.IsListed(list.back().Name) ||
+        !senders.IsListed(UpperCase(list[size % list.size()].Name)))
+      std::abort();
   }
-  senders.WarnWhenRefusingWithoutSenders(true);
+  // The warning without senders is written to the log, a file opened per
+  // line: one input in 16 shows it.
+  if (senders.WarnWhenRefusingWithoutSenders(false)) std::abort();
+  if (size % 16 == 0 && senders.WarnWhenRefusingWithoutSenders(true) != (count == 0)) std::abort();
   return 0;
 }

@@ -17,11 +17,12 @@ namespace {
 
 bool Reference(const std::string& p, const std::string& n) {
   // at[j]: whether the first i pattern characters match the first j name
-  // characters, row by row.
-  std::vector<char> at(n.size() + 1, 0);
+  // characters, row by row; the rows are kept from run to run.
+  static std::vector<char> at, next;
+  at.assign(n.size() + 1, 0);
+  next.resize(n.size() + 1);
   at[0] = 1;
   for (char c : p) {
-    std::vector<char> next(n.size() + 1, 0);
     if (c == '*') {
       bool any = false;
       for (size_t j = 0; j <= n.size(); ++j) {
@@ -29,6 +30,7 @@ bool Reference(const std::string& p, const std::string& n) {
         next[j] = any;
       }
     } else {
+      next[0] = 0;
       for (size_t j = 1; j <= n.size(); ++j)
         next[j] = at[j - 1] && (c == '?' || UpperChar(c) == UpperChar(n[j - 1]));
     }
