@@ -102,13 +102,13 @@ std::string_view Bom(std::string_view content) {
 // still counts.
 template <typename Fn>
 void ForEachLine(std::string_view content, Fn&& fn) {
+  const std::size_t size = content.size();
   std::size_t pos = 0;
-  while (pos < content.size()) {
-    std::size_t end = content.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = content.size();
+  while (pos < size) {
+    std::size_t end = pos;
+    while (end < size && content[end] != '\r' && content[end] != '\n') ++end;
     if (!fn(content.substr(pos, end - pos))) return;
-    pos = end +
-          ((end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
+    pos = end + ((end + 1 < size && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
   }
 }
 
@@ -138,16 +138,44 @@ class EntryStore {
 
 }  // namespace
 
-// What the reading rules find in one text, by upper-case names.
+namespace {
+
+// Hashes and compares names as the reading rules match them: without letter
+// case. Lookups by a view need no upper-cased copy of the name.
+struct NoCaseHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept {
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a over upper-case bytes
+    for (const char c : name) {
+      hash ^= static_cast<unsigned char>(UpperChar(c));
+      hash *= 1099511628211ull;
+    }
+    return hash;
+  }
+};
+
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    return EqualsNoCase(a, b);
+  }
+};
+
+template <typename T>
+using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+
+}  // namespace
+
+// What the reading rules find in one text, by names in any letter case.
 struct IniIndex {
   struct Section {
     // The value of the first line of each key, unquoted but not yet cut.
-    std::unordered_map<std::string, std::string> values;
+    NoCaseMap<std::string> values;
     // The entries a section read gives: every line but empty and comment ones.
     std::vector<std::string> entries;
   };
   // Only the first section of a name counts.
-  std::unordered_map<std::string, Section> sections;
+  NoCaseMap<Section> sections;
   // The name of every header, in order, as a read of the names gives them.
   std::vector<std::string> names;
 };
@@ -161,7 +189,7 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
     std::string_view name;
     if (SectionName(line, name)) {
       index->names.emplace_back(name);
-      const auto [it, added] = index->sections.try_emplace(UpperCase(name));
+      const auto [it, added] = index->sections.try_emplace(std::string(name));
       current = added ? &it->second : nullptr;
       return true;
     }
@@ -169,7 +197,8 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
     if (!line.empty() && line.front() != ';') current->entries.emplace_back(line);
     std::string_view k;
     std::string_view v;
-    if (KeyLine(line, k, v)) current->values.try_emplace(UpperCase(k), Unquoted(v));
+    if (KeyLine(line, k, v) && current->values.find(k) == current->values.end())
+      current->values.emplace(std::string(k), Unquoted(v));
     return true;
   });
   return index;
@@ -190,8 +219,9 @@ std::string cIniFile::ReadIniString(const std::string& section, const std::strin
   if (!m_InMemory) return orv::ReadIniString(section, key, def, m_Path);
   const std::string* found = &def;
   if (!section.empty() && !key.empty()) {
-    if (const auto s = m_Index->sections.find(UpperCase(section)); s != m_Index->sections.end()) {
-      if (const auto v = s->second.values.find(UpperCase(key)); v != s->second.values.end())
+    if (const auto s = m_Index->sections.find(std::string_view(section));
+        s != m_Index->sections.end()) {
+      if (const auto v = s->second.values.find(std::string_view(key)); v != s->second.values.end())
         found = &v->second;
     }
   }
@@ -204,7 +234,7 @@ int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer
   EntryStore store(buffer, capacity);
   if (section.empty()) {
     for (const std::string& name : m_Index->names) store(name);
-  } else if (const auto s = m_Index->sections.find(UpperCase(section));
+  } else if (const auto s = m_Index->sections.find(std::string_view(section));
              s != m_Index->sections.end()) {
     for (const std::string& entry : s->second.entries) store(entry);
   }

@@ -47,7 +47,10 @@ int ByteOf(char32_t cp) {
   return -1;
 }
 
-unsigned char Upper(unsigned char c) {
+// The letter-case rules of Windows-1252, looked up in tables built from
+// them once: case-insensitive matching runs over every settings name and
+// filter text, a byte at a time.
+constexpr unsigned char UpperRule(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
   switch (c) {
@@ -64,7 +67,7 @@ unsigned char Upper(unsigned char c) {
   }
 }
 
-unsigned char Lower(unsigned char c) {
+constexpr unsigned char LowerRule(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
   switch (c) {
@@ -80,6 +83,26 @@ unsigned char Lower(unsigned char c) {
       return c;
   }
 }
+
+struct CaseTables {
+  unsigned char upper[256];
+  unsigned char lower[256];
+};
+
+constexpr CaseTables MakeCaseTables() {
+  CaseTables tables{};
+  for (int c = 0; c < 256; ++c) {
+    tables.upper[c] = UpperRule(static_cast<unsigned char>(c));
+    tables.lower[c] = LowerRule(static_cast<unsigned char>(c));
+  }
+  return tables;
+}
+
+constexpr CaseTables kCase = MakeCaseTables();
+
+unsigned char Upper(unsigned char c) { return kCase.upper[c]; }
+
+unsigned char Lower(unsigned char c) { return kCase.lower[c]; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -13,12 +13,6 @@
 
 namespace orv {
 
-namespace {
-
-const std::string kNul(1, '\0');
-
-}  // namespace
-
 cSenderSupervision::cSenderSupervision(const Clock& clock, cDailyLog& log,
                                        const cTextCatalogue& texts,
                                        std::function<void(AlarmPtr)> processNewAlarm,
@@ -47,8 +41,13 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
   if (stored >= kSectionBufferSize - 2) warn();
   if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
 
-  for (int k = 0; k <= std::numeric_limits<int16_t>::max(); ++k) {
-    const std::string line = GetField(buffer, static_cast<int16_t>(k), kNul);
+  // The entries one after the other, up to the first empty one.
+  std::size_t start = 0;
+  for (int k = 0; k <= std::numeric_limits<int16_t>::max() && start <= buffer.size(); ++k) {
+    std::size_t end = buffer.find('\0', start);
+    if (end == std::string::npos) end = buffer.size();
+    const std::string line = buffer.substr(start, end - start);
+    start = end + 1;
     if (line.empty()) break;
     const std::string trimmed = Trim(line);
     if ((trimmed.empty() || trimmed[0] != ';') && line.find('=') != std::string::npos) {
