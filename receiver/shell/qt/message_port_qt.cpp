@@ -24,10 +24,33 @@ void cQtMessagePort::ShowMessage(MessageIcon icon, const std::string& text) {
   box.exec();
 }
 
-bool cQtMessagePort::AskYesNo(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle), ToQString(text),
-                  QMessageBox::Yes | QMessageBox::No, m_Parent);
+void cQtMessagePort::SetUpQuestion(QMessageBox& box, const std::string& text) {
+  box.setText(ToQString(text));
   box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+}
+
+void cQtMessagePort::PrepareQuestion() {
+  // Owned by the window it belongs to.
+  if (m_Question || !m_Parent) return;
+  m_Question = new QMessageBox(QMessageBox::Question, QString::fromUtf8(kProgramTitle), QString(),
+                               QMessageBox::Yes | QMessageBox::No, m_Parent);
+  Prepare(*m_Question);
+  m_Question->winId();
+}
+
+bool cQtMessagePort::AskYesNo(const std::string& text) {
+  if (m_Question && !m_Question->isVisible()) {
+    // The kept box: held by a guard, as the parent window may go while it
+    // is open.
+    QPointer<QMessageBox> box = m_Question;
+    SetUpQuestion(*box, text);
+    const int answer = box->exec();
+    return box && answer == QMessageBox::Yes;
+  }
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle), QString(),
+                  QMessageBox::Yes | QMessageBox::No, m_Parent);
+  SetUpQuestion(box, text);
   Prepare(box);
   return box.exec() == QMessageBox::Yes;
 }

@@ -1,6 +1,7 @@
 #include "shell/qt/qt_platform.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include "foundation/settings.h"
 #include "reception/connections.h"
@@ -63,8 +64,13 @@ cQtPlatform::~cQtPlatform() {
 cReceiver::LoadResult cQtPlatform::Load() {
   const cReceiver::LoadResult result = m_Receiver->Load();
   // Standard dialogs and buttons speak the catalogue's language.
-  if (result == cReceiver::LoadResult::kRunning && !m_Unattended)
+  if (result == cReceiver::LoadResult::kRunning && !m_Unattended) {
     InstallQtTranslations(ToQString(m_Receiver->Texts().GetText(0)));
+    // The close question is built once the first events are served, so
+    // that the alarm list paints first.
+    if (auto* boxes = dynamic_cast<cQtMessagePort*>(m_Messages.get()))
+      QTimer::singleShot(0, m_Window.get(), [boxes] { boxes->PrepareQuestion(); });
+  }
   if (result == cReceiver::LoadResult::kRunning) m_Window->Run();
   return result;
 }
