@@ -415,5 +415,83 @@ TEST_F(PopupManagerTest, ClosingAnUnknownFormChangesNothing) {
   EXPECT_EQ(popups.OpenPopupCount(), 1);
 }
 
+// --- Loading one window per turn ------------------------------------------
+
+TEST_F(PopupManagerTest, WindowsLoadOnePerTurnInTheOrderTheirPopupsCame) {
+  factory.deferTurns = true;
+  Settings(false, "FIRE");
+  EXPECT_EQ(Open("a", "x"), 0);
+  const DateTime aCame = clock.Now();
+  EXPECT_EQ(Open("b", "fire"), 0);
+  EXPECT_EQ(Open("c", "x"), 0);
+  EXPECT_EQ(popups.OpenPopupCount(), 3) << "a popup on its way counts as open";
+  EXPECT_TRUE(factory.windows.empty());
+  EXPECT_EQ(test::LogTexts(folder).size(), 0u) << "logged when its window loads";
+
+  clock.AdvanceSeconds(10);
+  const std::vector<std::vector<std::string>> expected = {{"a"}, {"a", "b"}, {"a", "b", "c"}};
+  for (const auto& names : expected) {
+    ASSERT_TRUE(factory.RunTurn());
+    EXPECT_EQ(LoadedNames(), names);
+  }
+  EXPECT_FALSE(factory.RunTurn());
+  EXPECT_EQ(popups.OpenPopupCount(), 3);
+  // Each keeps the time it came, and stacks as if it had loaded at once.
+  EXPECT_EQ(popups.Popups()[0].m_TimeStamp, aCame);
+  const int32_t b = popups.Popups()[1].m_FormId;
+  const int32_t c = popups.Popups()[2].m_FormId;
+  EXPECT_EQ(Window(c).stackedBeneath, &Window(b));
+  EXPECT_EQ(test::LogTexts(folder).size(), 3u);
+}
+
+TEST_F(PopupManagerTest, PopupsOnTheirWayTakeTheirPlacesFromTheBound) {
+  factory.deferTurns = true;
+  Settings(false, "", false, false, 2);
+  Open("a", "x");
+  Open("b", "x");
+  Open("c", "x");
+  EXPECT_EQ(popups.OpenPopupCount(), 2);
+  EXPECT_EQ(popups.WaitingPopupCount(), 1u);
+  while (factory.RunTurn()) {
+  }
+  ASSERT_EQ(LoadedNames(), (std::vector<std::string>{"a", "b"}));
+  // A close gives the waiting popup the place; its window loads at the
+  // next turn.
+  Window(popups.Popups()[0].m_FormId).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(popups.WaitingPopupCount(), 0u);
+  EXPECT_EQ(popups.OpenPopupCount(), 2);
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"b"});
+  EXPECT_TRUE(factory.RunTurn());
+  EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(PopupManagerTest, PopupsOnTheirWayKeepTheSoundAndAreDroppedByCloseAll) {
+  factory.deferTurns = true;
+  Settings(false, "", true, true);
+  Open("a", "x");
+  factory.RunTurn();
+  Open("b", "x");
+  Open("c", "x");
+  sound.RequestEventSignal(3);
+  Window(popups.Popups()[0].m_FormId).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(sound.State(), kSoundRepeatWaiting) << "more popups are to come";
+  popups.CloseAllPopups();
+  EXPECT_EQ(popups.OpenPopupCount(), 0);
+  factory.RunTurn();
+  EXPECT_TRUE(factory.windows.empty()) << "a popup on its way is not opened only to be closed";
+  EXPECT_EQ(services.AcknowledgedTexts(), std::vector<std::string>{"a"});
+}
+
+TEST_F(PopupManagerTest, ATurnDueAfterTheManagerWentLoadsNothing) {
+  factory.deferTurns = true;
+  {
+    cPopupManager gone{factory, services, sound, ini, clock, log, texts};
+    gone.ShowPopup(Alarm("a", "x"));
+  }
+  factory.RunTurn();
+  EXPECT_TRUE(factory.windows.empty());
+  EXPECT_TRUE(factory.closed.empty());
+}
+
 }  // namespace
 }  // namespace orv

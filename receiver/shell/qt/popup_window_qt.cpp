@@ -344,6 +344,27 @@ void cQtPopupWindow::StackBeneath(PopupWindow& other) {
     m_Widget->RequestStackBeneath(reference->m_Widget);
 }
 
+cLaterTasks::cLaterTasks() {
+  m_Timer.setSingleShot(true);
+  m_Timer.setInterval(0);
+  connect(&m_Timer, &QTimer::timeout, this, &cLaterTasks::RunOne);
+}
+
+void cLaterTasks::Post(std::function<void()> task) {
+  m_Tasks.push_back(std::move(task));
+  if (!m_Timer.isActive()) m_Timer.start();
+}
+
+void cLaterTasks::RunOne() {
+  if (m_Tasks.empty()) return;
+  const std::function<void()> task = std::move(m_Tasks.front());
+  m_Tasks.pop_front();
+  // Started again before the task, which may post more: the next one runs
+  // at a later turn.
+  if (!m_Tasks.empty()) m_Timer.start();
+  task();
+}
+
 std::unique_ptr<PopupWindow> cQtPopupWindowFactory::CreatePopup(int32_t formId,
                                                                 PopupWindowListener& listener) {
   auto window = std::make_unique<cQtPopupWindow>(formId, listener);

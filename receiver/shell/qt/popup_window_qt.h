@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "signal/popup_window.h"
@@ -53,6 +57,7 @@ class cPopupWidget final : public QWidget {
   void RequestStackBeneath(QWidget* reference);
   // Carries out what was requested (also called by the event loop).
   void Commit();
+  bool CommitPending() const { return m_CommitPending; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -113,6 +118,24 @@ class cQtPopupWindow final : public PopupWindow {
   QPointer<cPopupWidget> m_Widget;
 };
 
+// Runs tasks from the event loop, one per turn, in order, on a zero timer:
+// the event loop serves its other events first (posted events such as the
+// connections' next slice, data on the sockets, the window system), and
+// once running, Qt's event loop runs zero timers only when nothing else
+// waits.
+class cLaterTasks final : public QObject {
+ public:
+  cLaterTasks();
+  void Post(std::function<void()> task);
+  std::size_t Pending() const { return m_Tasks.size(); }
+
+ private:
+  void RunOne();
+
+  QTimer m_Timer;
+  std::deque<std::function<void()>> m_Tasks;
+};
+
 // Makes the popup windows. A new window starts where a window system puts
 // a new top-level window of its own accord: cascading down and right from
 // the top left of the screen, one caption height per window, and back to
@@ -121,9 +144,12 @@ class cQtPopupWindow final : public PopupWindow {
 class cQtPopupWindowFactory final : public PopupWindowFactory {
  public:
   std::unique_ptr<PopupWindow> CreatePopup(int32_t formId, PopupWindowListener& listener) override;
+  void RunLater(std::function<void()> task) override { m_Later.Post(std::move(task)); }
+  std::size_t TasksPending() const { return m_Later.Pending(); }
 
  private:
   int m_Cascade = 0;  // the place of the next new window in the cascade
+  cLaterTasks m_Later;
 };
 
 }  // namespace orv
