@@ -41,6 +41,11 @@ cPopupWidget::cPopupWidget(int32_t formId, PopupWindowListener& listener)
       m_FormId(formId),
       m_Listener(&listener) {
   setObjectName("Orvane_Receiver_Popup");
+  // A zero timer rather than a posted call: the event loop serves the
+  // events that wait (a connection's data) before it maps the window.
+  m_CommitTimer.setSingleShot(true);
+  m_CommitTimer.setInterval(0);
+  connect(&m_CommitTimer, &QTimer::timeout, this, &cPopupWidget::Commit);
   setWindowIcon(art::ProgramIcon());
   // A new alarm must not take the keyboard from what the operator is typing
   // (an Alt+F4 meant for another window would close the popup).
@@ -177,11 +182,12 @@ void cPopupWidget::RequestStackBeneath(QWidget* reference) {
 void cPopupWidget::ScheduleCommit() {
   if (m_CommitPending) return;
   m_CommitPending = true;
-  QTimer::singleShot(0, this, &cPopupWidget::Commit);
+  m_CommitTimer.start();
 }
 
 void cPopupWidget::Commit() {
   m_CommitPending = false;
+  m_CommitTimer.stop();
   if (m_ShowRequested && !isVisible()) {
     // Placed before it is mapped: the window manager never sees it
     // anywhere else (a window moved while hidden may otherwise come back

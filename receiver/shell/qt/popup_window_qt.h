@@ -82,6 +82,7 @@ class cPopupWidget final : public QWidget {
   QPoint m_Position;
   bool m_ShowRequested = false;
   bool m_CommitPending = false;
+  QTimer m_CommitTimer;
   QPointer<QWidget> m_Beneath;
   // Runs from each mapping until the window manager has framed and placed
   // the window: meanwhile the outer place and size are held.
