@@ -140,16 +140,23 @@ int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
   return m_Loads != loadsBefore ? m_LastLoaded : 0;
 }
 
+std::vector<cPopupManager::Waiting>::iterator cPopupManager::NextWaiting() {
+  auto best = m_Waiting.begin();
+  for (auto it = m_Waiting.begin(); it != m_Waiting.end(); ++it) {
+    if (it->m_PriorityIndex < best->m_PriorityIndex ||
+        (it->m_PriorityIndex == best->m_PriorityIndex && it->m_TimeStamp < best->m_TimeStamp))
+      best = it;
+  }
+  return best;
+}
+
 void cPopupManager::OpenWaitingPopups() {
+  // While all are closing, a waiting popup is closed, not given a place.
+  if (m_ClosingAll) return;
   while (!m_Waiting.empty() && m_Popups.size() + m_Loading.size() < Places()) {
-    auto best = m_Waiting.begin();
-    for (auto it = m_Waiting.begin(); it != m_Waiting.end(); ++it) {
-      if (it->m_PriorityIndex < best->m_PriorityIndex ||
-          (it->m_PriorityIndex == best->m_PriorityIndex && it->m_TimeStamp < best->m_TimeStamp))
-        best = it;
-    }
-    m_Loading.push_back(*best);
-    m_Waiting.erase(best);
+    const auto next = NextWaiting();
+    m_Loading.push_back(*next);
+    m_Waiting.erase(next);
   }
   if (!m_Loading.empty()) RequestLoadTurn();
 }
@@ -286,20 +293,9 @@ std::vector<cPopupManager::Popup>::iterator cPopupManager::Find(int32_t formId) 
 void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   auto it = Find(formId);
   if (it == m_Popups.end()) return;
-  // Closing steps run while the window still counts as open.
-  // Popups that wait for a place count as more popups to come.
-  if (!m_General.EventSignalUntilNoMorePopupForms ||
-      m_Popups.size() + m_Loading.size() + m_Waiting.size() < 2)
-    m_Sound.StopSound();
   // The popup shares the alarm with the store, so the alarm is still there
   // even when the store has dropped it meanwhile.
-  const AlarmPtr alarm = it->alarm;
-  if (closeMode == kPopupClosedByUser || closeMode == kPopupClosedByProgram) {
-    m_Log.WriteLog(m_Texts.GetText(TextId::kPopupClosed) + " " + alarm->SysLogText());
-    if (m_General.AckEventWhenPopupFormIsClosed) m_Services.AcknowledgeAlarm(alarm);
-  } else {
-    m_Log.WriteLog(m_Texts.GetText(TextId::kNotHandled) + " " + alarm->SysLogText());
-  }
+  RunClosingSteps(it->alarm, closeMode, m_Popups.size() + m_Loading.size() + m_Waiting.size());
   // The acknowledgement may have changed the list; look the popup up again.
   it = Find(formId);
   if (it == m_Popups.end()) return;
@@ -312,11 +308,36 @@ void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   OpenWaitingPopups();
 }
 
+void cPopupManager::RunClosingSteps(AlarmPtr alarm, int16_t closeMode, std::size_t open) {
+  if (!m_General.EventSignalUntilNoMorePopupForms || open < 2) m_Sound.StopSound();
+  if (closeMode == kPopupClosedByUser || closeMode == kPopupClosedByProgram) {
+    m_Log.WriteLog(m_Texts.GetText(TextId::kPopupClosed) + " " + alarm->SysLogText());
+    if (m_General.AckEventWhenPopupFormIsClosed) m_Services.AcknowledgeAlarm(alarm);
+  } else {
+    m_Log.WriteLog(m_Texts.GetText(TextId::kNotHandled) + " " + alarm->SysLogText());
+  }
+}
+
 void cPopupManager::CloseAllPopups() {
-  // Popups that never opened are not opened only to be closed.
-  m_Waiting.clear();
-  m_Loading.clear();
+  // The loaded windows close first, in load order. A popup without a
+  // window yet (on its way, or waiting for a place) is closed after them
+  // with the same steps, in the order its window would have loaded: its
+  // alarm is journalled and acknowledged as the others', but no window is
+  // loaded only to be closed.
+  m_ClosingAll = true;
   while (!m_Popups.empty()) OnPopupCloseRequest(m_Popups.front().m_FormId, kPopupClosedByProgram);
+  while (!m_Loading.empty()) {
+    const AlarmPtr alarm = m_Loading.front().alarm;
+    m_Loading.pop_front();
+    RunClosingSteps(alarm, kPopupClosedByProgram, m_Loading.size() + m_Waiting.size() + 1);
+  }
+  while (!m_Waiting.empty()) {
+    const auto next = NextWaiting();
+    const AlarmPtr alarm = next->alarm;
+    m_Waiting.erase(next);
+    RunClosingSteps(alarm, kPopupClosedByProgram, m_Waiting.size() + 1);
+  }
+  m_ClosingAll = false;
 }
 
 }  // namespace orv

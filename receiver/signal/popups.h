@@ -129,9 +129,10 @@ class cPopupManager final : public PopupWindowListener {
   // closing steps and destroys the window.
   void OnPopupCloseRequest(int32_t formId, int16_t closeMode) override;
 
-  // Closes every popup by the program, in load order (acknowledge all and
-  // close, shutdown); the popups that wait or are not loaded yet are
-  // dropped first.
+  // Closes every popup by the program (acknowledge all and close,
+  // shutdown): the loaded ones in load order, then those without a window
+  // yet in the order their windows would have loaded, each with the closing
+  // steps of a window (sound, journal line, acknowledgement).
   void CloseAllPopups();
 
   // The loaded popups and those that have their place but wait for their
@@ -151,6 +152,13 @@ class cPopupManager final : public PopupWindowListener {
 
   std::vector<Popup>::iterator Find(int32_t formId);
   std::size_t Places() const;
+  // The waiting popup to get the next place: the most important, the
+  // oldest among equals, the first to wait among equal times.
+  std::vector<Waiting>::iterator NextWaiting();
+  // The first steps of a close (sound, journal line, acknowledgement);
+  // open counts every popup with this one, loaded or not: those that wait
+  // for their window or for a place are more popups to come.
+  void RunClosingSteps(AlarmPtr alarm, int16_t closeMode, std::size_t open);
   int32_t LoadPopup(const AlarmPtr& alarm, DateTime timeStamp);
   void OpenWaitingPopups();
   void RequestLoadTurn();
@@ -169,6 +177,7 @@ class cPopupManager final : public PopupWindowListener {
   std::deque<Waiting> m_Loading;   // placed, loaded at the next turns in this order
   std::vector<Waiting> m_Waiting;  // no place yet; order of arrival
   bool m_TurnRequested = false;
+  bool m_ClosingAll = false;
   uint64_t m_Loads = 0;      // windows loaded so far
   int32_t m_LastLoaded = 0;  // the form number of the last one
   // Expires with the manager, so that a turn still due finds it gone.

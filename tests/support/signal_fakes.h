@@ -338,7 +338,10 @@ class FakePopupAlarmServices final : public PopupAlarmServices {
     backColour = back;
     return true;
   }
-  void AcknowledgeAlarm(const AlarmPtr& alarm) override { acknowledged.push_back(alarm); }
+  void AcknowledgeAlarm(const AlarmPtr& alarm) override {
+    acknowledged.push_back(alarm);
+    if (onAcknowledge) onAcknowledge();
+  }
   // Condition 0 of each acknowledged alarm, in order.
   std::vector<std::string> AcknowledgedTexts() const {
     std::vector<std::string> texts;
@@ -351,6 +354,7 @@ class FakePopupAlarmServices final : public PopupAlarmServices {
   int32_t fore = 255;
   int32_t back = 65280;
   std::vector<AlarmPtr> acknowledged;
+  std::function<void()> onAcknowledge;  // runs after each acknowledgement
 };
 
 }  // namespace orv::test
