@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -27,7 +28,6 @@ constexpr int kPictureTop = 210;
 constexpr int kPictureSize = 384;
 constexpr int kLabelTop = 100;
 constexpr int kLabelGap = 200;
-constexpr qint64 kSettleMs = 3000;
 
 // The frame the window system adds around the client area (none before the
 // window is shown or without a window manager).
@@ -192,10 +192,16 @@ void cPopupWidget::Commit() {
     // Placed before it is mapped: the window manager never sees it
     // anywhere else (a window moved while hidden may otherwise come back
     // where the manager last reported it).
-    m_AppliedFrame = QSize(-1, -1);
-    m_Settling.start();
     move(m_Position);
-    ApplyOuterSize();
+    // A window shown before keeps the inside it had, and is placed by its
+    // frame: Qt's idea of that frame dates from the last time (none once
+    // the manager has let the window go), so Qt would place the inside at
+    // the place and the manager put its frame around it. Given as the
+    // frame's place, the manager puts the frame itself there.
+    if (QWindow* native = windowHandle(); native && native->handle())
+      native->setFramePosition(m_Position);
+    else
+      ApplyOuterSize();
     show();
   }
   if (m_Beneath && isVisible() && m_Beneath->isVisible()) StackBeneath(this, m_Beneath);
@@ -211,13 +217,13 @@ bool cPopupWidget::event(QEvent* event) {
     case QEvent::WindowStateChange:
       // The window manager's frame is known only once it has framed the
       // window; the outer size then gives a smaller inside.
-      if (isVisible() && FrameExtra(this) != m_AppliedFrame) ApplyOuterSize();
-      // A manager that framed the window after it was placed may have put
-      // the frame around the place instead of at it; later moves are the
-      // operator's and stay.
-      if (isVisible() && m_Settling.isValid() && m_Settling.elapsed() < kSettleMs &&
-          frameGeometry().topLeft() != m_Position)
-        move(m_Position);
+      // A frame that seems gone from a window shown again is one that Qt
+      // does not know yet.
+      if (isVisible()) {
+        const QSize extra = FrameExtra(this);
+        if (extra != m_AppliedFrame && (!extra.isNull() || m_AppliedFrame.isNull()))
+          ApplyOuterSize();
+      }
       break;
     default:
       break;

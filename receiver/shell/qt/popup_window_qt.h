@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -84,9 +83,6 @@ class cPopupWidget final : public QWidget {
   bool m_CommitPending = false;
   QTimer m_CommitTimer;
   QPointer<QWidget> m_Beneath;
-  // Runs from each mapping until the window manager has framed and placed
-  // the window: meanwhile the outer place and size are held.
-  QElapsedTimer m_Settling;
 };
 
 // The port's popup window over a cPopupWidget. Destroying it takes the
