@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,11 @@ class PopupWindowFactory {
   // Never returns null; the listener outlives the window.
   virtual std::unique_ptr<PopupWindow> CreatePopup(int32_t formId,
                                                    PopupWindowListener& listener) = 0;
+  // Runs task at a later turn of the event loop, once the events that wait
+  // meanwhile (arrivals on the connections above all) have been served;
+  // tasks run in the order they were given. Without an event loop it runs
+  // at once.
+  virtual void RunLater(std::function<void()> task) { task(); }
 };
 
 }  // namespace orv

@@ -119,33 +119,65 @@ cPopupManager::cPopupManager(PopupWindowFactory& factory, PopupAlarmServices& se
 
 cPopupManager::~cPopupManager() = default;
 
+std::size_t cPopupManager::Places() const {
+  return static_cast<std::size_t>(std::max<int32_t>(1, m_General.MaxOpenPopupForms));
+}
+
 int32_t cPopupManager::ShowPopup(const AlarmPtr& alarmPtr) {
   if (!alarmPtr) return 0;
-  if (m_Popups.size() >=
-      static_cast<std::size_t>(std::max<int32_t>(1, m_General.MaxOpenPopupForms))) {
-    m_Waiting.push_back(Waiting{
-        alarmPtr,
-        PopupPriorityIndex(m_General.PopupFormTopMostCategory, alarmPtr->m_Alarm.GetCondition(2)),
-        WholeSeconds(m_Clock.Now())});
+  const Waiting popup{
+      alarmPtr,
+      PopupPriorityIndex(m_General.PopupFormTopMostCategory, alarmPtr->m_Alarm.GetCondition(2)),
+      WholeSeconds(m_Clock.Now())};
+  if (m_Popups.size() + m_Loading.size() >= Places()) {
+    m_Waiting.push_back(popup);
     return 0;
   }
-  return LoadPopup(alarmPtr, WholeSeconds(m_Clock.Now()));
+  m_Loading.push_back(popup);
+  const uint64_t loadsBefore = m_Loads;
+  RequestLoadTurn();
+  // Loaded at once when there is no event loop to wait for.
+  return m_Loads != loadsBefore ? m_LastLoaded : 0;
+}
+
+std::vector<cPopupManager::Waiting>::iterator cPopupManager::NextWaiting() {
+  auto best = m_Waiting.begin();
+  for (auto it = m_Waiting.begin(); it != m_Waiting.end(); ++it) {
+    if (it->m_PriorityIndex < best->m_PriorityIndex ||
+        (it->m_PriorityIndex == best->m_PriorityIndex && it->m_TimeStamp < best->m_TimeStamp))
+      best = it;
+  }
+  return best;
 }
 
 void cPopupManager::OpenWaitingPopups() {
-  const std::size_t limit =
-      static_cast<std::size_t>(std::max<int32_t>(1, m_General.MaxOpenPopupForms));
-  while (!m_Waiting.empty() && m_Popups.size() < limit) {
-    auto best = m_Waiting.begin();
-    for (auto it = m_Waiting.begin(); it != m_Waiting.end(); ++it) {
-      if (it->m_PriorityIndex < best->m_PriorityIndex ||
-          (it->m_PriorityIndex == best->m_PriorityIndex && it->m_TimeStamp < best->m_TimeStamp))
-        best = it;
-    }
-    const Waiting next = *best;
-    m_Waiting.erase(best);
-    LoadPopup(next.alarm, next.m_TimeStamp);
+  // While all are closing, a waiting popup is closed, not given a place.
+  if (m_ClosingAll) return;
+  while (!m_Waiting.empty() && m_Popups.size() + m_Loading.size() < Places()) {
+    const auto next = NextWaiting();
+    m_Loading.push_back(*next);
+    m_Waiting.erase(next);
   }
+  if (!m_Loading.empty()) RequestLoadTurn();
+}
+
+void cPopupManager::RequestLoadTurn() {
+  if (m_TurnRequested) return;
+  m_TurnRequested = true;
+  m_Factory.RunLater([this, alive = std::weak_ptr<char>(m_Alive)] {
+    if (alive.expired()) return;
+    m_TurnRequested = false;
+    LoadNext();
+  });
+}
+
+void cPopupManager::LoadNext() {
+  if (m_Loading.empty()) return;
+  const Waiting next = m_Loading.front();
+  m_Loading.pop_front();
+  m_LastLoaded = LoadPopup(next.alarm, next.m_TimeStamp);
+  ++m_Loads;
+  if (!m_Loading.empty()) RequestLoadTurn();
 }
 
 int32_t cPopupManager::LoadPopup(const AlarmPtr& alarmPtr, DateTime timeStamp) {
@@ -261,19 +293,9 @@ std::vector<cPopupManager::Popup>::iterator cPopupManager::Find(int32_t formId) 
 void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   auto it = Find(formId);
   if (it == m_Popups.end()) return;
-  // Closing steps run while the window still counts as open.
-  // Popups that wait for a place count as more popups to come.
-  if (!m_General.EventSignalUntilNoMorePopupForms || m_Popups.size() + m_Waiting.size() < 2)
-    m_Sound.StopSound();
   // The popup shares the alarm with the store, so the alarm is still there
   // even when the store has dropped it meanwhile.
-  const AlarmPtr alarm = it->alarm;
-  if (closeMode == kPopupClosedByUser || closeMode == kPopupClosedByProgram) {
-    m_Log.WriteLog(m_Texts.GetText(TextId::kPopupClosed) + " " + alarm->SysLogText());
-    if (m_General.AckEventWhenPopupFormIsClosed) m_Services.AcknowledgeAlarm(alarm);
-  } else {
-    m_Log.WriteLog(m_Texts.GetText(TextId::kNotHandled) + " " + alarm->SysLogText());
-  }
+  RunClosingSteps(it->alarm, closeMode, m_Popups.size() + m_Loading.size() + m_Waiting.size());
   // The acknowledgement may have changed the list; look the popup up again.
   it = Find(formId);
   if (it == m_Popups.end()) return;
@@ -286,10 +308,36 @@ void cPopupManager::OnPopupCloseRequest(int32_t formId, int16_t closeMode) {
   OpenWaitingPopups();
 }
 
+void cPopupManager::RunClosingSteps(AlarmPtr alarm, int16_t closeMode, std::size_t open) {
+  if (!m_General.EventSignalUntilNoMorePopupForms || open < 2) m_Sound.StopSound();
+  if (closeMode == kPopupClosedByUser || closeMode == kPopupClosedByProgram) {
+    m_Log.WriteLog(m_Texts.GetText(TextId::kPopupClosed) + " " + alarm->SysLogText());
+    if (m_General.AckEventWhenPopupFormIsClosed) m_Services.AcknowledgeAlarm(alarm);
+  } else {
+    m_Log.WriteLog(m_Texts.GetText(TextId::kNotHandled) + " " + alarm->SysLogText());
+  }
+}
+
 void cPopupManager::CloseAllPopups() {
-  // Popups that never opened are not opened only to be closed.
-  m_Waiting.clear();
+  // The loaded windows close first, in load order. A popup without a
+  // window yet (on its way, or waiting for a place) is closed after them
+  // with the same steps, in the order its window would have loaded: its
+  // alarm is journalled and acknowledged as the others', but no window is
+  // loaded only to be closed.
+  m_ClosingAll = true;
   while (!m_Popups.empty()) OnPopupCloseRequest(m_Popups.front().m_FormId, kPopupClosedByProgram);
+  while (!m_Loading.empty()) {
+    const AlarmPtr alarm = m_Loading.front().alarm;
+    m_Loading.pop_front();
+    RunClosingSteps(alarm, kPopupClosedByProgram, m_Loading.size() + m_Waiting.size() + 1);
+  }
+  while (!m_Waiting.empty()) {
+    const auto next = NextWaiting();
+    const AlarmPtr alarm = next->alarm;
+    m_Waiting.erase(next);
+    RunClosingSteps(alarm, kPopupClosedByProgram, m_Waiting.size() + 1);
+  }
+  m_ClosingAll = false;
 }
 
 }  // namespace orv

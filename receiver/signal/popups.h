@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,11 @@ struct cPopupGeneralSettings {
 // alarms cannot load windows without bound. A popup beyond that waits
 // unloaded; each close opens the most important waiting popup (smallest
 // priority index, then the oldest, then the first to wait), so none is lost.
+//
+// Windows are loaded one per turn of the event loop, in the order their
+// popups came (PopupWindowFactory::RunLater): a reply never waits for more
+// than one popup's window, however many alarms came at once. A popup that
+// has its place but is not loaded yet counts as open.
 class cPopupManager final : public PopupWindowListener {
  public:
   static constexpr int16_t kUnlisted = 9999;
@@ -110,8 +116,9 @@ class cPopupManager final : public PopupWindowListener {
 
   void SetGeneralSettings(const cPopupGeneralSettings& settings) { m_General = settings; }
 
-  // Opens a popup for alarm; returns its form number, or 0 when the popup
-  // waits for a place. [PopupForm] is read again for every popup.
+  // Opens a popup for alarm; returns its form number, or 0 when its window
+  // is loaded later (at a later turn, or once a place frees). [PopupForm] is
+  // read again for every popup, when its window is loaded.
   int32_t ShowPopup(const AlarmPtr& alarm);
 
   // Makes the most important popup other than leftOut visible; in one-popup
@@ -122,24 +129,40 @@ class cPopupManager final : public PopupWindowListener {
   // closing steps and destroys the window.
   void OnPopupCloseRequest(int32_t formId, int16_t closeMode) override;
 
-  // Closes every popup by the program, in load order (acknowledge all and
-  // close, shutdown); the popups that wait are dropped first.
+  // Closes every popup by the program (acknowledge all and close,
+  // shutdown): the loaded ones in load order, then those without a window
+  // yet in the order their windows would have loaded, each with the closing
+  // steps of a window (sound, journal line, acknowledgement).
   void CloseAllPopups();
 
-  int16_t OpenPopupCount() const { return static_cast<int16_t>(m_Popups.size()); }
+  // The loaded popups and those that have their place but wait for their
+  // turn to load.
+  int16_t OpenPopupCount() const {
+    return static_cast<int16_t>(m_Popups.size() + m_Loading.size());
+  }
   std::size_t WaitingPopupCount() const { return m_Waiting.size(); }
   const std::vector<Popup>& Popups() const { return m_Popups; }
 
  private:
-  std::vector<Popup>::iterator Find(int32_t formId);
-  int32_t LoadPopup(const AlarmPtr& alarm, DateTime timeStamp);
-  void OpenWaitingPopups();
-
   struct Waiting {
     AlarmPtr alarm;
     int16_t m_PriorityIndex = kUnlisted;
     DateTime m_TimeStamp = 0;
   };
+
+  std::vector<Popup>::iterator Find(int32_t formId);
+  std::size_t Places() const;
+  // The waiting popup to get the next place: the most important, the
+  // oldest among equals, the first to wait among equal times.
+  std::vector<Waiting>::iterator NextWaiting();
+  // The first steps of a close (sound, journal line, acknowledgement);
+  // open counts every popup with this one, loaded or not: those that wait
+  // for their window or for a place are more popups to come.
+  void RunClosingSteps(AlarmPtr alarm, int16_t closeMode, std::size_t open);
+  int32_t LoadPopup(const AlarmPtr& alarm, DateTime timeStamp);
+  void OpenWaitingPopups();
+  void RequestLoadTurn();
+  void LoadNext();
 
   PopupWindowFactory& m_Factory;
   PopupAlarmServices& m_Services;
@@ -151,7 +174,14 @@ class cPopupManager final : public PopupWindowListener {
   cPopupGeneralSettings m_General;
   cPopupPlacement m_Placement;
   std::vector<Popup> m_Popups;     // load order
-  std::vector<Waiting> m_Waiting;  // order of arrival
+  std::deque<Waiting> m_Loading;   // placed, loaded at the next turns in this order
+  std::vector<Waiting> m_Waiting;  // no place yet; order of arrival
+  bool m_TurnRequested = false;
+  bool m_ClosingAll = false;
+  uint64_t m_Loads = 0;      // windows loaded so far
+  int32_t m_LastLoaded = 0;  // the form number of the last one
+  // Expires with the manager, so that a turn still due finds it gone.
+  std::shared_ptr<char> m_Alive = std::make_shared<char>();
 };
 
 }  // namespace orv

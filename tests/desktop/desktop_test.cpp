@@ -203,6 +203,25 @@ TEST_P(DesktopTest, OnePopupModeBringsEachNextForwardAtItsPlace) {
   EXPECT_FALSE(twoAtOnce) << seenTwo;
 }
 
+// A popup that the window manager had framed and that was hidden for a more
+// important one comes back at its own place, frame and size unchanged.
+TEST_P(DesktopTest, OnePopupModeBringsAFramedPopupBackAtItsPlace) {
+  Start("ViewOnlyOnePopupForm=1\r\nPopupFormTopMostCategory=FIRE,TECHNICAL\r\n", kMovingPlacement);
+  auto shownAlone = [&](int order) {
+    const auto shown = ShownPopups();
+    return shown.size() == 1 && Order(shown[0]) == order;
+  };
+  SendAlarm("Alarm 0", "Technical");
+  ASSERT_TRUE(WaitUntil([&] { return shownAlone(0); })) << Describe();
+  SendAlarm("Alarm 1", "Fire");
+  ASSERT_TRUE(WaitUntil([&] { return shownAlone(1); })) << Describe();
+  desktop->Run({"wmctrl", "-i", "-c", std::to_string(ShownPopups().at(0))});
+  ASSERT_TRUE(WaitUntil([&] { return Popups().size() == 1 && shownAlone(0); })) << Describe();
+  // Seen there for a while, not only passing by.
+  WaitUntil([&] { return !shownAlone(0); }, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(shownAlone(0)) << Describe();
+}
+
 // A popup that opens leaves the keyboard where the operator works, so that
 // Alt+F4 meant for the main window reaches it and asks its close question.
 TEST_P(DesktopTest, NewPopupLeavesTheKeyboardInTheMainWindow) {

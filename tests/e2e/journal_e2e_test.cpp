@@ -102,5 +102,40 @@ TEST(JournalReadBack, OrvlogListsAndCountsWhatTheReceiverJournalled) {
   }
 }
 
+// More popups than may be open at once: closing the program closes those
+// still without a window as it closes the others, so every alarm is
+// journalled as closed and acknowledged.
+TEST(JournalReadBack, EveryPopupIsClosedAtShutdownWithOrWithoutAWindow) {
+  const int port = FreePort();
+  ProgramFolder folder(ServerSettings(
+      port, "ViewPopupForm=1\r\nAckEventWhenPopupFormIsClosed=1\r\nMaxOpenPopupForms=2\r\n"));
+  constexpr int kAlarms = 7;
+  {
+    ReceiverProcess receiver(folder);
+    ASSERT_TRUE(receiver.WaitStarted()) << receiver.Stderr();
+    Sender sender(port);
+    ASSERT_TRUE(sender.Connected());
+    for (int i = 0; i < kAlarms; ++i) {
+      const std::string body =
+          "2024-05-06|12:34:56|Alarm " + std::to_string(i) + "|Hall|Fire|x|Smoke|y";
+      ASSERT_TRUE(sender.Send(AlarmLine("AS1", 1, body) + "\r\n"));
+    }
+    for (int i = 0; i < kAlarms; ++i) ASSERT_EQ(sender.Reply(), kPositive);
+    receiver.Terminate();
+    ASSERT_EQ(receiver.WaitExit(), 0) << receiver.Stderr();
+  }
+  const auto log = folder.LogTexts();
+  for (int i = 0; i < kAlarms; ++i) {
+    const std::string alarm = "Active - Alarm " + std::to_string(i) + " (";
+    for (const TextId id : {TextId::kPopupClosed, TextId::kAcknowledged}) {
+      const std::string start = folder.Text(id) + " " + alarm;
+      EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                              [&](const std::string& l) { return l.rfind(start, 0) == 0; }),
+                1)
+          << start;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv::e2e

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,17 +27,26 @@
 namespace orv {
 namespace {
 
-// Counts the times a widget was shown on screen.
+// Counts the times each window was shown on screen, from before it exists.
 class ShowCounter final : public QObject {
  public:
-  explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int shown = 0;
+  ShowCounter() { qApp->installEventFilter(this); }
+  ~ShowCounter() override { qApp->removeEventFilter(this); }
+  ShowCounter(const ShowCounter&) = delete;
+  ShowCounter& operator=(const ShowCounter&) = delete;
+  int Shown(const QWidget* widget) const {
+    const auto it = m_Shown.find(widget);
+    return it == m_Shown.end() ? 0 : it->second;
+  }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Show) ++shown;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++m_Shown[watched];
     return false;
   }
+
+ private:
+  std::map<const QObject*, int> m_Shown;
 };
 
 // The signalling's popup manager driving the real popup windows.
@@ -69,6 +79,17 @@ class PopupWindowTest : public ::testing::Test {
     alarm->m_Alarm.SetCondition(2, category);
     return alarm;
   }
+  // Runs the event loop until every popup is loaded and on screen as asked:
+  // windows load one per turn.
+  void Settle() {
+    for (int turn = 0; turn < 10000; ++turn) {
+      test::ProcessEvents();
+      bool pending = factory.TasksPending() > 0;
+      for (size_t i = 0; i < manager->Popups().size(); ++i) pending |= Widget(i)->CommitPending();
+      if (!pending) return;
+    }
+    ADD_FAILURE() << "the popups never settled";
+  }
   cPopupWidget* Widget(size_t i) const {
     return dynamic_cast<cQtPopupWindow&>(*manager->Popups().at(i).window).Widget();
   }
@@ -89,7 +110,7 @@ class PopupWindowTest : public ::testing::Test {
 TEST_F(PopupWindowTest, ShowsTextColoursPictureAndDesignSize) {
   Start();
   manager->ShowPopup(Alarm("Pump 3", "FIRE", 3));
-  test::ProcessEvents();
+  Settle();
   cPopupWidget* w = Widget(0);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating)) << "a popup never takes the keyboard";
@@ -118,7 +139,7 @@ TEST_F(PopupWindowTest, LandsAtTheMovingPlacementSequenceWithTheConfiguredSize) 
                "Y_Step=40\r\nX_Stop=150\r\nY_Stop=150\r\nX_Size=300\r\nY_Size=90\r\n");
   Start();
   for (int i = 0; i < 4; ++i) manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
-  test::ProcessEvents();
+  Settle();
   const std::vector<QPoint> expected = {{50, 60}, {100, 100}, {150, 140}, {50, 60}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(Widget(i)->frameGeometry().topLeft(), expected[i]) << i;
@@ -133,7 +154,7 @@ TEST_F(PopupWindowTest, LandsAtTheMovingPlacementSequenceWithTheConfiguredSize) 
 TEST_F(PopupWindowTest, DefaultPlacementCascadesNewWindowsOnTheScreen) {
   Start();
   for (int i = 0; i < 3; ++i) manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
-  test::ProcessEvents();
+  Settle();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   QPoint previous(-1, -1);
   for (size_t i = 0; i < 3; ++i) {
@@ -150,13 +171,12 @@ TEST_F(PopupWindowTest, OnePopupModeShowsTheOldestAndThenTheNext) {
   cPopupGeneralSettings general;
   general.ViewOnlyOnePopupForm = true;
   Start(general);
+  ShowCounter shows;
   for (int i = 0; i < 3; ++i) {
     manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
     clock.AdvanceSeconds(5);
   }
-  ShowCounter second(Widget(1));
-  ShowCounter third(Widget(2));
-  test::ProcessEvents();
+  Settle();
   EXPECT_TRUE(Widget(0)->isVisible());
   EXPECT_FALSE(Widget(1)->isVisible());
   EXPECT_FALSE(Widget(2)->isVisible());
@@ -164,15 +184,15 @@ TEST_F(PopupWindowTest, OnePopupModeShowsTheOldestAndThenTheNext) {
 
   QPointer<cPopupWidget> first = Widget(0);
   first->close();  // the close box
-  test::ProcessEvents();
+  Settle();
   EXPECT_TRUE(first.isNull());
   EXPECT_EQ(manager->OpenPopupCount(), 2);
   EXPECT_TRUE(Widget(0)->isVisible());
   EXPECT_FALSE(Widget(1)->isVisible());
   // The queued popups were never on screen before their turn, and the one
   // that came forward stands where it was placed, not out of sight.
-  EXPECT_EQ(second.shown, 1);
-  EXPECT_EQ(third.shown, 0);
+  EXPECT_EQ(shows.Shown(Widget(0)), 1);
+  EXPECT_EQ(shows.Shown(Widget(1)), 0);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.contains(Widget(0)->frameGeometry())) << Widget(0)->frameGeometry().x();
   EXPECT_NE(Log().find("Popup closed Active - A0"), std::string::npos);
@@ -185,7 +205,7 @@ TEST_F(PopupWindowTest, TextThatDoesNotFitEndsInAnEllipsisAndShowsWholeAsToolTip
   services.text = text;
   Start();
   manager->ShowPopup(Alarm("x", "FIRE"));
-  test::ProcessEvents();
+  Settle();
   cPopupWidget* w = Widget(0);
   const QString shown = w->Label()->text();
   const QString whole = QString::fromStdString(text).replace("\r\n", "\n");
@@ -212,15 +232,16 @@ TEST_F(PopupWindowTest, CloseBoxPictureClickAndCloseAllAcknowledge) {
   manager->ShowPopup(byBox);
   manager->ShowPopup(byPicture);
   manager->ShowPopup(byProgram);
+  Settle();
 
   Widget(0)->close();
   ASSERT_EQ(manager->OpenPopupCount(), 2);
   QPointer<cPopupWidget> clicked = Widget(0);
   QTest::mouseClick(clicked->Picture(1), Qt::LeftButton);
-  test::ProcessEvents();
+  Settle();
   EXPECT_TRUE(clicked.isNull());
   manager->CloseAllPopups();
-  test::ProcessEvents();
+  Settle();
 
   EXPECT_EQ(manager->OpenPopupCount(), 0);
   ASSERT_EQ(services.acknowledged.size(), 3u);
@@ -233,9 +254,32 @@ TEST_F(PopupWindowTest, CloseBoxPictureClickAndCloseAllAcknowledge) {
 TEST_F(PopupWindowTest, AClickBesideThePictureDoesNothing) {
   Start();
   manager->ShowPopup(Alarm("x", "FIRE"));
+  Settle();
   QTest::mouseClick(Widget(0)->Label(), Qt::LeftButton);
-  test::ProcessEvents();
+  Settle();
   EXPECT_EQ(manager->OpenPopupCount(), 1);
+}
+
+TEST_F(PopupWindowTest, ManyPopupsLoadOnePerTurnAfterTheEventsThatWait) {
+  Start();
+  for (int i = 0; i < 3; ++i) manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
+  EXPECT_TRUE(manager->Popups().empty()) << "no window loads before the event loop turns";
+  EXPECT_EQ(manager->OpenPopupCount(), 3);
+  // An event posted meanwhile, as the connections post their next read, runs
+  // before the next window loads: one window per turn.
+  std::vector<size_t> loaded;
+  for (int turn = 0; turn < 4; ++turn) {
+    QMetaObject::invokeMethod(
+        qApp, [&] { loaded.push_back(manager->Popups().size()); }, Qt::QueuedConnection);
+    test::ProcessEvents();
+  }
+  EXPECT_EQ(loaded, (std::vector<size_t>{0, 1, 2, 3}));
+  Settle();
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Widget(i)->isVisible()) << i;
+    EXPECT_EQ(Widget(i)->Label()->text().toStdString(),
+              "Alarm A" + std::to_string(i) + "\nsecond line");
+  }
 }
 
 TEST(WindowHelpers, TopMostChangesInPlaceAndStackingNeedsX11) {

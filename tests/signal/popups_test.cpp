@@ -389,7 +389,7 @@ TEST_F(PopupManagerTest, PopupsBeyondTheBoundWaitAndOpenByPriorityAsOthersClose)
   (void)b;
 }
 
-TEST_F(PopupManagerTest, WaitingPopupsKeepTheSoundAndAreDroppedByCloseAll) {
+TEST_F(PopupManagerTest, WaitingPopupsKeepTheSoundAndAreClosedByCloseAllUnloaded) {
   Settings(false, "", true, true, 1);
   const int32_t a = Open("a", "x");
   Open("b", "x");
@@ -401,18 +401,150 @@ TEST_F(PopupManagerTest, WaitingPopupsKeepTheSoundAndAreDroppedByCloseAll) {
   popups.CloseAllPopups();
   EXPECT_EQ(popups.OpenPopupCount(), 0);
   EXPECT_EQ(popups.WaitingPopupCount(), 0u);
+  EXPECT_EQ(sound.State(), kSoundIdle);
   EXPECT_EQ(factory.windows.size() + factory.closed.size(), 2u)
       << "a waiting popup is not opened only to be closed";
-  std::vector<std::string> acknowledged;
-  for (const AlarmPtr& alarm : services.acknowledged)
-    acknowledged.push_back(alarm->m_Alarm.GetCondition(0));
-  EXPECT_EQ(acknowledged, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(services.AcknowledgedTexts(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(PopupManagerTest, ClosingAnUnknownFormChangesNothing) {
   Open("a", "x");
   popups.OnPopupCloseRequest(42, kPopupClosedByUser);
   EXPECT_EQ(popups.OpenPopupCount(), 1);
+}
+
+// --- Loading one window per turn ------------------------------------------
+
+TEST_F(PopupManagerTest, WindowsLoadOnePerTurnInTheOrderTheirPopupsCame) {
+  factory.deferTurns = true;
+  Settings(false, "FIRE");
+  EXPECT_EQ(Open("a", "x"), 0);
+  const DateTime aCame = clock.Now();
+  EXPECT_EQ(Open("b", "fire"), 0);
+  EXPECT_EQ(Open("c", "x"), 0);
+  EXPECT_EQ(popups.OpenPopupCount(), 3) << "a popup on its way counts as open";
+  EXPECT_TRUE(factory.windows.empty());
+  EXPECT_EQ(test::LogTexts(folder).size(), 0u) << "logged when its window loads";
+
+  clock.AdvanceSeconds(10);
+  const std::vector<std::vector<std::string>> expected = {{"a"}, {"a", "b"}, {"a", "b", "c"}};
+  for (const auto& names : expected) {
+    ASSERT_TRUE(factory.RunTurn());
+    EXPECT_EQ(LoadedNames(), names);
+  }
+  EXPECT_FALSE(factory.RunTurn());
+  EXPECT_EQ(popups.OpenPopupCount(), 3);
+  // Each keeps the time it came, and stacks as if it had loaded at once.
+  EXPECT_EQ(popups.Popups()[0].m_TimeStamp, aCame);
+  const int32_t b = popups.Popups()[1].m_FormId;
+  const int32_t c = popups.Popups()[2].m_FormId;
+  EXPECT_EQ(Window(c).stackedBeneath, &Window(b));
+  EXPECT_EQ(test::LogTexts(folder).size(), 3u);
+}
+
+TEST_F(PopupManagerTest, PopupsOnTheirWayTakeTheirPlacesFromTheBound) {
+  factory.deferTurns = true;
+  Settings(false, "", false, false, 2);
+  Open("a", "x");
+  Open("b", "x");
+  Open("c", "x");
+  EXPECT_EQ(popups.OpenPopupCount(), 2);
+  EXPECT_EQ(popups.WaitingPopupCount(), 1u);
+  while (factory.RunTurn()) {
+  }
+  ASSERT_EQ(LoadedNames(), (std::vector<std::string>{"a", "b"}));
+  // A close gives the waiting popup the place; its window loads at the
+  // next turn.
+  Window(popups.Popups()[0].m_FormId).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(popups.WaitingPopupCount(), 0u);
+  EXPECT_EQ(popups.OpenPopupCount(), 2);
+  EXPECT_EQ(LoadedNames(), std::vector<std::string>{"b"});
+  EXPECT_TRUE(factory.RunTurn());
+  EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(PopupManagerTest, PopupsOnTheirWayKeepTheSound) {
+  factory.deferTurns = true;
+  Settings(false, "", true, true);
+  Open("a", "x");
+  factory.RunTurn();
+  Open("b", "x");
+  sound.RequestEventSignal(3);
+  Window(popups.Popups()[0].m_FormId).RequestClose(kPopupClosedByUser);
+  EXPECT_EQ(sound.State(), kSoundRepeatWaiting) << "more popups are to come";
+}
+
+// Closing all closes the popups that have no window yet with the same steps
+// as the loaded ones, after them, in the order their windows would have
+// loaded: on their way first, then waiting for a place by priority and age.
+TEST_F(PopupManagerTest, CloseAllClosesPopupsWithoutAWindowAfterTheLoadedOnes) {
+  struct Case {
+    bool ack;
+    bool untilNoMore;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    services.acknowledged.clear();
+    factory.deferTurns = true;
+    Settings(false, "FIRE", c.ack, c.untilNoMore, 4);
+    std::vector<AlarmPtr> alarms;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+      clock.AdvanceSeconds(3);
+      alarms.push_back(Alarm(name, std::string(name) == "f" ? "fire" : "x"));
+      popups.ShowPopup(alarms.back());
+      if (alarms.size() <= 2) factory.RunTurn();
+    }
+    ASSERT_EQ(LoadedNames(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(popups.OpenPopupCount(), 4);
+    ASSERT_EQ(popups.WaitingPopupCount(), 2u);
+    const std::size_t windowsBefore = factory.windows.size() + factory.closed.size();
+    sound.RequestEventSignal(3);
+    folder.Write("LogFiles/20240506.Log", "");
+
+    popups.CloseAllPopups();
+    EXPECT_EQ(popups.OpenPopupCount(), 0);
+    EXPECT_EQ(popups.WaitingPopupCount(), 0u);
+    EXPECT_EQ(sound.State(), kSoundIdle);
+    while (factory.RunTurn()) {
+    }
+    EXPECT_EQ(factory.windows.size() + factory.closed.size(), windowsBefore)
+        << "no window is loaded only to be closed";
+    std::vector<std::string> expectedLog;
+    for (const char* name : {"a", "b", "c", "d", "f", "e"}) {
+      const AlarmPtr& alarm = alarms[static_cast<size_t>(name[0] - 'a')];
+      expectedLog.push_back(texts.GetText(TextId::kPopupClosed) + " " + alarm->SysLogText());
+    }
+    EXPECT_EQ(test::LogTexts(folder), expectedLog);
+    EXPECT_EQ(services.AcknowledgedTexts(),
+              c.ack ? (std::vector<std::string>{"a", "b", "c", "d", "f", "e"})
+                    : std::vector<std::string>{});
+  }
+}
+
+// With the sound kept until the last popup, closing all stops it at the
+// last one, whether that one had a window or not.
+TEST_F(PopupManagerTest, CloseAllKeepsTheSoundUntilTheLastPopupWithoutAWindow) {
+  factory.deferTurns = true;
+  Settings(false, "", true, true, 2);
+  Open("a", "x");
+  factory.RunTurn();
+  Open("b", "x");
+  Open("c", "x");
+  sound.RequestEventSignal(3);
+  std::vector<bool> idle;
+  services.onAcknowledge = [&] { idle.push_back(sound.State() == kSoundIdle); };
+  popups.CloseAllPopups();
+  EXPECT_EQ(idle, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(PopupManagerTest, ATurnDueAfterTheManagerWentLoadsNothing) {
+  factory.deferTurns = true;
+  {
+    cPopupManager gone{factory, services, sound, ini, clock, log, texts};
+    gone.ShowPopup(Alarm("a", "x"));
+  }
+  factory.RunTurn();
+  EXPECT_TRUE(factory.windows.empty());
+  EXPECT_TRUE(factory.closed.empty());
 }
 
 }  // namespace

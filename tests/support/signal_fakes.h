@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,7 +211,26 @@ class FakePopupWindowFactory final : public PopupWindowFactory {
     for (FakePopupWindow* w : stacking) forms.push_back(w->formId);
     return forms;
   }
+  // With deferTurns the tasks wait for RunTurn, as they wait for the event
+  // loop; otherwise they run at once.
+  void RunLater(std::function<void()> task) override {
+    if (deferTurns)
+      turns.push_back(std::move(task));
+    else
+      task();
+  }
+  // One turn of the event loop: runs the tasks given before it; false when
+  // there were none.
+  bool RunTurn() {
+    if (turns.empty()) return false;
+    std::deque<std::function<void()>> due;
+    due.swap(turns);
+    for (auto& task : due) task();
+    return true;
+  }
 
+  bool deferTurns = false;
+  std::deque<std::function<void()>> turns;
   std::vector<FakePopupWindow*> windows;   // open windows, in creation order
   std::vector<FakePopupWindow*> stacking;  // top first
   std::vector<int32_t> closed;             // form numbers, in order of destruction
@@ -317,7 +338,10 @@ class FakePopupAlarmServices final : public PopupAlarmServices {
     backColour = back;
     return true;
   }
-  void AcknowledgeAlarm(const AlarmPtr& alarm) override { acknowledged.push_back(alarm); }
+  void AcknowledgeAlarm(const AlarmPtr& alarm) override {
+    acknowledged.push_back(alarm);
+    if (onAcknowledge) onAcknowledge();
+  }
   // Condition 0 of each acknowledged alarm, in order.
   std::vector<std::string> AcknowledgedTexts() const {
     std::vector<std::string> texts;
@@ -330,6 +354,7 @@ class FakePopupAlarmServices final : public PopupAlarmServices {
   int32_t fore = 255;
   int32_t back = 65280;
   std::vector<AlarmPtr> acknowledged;
+  std::function<void()> onAcknowledge;  // runs after each acknowledgement
 };
 
 }  // namespace orv::test

@@ -322,7 +322,9 @@ QPixmap PopupStatusPicture(int status, int size) {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(Render(size, DrawProgramIcon));
+  // Drawn once per size: every window carries it, each popup included.
+  for (int size : {16, 24, 32, 48, 64, 128})
+    icon.addPixmap(Cached(4, 0, size, [&] { return Render(size, DrawProgramIcon); }));
   return icon;
 }
 
@@ -330,13 +332,14 @@ QIcon TrayPicture(int index) {
   if (index == 1) {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64}) {
-      icon.addPixmap(Render(size, LitBell));
+      icon.addPixmap(Cached(5, 0, size, [&] { return Render(size, LitBell); }));
     }
     return icon;
   }
   if (index == 2) {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(Render(size, DrawProgramIcon));
+    for (int size : {16, 22, 24, 32, 48, 64})
+      icon.addPixmap(Cached(4, 0, size, [&] { return Render(size, DrawProgramIcon); }));
     return icon;
   }
   return ProgramIcon();

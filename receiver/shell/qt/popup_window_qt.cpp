@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -27,7 +28,6 @@ constexpr int kPictureTop = 210;
 constexpr int kPictureSize = 384;
 constexpr int kLabelTop = 100;
 constexpr int kLabelGap = 200;
-constexpr qint64 kSettleMs = 3000;
 
 // The frame the window system adds around the client area (none before the
 // window is shown or without a window manager).
@@ -41,6 +41,11 @@ cPopupWidget::cPopupWidget(int32_t formId, PopupWindowListener& listener)
       m_FormId(formId),
       m_Listener(&listener) {
   setObjectName("Orvane_Receiver_Popup");
+  // A zero timer rather than a posted call: the event loop serves the
+  // events that wait (a connection's data) before it maps the window.
+  m_CommitTimer.setSingleShot(true);
+  m_CommitTimer.setInterval(0);
+  connect(&m_CommitTimer, &QTimer::timeout, this, &cPopupWidget::Commit);
   setWindowIcon(art::ProgramIcon());
   // A new alarm must not take the keyboard from what the operator is typing
   // (an Alt+F4 meant for another window would close the popup).
@@ -177,19 +182,26 @@ void cPopupWidget::RequestStackBeneath(QWidget* reference) {
 void cPopupWidget::ScheduleCommit() {
   if (m_CommitPending) return;
   m_CommitPending = true;
-  QTimer::singleShot(0, this, &cPopupWidget::Commit);
+  m_CommitTimer.start();
 }
 
 void cPopupWidget::Commit() {
   m_CommitPending = false;
+  m_CommitTimer.stop();
   if (m_ShowRequested && !isVisible()) {
     // Placed before it is mapped: the window manager never sees it
     // anywhere else (a window moved while hidden may otherwise come back
     // where the manager last reported it).
-    m_AppliedFrame = QSize(-1, -1);
-    m_Settling.start();
     move(m_Position);
-    ApplyOuterSize();
+    // A window shown before keeps the inside it had, and is placed by its
+    // frame: Qt's idea of that frame dates from the last time (none once
+    // the manager has let the window go), so Qt would place the inside at
+    // the place and the manager put its frame around it. Given as the
+    // frame's place, the manager puts the frame itself there.
+    if (QWindow* native = windowHandle(); native && native->handle())
+      native->setFramePosition(m_Position);
+    else
+      ApplyOuterSize();
     show();
   }
   if (m_Beneath && isVisible() && m_Beneath->isVisible()) StackBeneath(this, m_Beneath);
@@ -205,13 +217,13 @@ bool cPopupWidget::event(QEvent* event) {
     case QEvent::WindowStateChange:
       // The window manager's frame is known only once it has framed the
       // window; the outer size then gives a smaller inside.
-      if (isVisible() && FrameExtra(this) != m_AppliedFrame) ApplyOuterSize();
-      // A manager that framed the window after it was placed may have put
-      // the frame around the place instead of at it; later moves are the
-      // operator's and stay.
-      if (isVisible() && m_Settling.isValid() && m_Settling.elapsed() < kSettleMs &&
-          frameGeometry().topLeft() != m_Position)
-        move(m_Position);
+      // A frame that seems gone from a window shown again is one that Qt
+      // does not know yet.
+      if (isVisible()) {
+        const QSize extra = FrameExtra(this);
+        if (extra != m_AppliedFrame && (!extra.isNull() || m_AppliedFrame.isNull()))
+          ApplyOuterSize();
+      }
       break;
     default:
       break;
@@ -342,6 +354,27 @@ void cQtPopupWindow::StackBeneath(PopupWindow& other) {
   auto* reference = dynamic_cast<cQtPopupWindow*>(&other);
   if (m_Widget && reference && reference->m_Widget)
     m_Widget->RequestStackBeneath(reference->m_Widget);
+}
+
+cLaterTasks::cLaterTasks() {
+  m_Timer.setSingleShot(true);
+  m_Timer.setInterval(0);
+  connect(&m_Timer, &QTimer::timeout, this, &cLaterTasks::RunOne);
+}
+
+void cLaterTasks::Post(std::function<void()> task) {
+  m_Tasks.push_back(std::move(task));
+  if (!m_Timer.isActive()) m_Timer.start();
+}
+
+void cLaterTasks::RunOne() {
+  if (m_Tasks.empty()) return;
+  const std::function<void()> task = std::move(m_Tasks.front());
+  m_Tasks.pop_front();
+  // Started again before the task, which may post more: the next one runs
+  // at a later turn.
+  if (!m_Tasks.empty()) m_Timer.start();
+  task();
 }
 
 std::unique_ptr<PopupWindow> cQtPopupWindowFactory::CreatePopup(int32_t formId,

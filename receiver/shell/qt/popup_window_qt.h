@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "signal/popup_window.h"
@@ -53,6 +56,7 @@ class cPopupWidget final : public QWidget {
   void RequestStackBeneath(QWidget* reference);
   // Carries out what was requested (also called by the event loop).
   void Commit();
+  bool CommitPending() const { return m_CommitPending; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,10 +81,8 @@ class cPopupWidget final : public QWidget {
   QPoint m_Position;
   bool m_ShowRequested = false;
   bool m_CommitPending = false;
+  QTimer m_CommitTimer;
   QPointer<QWidget> m_Beneath;
-  // Runs from each mapping until the window manager has framed and placed
-  // the window: meanwhile the outer place and size are held.
-  QElapsedTimer m_Settling;
 };
 
 // The port's popup window over a cPopupWidget. Destroying it takes the
@@ -113,6 +115,24 @@ class cQtPopupWindow final : public PopupWindow {
   QPointer<cPopupWidget> m_Widget;
 };
 
+// Runs tasks from the event loop, one per turn, in order, on a zero timer:
+// the event loop serves its other events first (posted events such as the
+// connections' next slice, data on the sockets, the window system), and
+// once running, Qt's event loop runs zero timers only when nothing else
+// waits.
+class cLaterTasks final : public QObject {
+ public:
+  cLaterTasks();
+  void Post(std::function<void()> task);
+  std::size_t Pending() const { return m_Tasks.size(); }
+
+ private:
+  void RunOne();
+
+  QTimer m_Timer;
+  std::deque<std::function<void()>> m_Tasks;
+};
+
 // Makes the popup windows. A new window starts where a window system puts
 // a new top-level window of its own accord: cascading down and right from
 // the top left of the screen, one caption height per window, and back to
@@ -121,9 +141,12 @@ class cQtPopupWindow final : public PopupWindow {
 class cQtPopupWindowFactory final : public PopupWindowFactory {
  public:
   std::unique_ptr<PopupWindow> CreatePopup(int32_t formId, PopupWindowListener& listener) override;
+  void RunLater(std::function<void()> task) override { m_Later.Post(std::move(task)); }
+  std::size_t TasksPending() const { return m_Later.Pending(); }
 
  private:
   int m_Cascade = 0;  // the place of the next new window in the cascade
+  cLaterTasks m_Later;
 };
 
 }  // namespace orv
