@@ -116,9 +116,13 @@ echo "popups 1-250:   $(echo "$first" | head -1); $(echo "$first" | tail -1)"
 echo "popups 251-500: $(echo "$second" | head -1); $(echo "$second" | tail -1)"
 open=$(xdotool search --onlyvisible --name "Orvane" 2>/dev/null | wc -l)
 echo "windows of the receiver on screen: $open"
-p99=$(echo "$second" | tail -1 | field p99)
+# Judged on the worse half: with the default MaxOpenPopupForms (200) the
+# windows open during the first half, and the second mostly queues them.
+p99a=$(echo "$first" | tail -1 | field p99)
+p99b=$(echo "$second" | tail -1 | field p99)
+p99=$(awk -v a="$p99a" -v b="$p99b" 'BEGIN {print (a > b ? a : b)}')
 pos=$(( $(echo "$first" | head -1 | field positive) + $(echo "$second" | head -1 | field positive) ))
-echo "popups: reply p99 with 250-500 open $p99 ms (goal < 20), positive $pos/500: $(awk -v p="$p99" -v n="$pos" 'BEGIN {print (p < 20 && n == 500) ? "met" : "NOT met"}')"
+echo "popups: reply p99 of the worse half $p99 ms (goal < 20), positive $pos/500: $(awk -v p="$p99" -v n="$pos" 'BEGIN {print (p < 20 && n == 500) ? "met" : "NOT met"}')"
 kill -TERM "$RPID" 2>/dev/null; sleep 1; kill -9 "$RPID" 2>/dev/null
 
 echo "== cost per popup with about 0, 100 and 200 open (processor ms per popup)"
