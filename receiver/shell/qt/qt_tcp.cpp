@@ -60,16 +60,19 @@ void DrainReadable(int fd) {
 // latest after the linger time.
 class cLingeringClose final : public QObject {
  public:
-  static int s_Count;
-
-  cLingeringClose(int fd, std::string rest, QObject* parent)
-      : QObject(parent), m_Fd(fd), m_Rest(std::move(rest)), m_Writable(fd, QSocketNotifier::Write) {
-    ++s_Count;
+  // count: the closes of one connection still sending, this one included.
+  cLingeringClose(int fd, std::string rest, std::shared_ptr<int> count, QObject* parent)
+      : QObject(parent),
+        m_Fd(fd),
+        m_Rest(std::move(rest)),
+        m_Count(std::move(count)),
+        m_Writable(fd, QSocketNotifier::Write) {
+    ++*m_Count;
     connect(&m_Writable, &QSocketNotifier::activated, this, &cLingeringClose::OnWritable);
     QTimer::singleShot(cQtTcpConnection::kLingerMilliseconds, this, &cLingeringClose::Finish);
   }
   ~cLingeringClose() override {
-    --s_Count;
+    --*m_Count;
     if (m_Fd >= 0) ::close(m_Fd);
   }
 
@@ -91,10 +94,9 @@ class cLingeringClose final : public QObject {
   int m_Fd;
   std::string m_Rest;
   std::size_t m_SentUpTo = 0;
+  std::shared_ptr<int> m_Count;
   QSocketNotifier m_Writable;
 };
-
-int cLingeringClose::s_Count = 0;
 
 }  // namespace
 
@@ -195,8 +197,8 @@ void cQtTcpConnection::Close() {
     const ssize_t sent = SendSome(fd, std::string_view(m_Unsent).substr(m_SentUpTo));
     if (sent >= 0) rest = m_Unsent.substr(m_SentUpTo + static_cast<std::size_t>(sent));
   }
-  if (!rest.empty() && cLingeringClose::s_Count < kMaxLingering) {
-    new cLingeringClose(fd, std::move(rest), this);
+  if (!rest.empty() && *m_Lingering < kMaxLingering) {
+    new cLingeringClose(fd, std::move(rest), m_Lingering, this);
   } else {
     if (!m_Broken) {
       ::shutdown(fd, SHUT_WR);

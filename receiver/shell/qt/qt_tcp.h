@@ -44,7 +44,8 @@ class cQtTcpConnection final : public QObject, public TcpConnection {
   static constexpr qint64 kReadChunk = 64 * 1024;
   static constexpr qint64 kMaxUnsent = 1024 * 1024;
   static constexpr int kLingerMilliseconds = 10000;
-  // Closed sockets still sending at once; beyond it a close drops its rest.
+  // Closed sockets of one connection still sending at once; beyond it a
+  // close drops its rest.
   static constexpr int kMaxLingering = 16;
 
   cQtTcpConnection(int buffer, QObject* parent = nullptr);
@@ -103,6 +104,8 @@ class cQtTcpConnection final : public QObject, public TcpConnection {
   int32_t m_PeerPort = 0;
   bool m_EndReported = false;
   bool m_PumpScheduled = false;
+  // Closes still sending; shared with them, as they may outlive this.
+  std::shared_ptr<int> m_Lingering = std::make_shared<int>(0);
 };
 
 // The listening socket of server mode.
