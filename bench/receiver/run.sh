@@ -122,19 +122,29 @@ done
 stop_receiver "$RPID"
 stored=$(ls "$WORK/startup/Alarms" | grep -c '\.alm$')
 sync
-# The day's log already holds the first start's line: wait for one more.
-starts=$(cat "$WORK/startup"/LogFiles/*.Log | grep -acF "$STARTED_TEXT")
+# The day's log already holds the first start's line (and a line per
+# alarm): only what is written after its present end is searched, so that
+# the waiting costs the machine next to nothing. A log of a later day (after
+# midnight) is searched whole.
+log=$(ls "$WORK/startup"/LogFiles/*.Log | tail -1)
+offset=$(stat -c %s "$log")
+new_log_text() {
+  tail -c +$((offset + 1)) "$log"
+  for f in "$WORK/startup"/LogFiles/*.Log; do [[ "$f" > "$log" ]] && cat "$f"; done
+  return 0
+}
 t0=$(date +%s%N)
 ORV_PROGRAM_FOLDER="$WORK/startup" "$BIN/OrvReceiver" /AllowMultipleInstances >>"$WORK/startup/stderr.txt" 2>&1 &
 RPID=$!
 PIDS+=("$RPID")
-for _ in $(seq 1 3000); do
-  [ "$(cat "$WORK/startup"/LogFiles/*.Log | grep -acF "$STARTED_TEXT")" -gt "$starts" ] && break
-  sleep 0.01
+for _ in $(seq 1 6000); do
+  new_log_text | grep -aqF "$STARTED_TEXT" && break
+  sleep 0.005
 done
 t1=$(date +%s%N)
+cpu=$(awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$RPID/stat" 2>/dev/null)
 ms=$(( (t1 - t0) / 1000000 ))
-echo "start-up with $stored stored alarms, to the end of the start-up sequence: $ms ms (goal < 1000 on an idle machine): $(verdict "$ms < 1000")"
+echo "start-up with $stored stored alarms, to the end of the start-up sequence: $ms ms, $cpu ms processor time (user + system) (goal < 1000 on an idle machine): $(verdict "$ms < 1000"); $(uptime)"
 stop_receiver "$RPID"
 rm -rf "$WORK/startup"
 

@@ -123,6 +123,9 @@ class cAlarmList {
   // Matches the alarm's category setting, adds its record and fills it; sets
   // the list-changed flag.
   void AddAlarmToList(const AlarmPtr& alarm);
+  // The same as AddAlarmToList for each alarm in turn; alarms that come
+  // ordered by creation time (loading) are appended without a search.
+  void AddAlarmsToList(const std::deque<AlarmPtr>& alarms);
   // Recomputes the cells of the alarm's record from its current state.
   void ShowAlarmInList(const cOrvaneRecieverAlarm& alarm);
   // Removes the record (the alarm's m_Record becomes null).

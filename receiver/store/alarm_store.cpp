@@ -291,17 +291,24 @@ void cAlarmStore::LoadAlarmFiles() {
     const std::string& name = entries[index].name;
     const int32_t id = FileIdOfName(name);
     if (id == 0) continue;
-    std::string canonical = FileName(id);
-    if (name != canonical) {
-      // Another spelling of an alarm file name ("a0000042.ALM"): take it
-      // under the name this receiver writes and deletes, unless that exists.
-      if (m_Folder.Exists(canonical) || !m_Folder.Rename(name, canonical)) continue;
+    // The name this receiver writes is "A", the seven digits and ".alm".
+    if (name[0] == 'A' && name.compare(8, 4, ".alm") == 0) {
+      toRead.push_back(name);
+      slotOf.push_back(index);
+      idOf.push_back(id);
+      continue;
     }
+    // Another spelling of an alarm file name ("a0000042.ALM"): take it
+    // under the name this receiver writes and deletes, unless that exists.
+    std::string canonical = FileName(id);
+    if (m_Folder.Exists(canonical) || !m_Folder.Rename(name, canonical)) continue;
     toRead.push_back(std::move(canonical));
     slotOf.push_back(index);
     idOf.push_back(id);
   }
   std::vector<AlarmPtr> loaded(entries.size());
+  // Each alarm's sort key, taken while the alarm is fresh in the cache.
+  std::vector<DateTime> keys(entries.size());
   const DateTime created = m_Clock.Now();
   m_Folder.ReadMany(toRead, [&](size_t i, bool ok, std::string_view bytes) {
     if (!ok) return;  // left on disk for another day
@@ -314,6 +321,7 @@ void cAlarmStore::LoadAlarmFiles() {
     cByteReader in(bytes);
     alarm->ReadFromDisk(in);
     alarm->m_FileId = idOf[i];
+    keys[slotOf[i]] = SortKey(alarm->m_CreatedTime);
     loaded[slotOf[i]] = std::move(alarm);
   });
   m_Folder.Close();
@@ -329,13 +337,13 @@ void cAlarmStore::LoadAlarmFiles() {
   std::vector<std::pair<DateTime, size_t>> order;
   order.reserve(loaded.size());
   for (size_t i = 0; i < loaded.size(); ++i) {
-    const AlarmPtr& alarm = loaded[i];
-    if (!alarm) continue;  // not an alarm file of ours, or unreadable
-    if (IsTooOld(*alarm, now)) {
-      DeleteAlarmFile(*alarm);
+    if (!loaded[i]) continue;  // not an alarm file of ours, or unreadable
+    // IsTooOld on the key alone, without reaching into the alarm.
+    if (m_MaxDays > 0 && keys[i] + m_MaxDays < now) {
+      DeleteAlarmFile(*loaded[i]);
       ++dropped;
     } else {
-      order.emplace_back(SortKey(alarm->m_CreatedTime), i);
+      order.emplace_back(keys[i], i);
     }
   }
   std::sort(order.begin(), order.end());
@@ -354,7 +362,7 @@ void cAlarmStore::LoadAlarmFiles() {
     m_Alarms.push_back(std::move(kept[i]));
   }
 
-  for (const AlarmPtr& alarm : m_Alarms) m_List.AddAlarmToList(alarm);
+  m_List.AddAlarmsToList(m_Alarms);
   m_List.EndBatch();
   m_List.ClearSelection();
   m_List.SetListVisible(true);

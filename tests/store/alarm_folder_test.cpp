@@ -25,7 +25,11 @@ TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
     names.push_back(name);
     contents[name] = bytes;
   }
-  names.push_back("A9999999.alm");  // missing
+  // Missing files in the first batch, in the batch read while the first is
+  // handed on, and at the end.
+  names.insert(names.begin() + 3, "A9999997.alm");
+  names.insert(names.begin() + 300, "A9999998.alm");
+  names.push_back("A9999999.alm");
   cAlarmFolder alarms(folder.Path() + "Alarms/");
   for (bool open : {true, false}) {
     SCOPED_TRACE(open);
@@ -37,8 +41,8 @@ TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
     std::vector<int> calls(names.size(), 0);
     alarms.ReadMany(names, [&](size_t i, bool ok, std::string_view bytes) {
       ++calls[i];
-      if (i + 1 == names.size()) {
-        EXPECT_FALSE(ok);
+      if (contents.count(names[i]) == 0) {
+        EXPECT_FALSE(ok) << names[i];
       } else {
         EXPECT_TRUE(ok) << names[i];
         EXPECT_EQ(bytes, contents[names[i]]) << names[i];

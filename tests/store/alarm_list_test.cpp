@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "store_fixture.h"
 
 namespace orv::test {
@@ -193,6 +195,55 @@ TEST_F(AlarmListTest, EqualTimesKeepTheOrderOfAdding) {
   Receive(1, "FIRE", "earlier");
   EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"earlier", "a", "b", "c"}));
   EXPECT_EQ(view.inserted.back(), 0);
+}
+
+TEST_F(AlarmListTest, AddingManyAtOnceEqualsAddingOneByOne) {
+  // Creation times (seconds from now) in the order the alarms come.
+  const std::vector<std::vector<int>> cases = {{0, 1, 2, 3},    {0, 0, 1, 1}, {3, 1, 2, 0},
+                                               {0, 2, 1, 2, 2}, {},           {5}};
+  for (bool descending : {false, true}) {
+    for (const std::vector<int>& times : cases) {
+      SCOPED_TRACE(::testing::PrintToString(times) + (descending ? " descending" : ""));
+      list.RemoveAllRecords();
+      Start({"[General]", "Columns=StateIcon,t0",
+             descending ? "SortDescending=1" : "SortDescending=0"});
+      cAlarmList one(categories, texts);
+      StoreMirrorListView oneView{one};
+      one.SetUp(settings, ini);
+      one.SetView(&oneView);
+      view.inserted.clear();
+      list.ClearListChanged();
+
+      std::deque<AlarmPtr> alarms;
+      std::deque<AlarmPtr> copies;
+      for (size_t i = 0; i < times.size(); ++i) {
+        auto alarm = NewAlarm(kStatusActive, "FIRE", "alarm " + std::to_string(i));
+        alarm->m_CreatedTime = clock.Now() + times[i] / 86400.0;
+        alarms.push_back(alarm);
+        copies.push_back(std::make_shared<cOrvaneRecieverAlarm>(*alarm));
+      }
+      for (const AlarmPtr& copy : copies) one.AddAlarmToList(copy);
+      list.AddAlarmsToList(alarms);
+
+      ASSERT_EQ(list.RowCount(), one.RowCount());
+      for (int row = 0; row < list.RowCount(); ++row) {
+        const cAlarmListRecord* mine = list.RecordAt(row);
+        const cAlarmListRecord* theirs = one.RecordAt(row);
+        EXPECT_EQ(mine->m_Alarm->m_Alarm.GetCondition(0), theirs->m_Alarm->m_Alarm.GetCondition(0));
+        EXPECT_EQ(mine->m_CreatedTimeStamp, theirs->m_CreatedTimeStamp);
+        ASSERT_EQ(mine->m_Cells.size(), theirs->m_Cells.size());
+        for (size_t c = 0; c < mine->m_Cells.size(); ++c) {
+          EXPECT_EQ(mine->m_Cells[c].m_Value, theirs->m_Cells[c].m_Value);
+          EXPECT_EQ(mine->m_Cells[c].m_Picture, theirs->m_Cells[c].m_Picture);
+        }
+        EXPECT_EQ(mine->m_Alarm->m_Record, mine);
+        EXPECT_NE(mine->m_Alarm->m_CategorySpecificSetting, nullptr);
+      }
+      // The view hears of each row where it goes.
+      EXPECT_EQ(view.inserted, oneView.inserted);
+      EXPECT_EQ(list.ListChanged(), !times.empty());
+    }
+  }
 }
 
 TEST_F(AlarmListTest, SelectionAndKeys) {

@@ -544,14 +544,19 @@ TEST_F(AlarmStoreTest, LoadingSkipsForeignNamesAndCleansLeftovers) {
 }
 
 TEST_F(AlarmStoreTest, LoadingTakesOtherSpellingsUnderTheOwnName) {
-  Start();
-  WriteAlarmFile(42, At(9));
-  std::filesystem::rename(folder.File("Alarms/A0000042.alm"), folder.File("Alarms/a0000042.ALM"));
-  store->LoadAlarmFiles();
-  ASSERT_EQ(store->Count(), 1u);
-  EXPECT_EQ(store->At(0).m_FileId, 42);
-  EXPECT_TRUE(AlarmFileExists(42));
-  EXPECT_FALSE(folder.Exists("Alarms/a0000042.ALM"));
+  for (const char* spelling : {"a0000042.ALM", "A0000042.ALM", "a0000042.alm", "A0000042.Alm"}) {
+    SCOPED_TRACE(spelling);
+    Start();
+    WriteAlarmFile(42, At(9));
+    std::filesystem::rename(folder.File("Alarms/A0000042.alm"),
+                            folder.File(std::string("Alarms/") + spelling));
+    store->LoadAlarmFiles();
+    ASSERT_EQ(store->Count(), 1u);
+    EXPECT_EQ(store->At(0).m_FileId, 42);
+    EXPECT_TRUE(AlarmFileExists(42));
+    EXPECT_FALSE(folder.Exists(std::string("Alarms/") + spelling));
+    std::filesystem::remove(folder.File("Alarms/A0000042.alm"));
+  }
 }
 
 TEST_F(AlarmStoreTest, AgeLimitAtLoadingAndDailyAgeing) {
