@@ -37,7 +37,9 @@ void Usage() {
       "  message SENDER TEXT                   an \"S3\" message\n"
       "  raw TEXT [--no-lf]                    bytes as given (escapes \\n \\r \\t \\xHH)\n"
       "  flood SENDER --count N [--rate PER_S] [--mode pipelined|sequential]\n"
-      "        [--connect-retry MS]            many alarms; throughput and latencies\n"
+      "        [--connect-retry MS] [--latencies FILE]\n"
+      "                                        many alarms; throughput and latencies\n"
+      "                                        (each reply's, in order, into FILE)\n"
       "  listen [--count N] [--sender S] [--interval MS] [--connections K]\n"
       "        plays the alarm server: accepts a receiver in client mode, sends N\n"
       "        alarms one at a time, prints the replies, keeps the connection\n"
@@ -180,7 +182,7 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 int Flood(const Options& o, const std::string& sender, long count, double rate, bool pipelined,
-          int connectRetryMs) {
+          int connectRetryMs, const std::string& latencyFile) {
   const int fd = ConnectTo(o, connectRetryMs);
   if (fd < 0) {
     std::fprintf(stderr, "orvsend: cannot connect to %s:%d\n", o.host.c_str(), o.port);
@@ -255,6 +257,12 @@ int Flood(const Options& o, const std::string& sender, long count, double rate, 
   std::printf("latency_ms p50=%.3f p90=%.3f p99=%.3f max=%.3f\n", Percentile(latencies, 50),
               Percentile(latencies, 90), Percentile(latencies, 99), Percentile(latencies, 100));
   std::fflush(stdout);
+  if (!latencyFile.empty()) {
+    if (FILE* f = std::fopen(latencyFile.c_str(), "w")) {
+      for (const double ms : latencies) std::fprintf(f, "%.3f\n", ms);
+      std::fclose(f);
+    }
+  }
   return (positive == count) ? 0 : 1;
 }
 
@@ -321,9 +329,9 @@ int main(int argc, char* argv[]) {
   std::map<std::string, std::string> named;
   std::vector<std::string> flags;
   const std::vector<std::string> valued = {
-      "--host",   "--port",     "--timeout",     "--status",       "--date",
-      "--time",   "--check",    "--count",       "--rate",         "--mode",
-      "--sender", "--interval", "--connections", "--connect-retry"};
+      "--host",   "--port",     "--timeout",     "--status",        "--date",
+      "--time",   "--check",    "--count",       "--rate",          "--mode",
+      "--sender", "--interval", "--connections", "--connect-retry", "--latencies"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (std::find(valued.begin(), valued.end(), a) != valued.end() && i + 1 < argc) {
@@ -380,7 +388,7 @@ int main(int argc, char* argv[]) {
     return Flood(o, args[1], std::atol(value("--count", "1000").c_str()),
                  std::atof(value("--rate", "0").c_str()),
                  value("--mode", "pipelined") != "sequential",
-                 std::atoi(value("--connect-retry", "0").c_str()));
+                 std::atoi(value("--connect-retry", "0").c_str()), value("--latencies", ""));
   }
   if (command == "listen") {
     return Listen(o, std::atol(value("--count", "1").c_str()), value("--sender", "AS1"),
