@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "alarm/byte_stream.h"
 #include "store/alarm_folder.h"
 #include "store/alarm_list.h"
 
@@ -148,6 +149,7 @@ class cAlarmStore {
   bool m_WritesFailing = false;
   bool m_DeferRemovals = false;
   std::deque<int32_t> m_PushedOut;  // ids whose files wait for deletion
+  cByteWriter m_Writer;             // a new file's bytes, its memory kept
 };
 
 }  // namespace orv
