@@ -119,7 +119,8 @@ cDecodedMessage DecodeMessage(std::string_view line) {
     m.status = static_cast<int16_t>(field1[1] - '0');
 
   if (m.status != -1) {
-    const unsigned sum = ByteSum(field1, ByteSum(sender, static_cast<unsigned char>(kFieldSeparator)));
+    const unsigned sum =
+        ByteSum(field1, ByteSum(sender, static_cast<unsigned char>(kFieldSeparator)));
     m.accepted = ChecksumMatches(FieldView(line, 2, kFieldSeparator), sum);
   }
   if (m.accepted) {

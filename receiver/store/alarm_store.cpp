@@ -17,7 +17,7 @@ namespace orv {
 
 namespace {
 
-constexpr int32_t kLargestFileId = 9999999;
+constexpr int32_t kLargestFileId = cFileIdSet::kLargestId;
 constexpr int kFileIdAttempts = 100000;
 constexpr const char* kAlarmFilePattern = "A???????.Alm";
 constexpr const char* kTemporaryPattern = "A???????.tmp";
@@ -57,7 +57,8 @@ std::string cAlarmStore::FileName(int32_t fileId) {
     return buffer;
   }
   std::string name = "A0000000.alm";
-  for (size_t i = 7; i >= 1 && rest > 0; --i, rest /= 10) name[i] = static_cast<char>('0' + rest % 10);
+  for (size_t i = 7; i >= 1 && rest > 0; --i, rest /= 10)
+    name[i] = static_cast<char>('0' + rest % 10);
   return name;
 }
 
