@@ -2,7 +2,7 @@
 # The receiver's figures: throughput against a minimal reference receiver,
 # reply latency, memory under a long flood, SIGKILL during floods, and a
 # full disk. Goals are printed beside the figures; the script never fails
-# the build, it reports.
+# the build, it reports. ONLY=throughput runs the first section alone.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
@@ -41,6 +41,14 @@ stop_receiver() {
 }
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+# User and system CPU time of a process so far, in clock ticks.
+cpu_ticks() { awk '{print $14, $15}' "/proc/$1/stat"; }
+# Microseconds of user and system time per line between two cpu_ticks.
+per_line() {
+  awk -v a="$1" -v b="$2" -v n="$FLOOD" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+    split(a, x, " "); split(b, y, " ");
+    printf "user %.1f us/line, system %.1f us/line", (y[1] - x[1]) * 1e6 / hz / n, (y[2] - x[2]) * 1e6 / hz / n }'
+}
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" | head -1; }
 verdict() { if awk "BEGIN {exit !($1)}"; then echo PASS; else echo FAIL; fi; }
 
@@ -54,22 +62,28 @@ for round in ${ROUNDS:-1 2}; do
   PIDS+=("$!")
   refpid=$!
   sleep 0.3
+  c0=$(cpu_ticks "$refpid")
   t=$("$BIN/orvsend" --port "$port" --connect-retry 5000 flood AS1 --count "$FLOOD" | field throughput)
+  c1=$(cpu_ticks "$refpid")
   kill -9 "$refpid" 2>/dev/null; wait "$refpid" 2>/dev/null
-  echo "reference round $round: $t lines/s"
+  echo "reference round $round: $t lines/s ($(per_line "$c0" "$c1"))"
   best_ref=$(awk -v a="$best_ref" -v b="$t" 'BEGIN {print (b > a ? b : a)}')
 
   port=$(free_port)
   make_folder "$WORK/orv$round" "$port"
   start_receiver "$WORK/orv$round" || { echo "receiver did not start"; cat "$WORK/orv$round/stderr.txt"; exit 0; }
+  c0=$(cpu_ticks "$RPID")
   out=$("$BIN/orvsend" --port "$port" --timeout 20000 flood AS1 --count "$FLOOD")
+  c1=$(cpu_ticks "$RPID")
   t=$(echo "$out" | field throughput)
-  echo "OrvReceiver round $round: $t lines/s ($(echo "$out" | head -1))"
+  echo "OrvReceiver round $round: $t lines/s ($(per_line "$c0" "$c1"); $(echo "$out" | head -1))"
   best_orv=$(awk -v a="$best_orv" -v b="$t" 'BEGIN {print (b > a ? b : a)}')
   stop_receiver "$RPID"
 done
 ratio=$(awk -v a="$best_orv" -v b="$best_ref" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
-echo "throughput: reference $best_ref lines/s, OrvReceiver $best_orv lines/s, ratio $ratio (goal >= 0.7): $(verdict "$ratio >= 0.7")"
+echo "throughput: reference $best_ref lines/s, OrvReceiver $best_orv lines/s, ratio $ratio (goal >= 0.7): $(verdict "$ratio >= 0.7"); $(uptime | sed 's/.*\(load average\)/\1/')"
+# ONLY=throughput stops here, to compare changes of the arrival path quickly.
+[ "${ONLY:-}" = throughput ] && exit 0
 
 echo "== latency: alarms one at a time"
 port=$(free_port)

@@ -30,8 +30,13 @@ const char* StatusName(int16_t status) {
 
 cAlarm::cAlarm(DateTime now) : m_TimeStampFromPC(now) {}
 
-void cAlarm::SetCondition(int16_t n, const std::string& value) {
-  if (IsConditionNumber(n)) m_Conditions[static_cast<std::size_t>(n)] = value;
+void cAlarm::SetCondition(int16_t n, std::string_view value) {
+  if (IsConditionNumber(n)) m_Conditions[static_cast<std::size_t>(n)].assign(value);
+}
+
+const std::string& cAlarm::Condition(int16_t n) const {
+  static const std::string kNone;
+  return IsConditionNumber(n) ? m_Conditions[static_cast<std::size_t>(n)] : kNone;
 }
 
 std::string cAlarm::GetCondition(int16_t n) const {

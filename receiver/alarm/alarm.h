@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alarm/byte_stream.h"
@@ -51,8 +52,10 @@ class cAlarm {
   int32_t m_AlarmType = 0;
 
   // Condition numbers outside 0..5 change nothing and read as empty.
-  void SetCondition(int16_t n, const std::string& value);
+  void SetCondition(int16_t n, std::string_view value);
   std::string GetCondition(int16_t n) const;
+  // The same without a copy; the empty text for numbers outside 0..5.
+  const std::string& Condition(int16_t n) const;
 
   std::string ViewEventIdAsHex() const;
 

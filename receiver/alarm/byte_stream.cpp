@@ -8,9 +8,11 @@ namespace {
 
 template <typename U>
 void PutLittleEndian(std::string& out, U v) {
+  char bytes[sizeof(U)];
   for (std::size_t i = 0; i < sizeof(U); ++i) {
-    out += static_cast<char>(static_cast<unsigned char>(v >> (8 * i)));
+    bytes[i] = static_cast<char>(static_cast<unsigned char>(v >> (8 * i)));
   }
+  out.append(bytes, sizeof(U));
 }
 
 }  // namespace

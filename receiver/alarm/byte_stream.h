@@ -22,6 +22,8 @@ class cByteWriter {
   void PutText(std::string_view text);
   void PutZeros(std::size_t count);
   const std::string& Bytes() const { return m_Bytes; }
+  // Empties the writer and keeps its memory for the next use.
+  void Clear() { m_Bytes.clear(); }
 
  private:
   std::string m_Bytes;

@@ -32,9 +32,20 @@ void cOrvaneRecieverAlarm::ReadFromDisk(cByteReader& in) {
 }
 
 std::string cOrvaneRecieverAlarm::SysLogText() const {
-  return std::string(StatusName(m_Alarm.m_Status)) + " - " + m_Alarm.GetCondition(0) + " (" +
-         m_Alarm.GetCondition(1) + "/" + m_Alarm.GetCondition(2) + "/" + m_Alarm.GetCondition(3) +
-         "/" + m_Alarm.GetCondition(4) + ")";
+  std::string text;
+  AppendSysLogText(text);
+  return text;
+}
+
+void cOrvaneRecieverAlarm::AppendSysLogText(std::string& text) const {
+  text += StatusName(m_Alarm.m_Status);
+  text += " - ";
+  text += m_Alarm.Condition(0);
+  text += " (";
+  for (int16_t n = 1; n <= 4; ++n) {
+    text += m_Alarm.Condition(n);
+    text += n < 4 ? '/' : ')';
+  }
 }
 
 }  // namespace orv

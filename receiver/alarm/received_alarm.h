@@ -33,6 +33,8 @@ class cOrvaneRecieverAlarm {
 
   // "Active - cond0 (cond1/cond2/cond3/cond4)".
   std::string SysLogText() const;
+  // The same, appended to text.
+  void AppendSysLogText(std::string& text) const;
 };
 
 }  // namespace orv

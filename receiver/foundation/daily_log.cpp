@@ -60,19 +60,29 @@ cDailyLog::~cDailyLog() {
   if (!m_Pending.empty()) AppendLines(m_PendingPath, m_Pending);
 }
 
+namespace {
+
+// Control characters as "<code>", so that a line of the log stays one line.
+void AppendEscaped(std::string& out, std::string_view text) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    if (code >= 32 && code != 127) continue;
+    out.append(text, plain, i - plain);
+    out += '<';
+    out += std::to_string(code);
+    out += '>';
+    plain = i + 1;
+  }
+  out.append(text, plain, text.size() - plain);
+}
+
+}  // namespace
+
 std::string EscapeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127) {
-      out += '<';
-      out += std::to_string(code);
-      out += '>';
-    } else {
-      out += c;
-    }
-  }
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -86,10 +96,10 @@ void cDailyLog::WriteLog(std::string_view text) {
     m_StampPath = LogFolder() + FormatDateTime(now, "YYYYMMDD") + ".Log";
     m_Stamp = FormatDateTime(now, "HH:NN:SS") + " ";
   }
-  std::string line = m_Stamp;
-  line += EscapeLineBreaks(text);
-  line += "\r\n";
   if (m_BatchDepth == 0) {
+    std::string line = m_Stamp;
+    AppendEscaped(line, text);
+    line += "\r\n";
     AppendLines(m_StampPath, line);
     return;
   }
@@ -98,7 +108,10 @@ void cDailyLog::WriteLog(std::string_view text) {
     m_Pending.clear();
     m_PendingPath = m_StampPath;
   }
-  m_Pending += line;
+  // Straight into the batch: no line of its own to allocate.
+  m_Pending += m_Stamp;
+  AppendEscaped(m_Pending, text);
+  m_Pending += "\r\n";
 }
 
 void cDailyLog::BeginBatch() { ++m_BatchDepth; }

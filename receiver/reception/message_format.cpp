@@ -1,5 +1,6 @@
 #include "reception/message_format.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,12 +15,49 @@ namespace {
 const std::string kSeparator(1, kFieldSeparator);
 
 // Senders pad fields with spaces; other blanks belong to the text.
-std::string TrimSpaces(std::string_view s) {
+std::string_view TrimSpaces(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
+  return s.substr(b, e - b);
+}
+
+// Field n (from 0) of text split at separator; empty when there are fewer
+// fields. Views into text: decoding a line copies nothing it need not keep.
+std::string_view FieldView(std::string_view text, int n, char separator) {
+  std::size_t start = 0;
+  for (; n > 0; --n) {
+    const std::size_t next = text.find(separator, start);
+    if (next == std::string_view::npos) return {};
+    start = next + 1;
+  }
+  const std::size_t end = text.find(separator, start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// The body fields 0..count-1 of a text, trimmed of spaces, in one pass.
+template <std::size_t count>
+std::array<std::string_view, count> BodyFields(std::string_view text) {
+  std::array<std::string_view, count> fields{};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < count && start <= text.size(); ++i) {
+    std::size_t end = text.find('|', start);
+    if (end == std::string_view::npos) end = text.size();
+    fields[i] = TrimSpaces(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return fields;
+}
+
+unsigned ByteSum(std::string_view text, unsigned sum = 0) {
+  for (char c : text) sum += static_cast<unsigned char>(c);
+  return sum % 256;
+}
+
+bool ChecksumMatches(std::string_view digits, unsigned sum) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return digits.size() >= 2 && digits[0] == kHex[sum >> 4] && digits[1] == kHex[sum & 15];
 }
 
 // Characters from position start (counted from 1), at most count of them.
@@ -31,6 +69,17 @@ std::string_view Mid(std::string_view s, std::size_t start, std::size_t count) {
 // A slice's number, rounded half to even. False when it does not fit the
 // 16-bit arguments the sender's date and time are formed from.
 bool SliceNumber(std::string_view slice, int& value) {
+  // Plain digits, as senders write them, need no general number reading.
+  if (!slice.empty() && slice.size() <= 4) {
+    int digits = 0;
+    std::size_t i = 0;
+    for (; i < slice.size() && slice[i] >= '0' && slice[i] <= '9'; ++i)
+      digits = digits * 10 + (slice[i] - '0');
+    if (i == slice.size()) {
+      value = digits;
+      return true;
+    }
+  }
   const double v = RoundHalfEven(LeadingNumber(slice));
   if (!(v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max()))
     return false;
@@ -57,23 +106,25 @@ cDecodedMessage DecodeMessage(std::string_view line) {
   m.framed = !line.empty() && line.front() == kSTX && line.back() == kETX;
   if (!m.framed) return m;
 
-  const std::string whole(line);
-  std::string field0 = GetField(whole, 0, kSeparator);
+  std::string_view field0 = FieldView(line, 0, kFieldSeparator);
   // A line without any separator is all field 0; its ETX is framing, not
   // part of the name.
-  if (whole.find(kFieldSeparator) == std::string::npos) field0.pop_back();
-  m.sender = field0.substr(1);
-  m.field1 = GetField(whole, 1, kSeparator);
+  if (field0.size() == line.size()) field0.remove_suffix(1);
+  const std::string_view sender = field0.substr(1);
+  const std::string_view field1 = FieldView(line, 1, kFieldSeparator);
+  m.sender.assign(sender);
+  m.field1.assign(field1);
 
-  const std::string_view code = std::string_view(m.field1).substr(0, 2);
-  if (code.size() == 2 && code[0] == 'S' && code[1] >= '0' && code[1] <= '3')
-    m.status = static_cast<int16_t>(code[1] - '0');
+  if (field1.size() >= 2 && field1[0] == 'S' && field1[1] >= '0' && field1[1] <= '3')
+    m.status = static_cast<int16_t>(field1[1] - '0');
 
-  const std::string field2 = GetField(whole, 2, kSeparator);
-  m.accepted =
-      m.status != -1 && field2.substr(0, 2) == MessageChecksum(m.sender + kSeparator + m.field1);
+  if (m.status != -1) {
+    const unsigned sum =
+        ByteSum(field1, ByteSum(sender, static_cast<unsigned char>(kFieldSeparator)));
+    m.accepted = ChecksumMatches(FieldView(line, 2, kFieldSeparator), sum);
+  }
   if (m.accepted) {
-    m.text = m.field1.substr(2);
+    m.text.assign(field1.substr(2));
     for (char& c : m.text) {
       if (c == kDLE) c = '\n';
     }
@@ -86,7 +137,8 @@ bool IsReplyLine(std::string_view line) {
 }
 
 std::string BodyField(const std::string& text, int16_t n) {
-  return TrimSpaces(GetField(text, n, "|"));
+  if (n < 0) return std::string();
+  return std::string(TrimSpaces(FieldView(text, n, '|')));
 }
 
 DateTime MessageDate(std::string_view field, DateTime now) {
@@ -131,11 +183,9 @@ bool FillAlarmFromMessage(const cDecodedMessage& message, DateTime now, cAlarm& 
       message.status > kStatusAcked || message.text.empty()) {
     return false;
   }
-  const std::string& text = message.text;
-  alarm.m_TimeStampFromSCADA =
-      MessageDate(BodyField(text, 0), now) + MessageTime(BodyField(text, 1), now);
-  for (int16_t n = 0; n < 6; ++n)
-    alarm.SetCondition(n, BodyField(text, static_cast<int16_t>(n + 2)));
+  const auto fields = BodyFields<8>(message.text);
+  alarm.m_TimeStampFromSCADA = MessageDate(fields[0], now) + MessageTime(fields[1], now);
+  for (int16_t n = 0; n < 6; ++n) alarm.SetCondition(n, fields[static_cast<std::size_t>(n + 2)]);
   alarm.m_System = 63;
   alarm.m_Status = message.status;
   return true;

@@ -34,16 +34,18 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
     // taken too, unless the site chose to refuse every name not listed.
     const bool refused = context.refuseUnlistedSenders && context.senders.SenderCount() > 0 &&
                          !context.senders.IsListed(sender);
-    std::string text = message.field1;
+    const std::string& text = message.accepted ? message.text : message.field1;
     if (message.accepted) {
-      text = message.text;
       if (!refused && !text.empty()) {
         if (message.status >= 0 && message.status <= 2) {
           auto alarm = std::make_shared<cOrvaneRecieverAlarm>(now);
           alarm->m_Sender = sender;
           FillAlarmFromMessage(message, now, alarm->m_Alarm);
-          const std::string logText =
-              sender + " " + texts.GetText(TextId::kAlarmReceived) + " " + alarm->SysLogText();
+          std::string logText = sender;
+          logText += ' ';
+          logText += texts.GetText(TextId::kAlarmReceived);
+          logText += ' ';
+          alarm->AppendSysLogText(logText);
           context.processNewAlarm(std::move(alarm));
           context.log.WriteLog(logText);
           kind = SenderLine::kAlarm;

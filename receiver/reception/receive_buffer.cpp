@@ -13,8 +13,12 @@ void cReceiveBuffer::Append(std::string_view bytes) {
     m_Pos = 0;
   }
   m_Bytes.reserve(m_Bytes.size() + bytes.size());
-  for (char c : bytes) {
-    if (c != '\r') m_Bytes.push_back(c);
+  // CRs are dropped; the runs between them are copied whole.
+  while (!bytes.empty()) {
+    const std::size_t cr = bytes.find('\r');
+    m_Bytes.append(bytes.substr(0, cr));
+    if (cr == std::string_view::npos) break;
+    bytes.remove_prefix(cr + 1);
   }
 }
 

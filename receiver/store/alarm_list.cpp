@@ -211,7 +211,7 @@ void cAlarmList::FillRecord(cAlarmListRecord& record) const {
 
 void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
   if (!alarm) return;
-  alarm->m_CategorySpecificSetting = &m_Categories.Match(alarm->m_Alarm.GetCondition(2));
+  alarm->m_CategorySpecificSetting = &m_Categories.Match(alarm->m_Alarm.Condition(2));
   auto record = std::make_shared<cAlarmListRecord>();
   record->m_Alarm = alarm;
   record->m_CreatedTimeStamp = SortKey(alarm->m_CreatedTime);
@@ -219,11 +219,14 @@ void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
   record->m_Cells.resize(m_Columns.size());
   FillRecord(*record);
 
-  // Usually the newest record: the search ends at the back.
-  auto pos = std::upper_bound(m_Records.begin(), m_Records.end(), record->m_CreatedTimeStamp,
-                              [](DateTime t, const std::shared_ptr<cAlarmListRecord>& r) {
-                                return t < r->m_CreatedTimeStamp;
-                              });
+  // Usually the newest record: it goes to the back without a search.
+  auto pos = m_Records.end();
+  if (!m_Records.empty() && record->m_CreatedTimeStamp < m_Records.back()->m_CreatedTimeStamp) {
+    pos = std::upper_bound(m_Records.begin(), m_Records.end(), record->m_CreatedTimeStamp,
+                           [](DateTime t, const std::shared_ptr<cAlarmListRecord>& r) {
+                             return t < r->m_CreatedTimeStamp;
+                           });
+  }
   const size_t index = static_cast<size_t>(pos - m_Records.begin());
   const int row =
       m_SortDescending ? static_cast<int>(m_Records.size() - index) : static_cast<int>(index);
@@ -262,7 +265,11 @@ void cAlarmList::AddAlarmsToList(const std::deque<AlarmPtr>& alarms) {
 }
 
 std::optional<size_t> cAlarmList::IndexOf(const cAlarmListRecord* record) const {
-  if (record == nullptr) return std::nullopt;
+  if (record == nullptr || m_Records.empty()) return std::nullopt;
+  // The oldest record (pushed out) and the newest (just added) are the
+  // usual ones.
+  if (m_Records.front().get() == record) return 0;
+  if (m_Records.back().get() == record) return m_Records.size() - 1;
   const DateTime t = record->m_CreatedTimeStamp;
   auto lo = std::lower_bound(m_Records.begin(), m_Records.end(), t,
                              [](const std::shared_ptr<cAlarmListRecord>& r, DateTime v) {
@@ -312,7 +319,10 @@ void cAlarmList::RemoveRecord(cAlarmListRecord* record) {
   if (tell) m_View->BeginRemoveRows(row, row);
   if (record->m_Alarm && record->m_Alarm->m_Record == record) record->m_Alarm->m_Record = nullptr;
   m_SelectedRecords.erase(record);
-  m_Records.erase(m_Records.begin() + static_cast<std::ptrdiff_t>(*index));
+  if (*index == 0)
+    m_Records.pop_front();
+  else
+    m_Records.erase(m_Records.begin() + static_cast<std::ptrdiff_t>(*index));
   if (tell) m_View->EndRemoveRows();
 }
 

@@ -88,6 +88,10 @@ struct cAlarmListRecord {
   DateTime m_CreatedTimeStamp = 0.0;
   uint64_t m_Sequence = 0;  // order of adding, for equal time stamps
   bool m_Selected = false;
+  // The view's mark: added to the list, not yet shown by the view that set
+  // it (one view per list). A mark instead of a set of the view's, so that
+  // a flood allocates nothing per row for it.
+  mutable const void* m_InsertPendingIn = nullptr;
 };
 
 struct cRowFont {

@@ -17,7 +17,7 @@ namespace orv {
 
 namespace {
 
-constexpr int32_t kLargestFileId = 9999999;
+constexpr int32_t kLargestFileId = cFileIdSet::kLargestId;
 constexpr int kFileIdAttempts = 100000;
 constexpr const char* kAlarmFilePattern = "A???????.Alm";
 constexpr const char* kTemporaryPattern = "A???????.tmp";
@@ -48,9 +48,18 @@ int32_t cAlarmStore::FileIdOfName(const std::string& name) {
 }
 
 std::string cAlarmStore::FileName(int32_t fileId) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "A%07d.alm", static_cast<int>(fileId % 10000000));
-  return buffer;
+  // Seven digits of the id's last seven (a negative id keeps its sign in
+  // the first place, as a formatted number would).
+  int32_t rest = fileId % 10000000;
+  if (rest < 0) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "A%07d.alm", static_cast<int>(rest));
+    return buffer;
+  }
+  std::string name = "A0000000.alm";
+  for (size_t i = 7; i >= 1 && rest > 0; --i, rest /= 10)
+    name[i] = static_cast<char>('0' + rest % 10);
+  return name;
 }
 
 cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, cDailyLog& log,
@@ -108,10 +117,10 @@ cAlarmFolder::CreateResult cAlarmStore::CreateAlarmFile(cOrvaneRecieverAlarm& al
     const int32_t id = DrawFileId();
     if (id == 0) break;
     alarm.m_FileId = id;
-    cByteWriter out;
-    alarm.WriteToDisk(out);
+    m_Writer.Clear();
+    alarm.WriteToDisk(m_Writer);
     const auto result =
-        m_Folder.Create(FileName(id), out.Bytes(), m_FlushToDisk && m_SaveBatchDepth == 0);
+        m_Folder.Create(FileName(id), m_Writer.Bytes(), m_FlushToDisk && m_SaveBatchDepth == 0);
     if (result != cAlarmFolder::CreateResult::kExists) return result;
   }
   alarm.m_FileId = 0;
@@ -224,7 +233,10 @@ void cAlarmStore::Drop(size_t index, bool deferred) {
     DeleteAlarmFile(*alarm);
     m_IdsInUse.erase(id);
   }
-  m_Alarms.erase(m_Alarms.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index == 0)
+    m_Alarms.pop_front();
+  else
+    m_Alarms.erase(m_Alarms.begin() + static_cast<std::ptrdiff_t>(index));
   m_Unsaved.erase(alarm->m_FileId);
   if (alarm->m_Record != nullptr) m_List.RemoveRecord(alarm->m_Record);
 }
@@ -238,11 +250,14 @@ bool cAlarmStore::InsertAlarm(const AlarmPtr& alarm, int32_t maxEvents) {
     return false;
   }
   // After every alarm of the same time; a new alarm is normally the newest,
-  // so the search ends at the back and the insertion costs O(1).
+  // so it goes to the back without a search and the insertion costs O(1).
   const DateTime t = SortKey(alarm->m_CreatedTime);
-  auto pos =
-      std::upper_bound(m_Alarms.begin(), m_Alarms.end(), t,
-                       [](DateTime v, const AlarmPtr& a) { return v < SortKey(a->m_CreatedTime); });
+  auto pos = m_Alarms.end();
+  if (!m_Alarms.empty() && t < SortKey(m_Alarms.back()->m_CreatedTime)) {
+    pos = std::upper_bound(m_Alarms.begin(), m_Alarms.end(), t, [](DateTime v, const AlarmPtr& a) {
+      return v < SortKey(a->m_CreatedTime);
+    });
+  }
   m_Alarms.insert(pos, alarm);
   if (alarm->m_FileId != 0) m_IdsInUse.insert(alarm->m_FileId);
   m_List.SetListChanged();

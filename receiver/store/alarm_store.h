@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "alarm/byte_stream.h"
 #include "store/alarm_folder.h"
 #include "store/alarm_list.h"
 
@@ -27,6 +29,45 @@ class cTextCatalogue;
 // pattern) that is then renamed over the old one, so a crash or a full disk
 // leaves either the old or the new content. Stale temporaries and the empty
 // files of saves cut off at their start are removed at loading.
+// A set of alarm file ids: one bit per id of the range the store draws from
+// (about 1.2 MB, fixed), so that adding and removing an alarm allocates
+// nothing; ids outside it, which only damaged or foreign data can bring, go
+// to a hash set. The names follow the standard sets'.
+class cFileIdSet {
+ public:
+  static constexpr int32_t kLargestId = 9999999;
+
+  size_t count(int32_t id) const {
+    if (InRange(id)) return (m_Bits[Word(id)] >> Bit(id)) & 1u;
+    return m_Others.count(id);
+  }
+  void insert(int32_t id) {
+    if (InRange(id))
+      m_Bits[Word(id)] |= uint64_t{1} << Bit(id);
+    else
+      m_Others.insert(id);
+  }
+  void erase(int32_t id) {
+    if (InRange(id))
+      m_Bits[Word(id)] &= ~(uint64_t{1} << Bit(id));
+    else
+      m_Others.erase(id);
+  }
+  void clear() {
+    std::fill(m_Bits.begin(), m_Bits.end(), 0);
+    m_Others.clear();
+  }
+  void reserve(size_t) {}
+
+ private:
+  static bool InRange(int32_t id) { return id >= 0 && id <= kLargestId; }
+  static size_t Word(int32_t id) { return static_cast<size_t>(id) / 64; }
+  static unsigned Bit(int32_t id) { return static_cast<unsigned>(id) % 64; }
+
+  std::vector<uint64_t> m_Bits = std::vector<uint64_t>(kLargestId / 64 + 1, 0);
+  std::unordered_set<int32_t> m_Others;
+};
+
 class cAlarmStore {
  public:
   // alarmFolder ends in "/" (ProgramFolder + "Alarms/").
@@ -138,7 +179,7 @@ class cAlarmStore {
   int32_t m_MaxDays = 30;
   std::mt19937_64 m_Random;
   std::deque<AlarmPtr> m_Alarms;
-  std::unordered_set<int32_t> m_IdsInUse;  // ids of the alarms held
+  cFileIdSet m_IdsInUse;  // ids of the alarms held (and of files waiting)
   std::optional<int64_t> m_AgeingDay;
   bool m_FlushToDisk = false;
   std::unordered_set<int32_t> m_Unsaved;  // ids of alarms whose file is not written
@@ -148,6 +189,7 @@ class cAlarmStore {
   bool m_WritesFailing = false;
   bool m_DeferRemovals = false;
   std::deque<int32_t> m_PushedOut;  // ids whose files wait for deletion
+  cByteWriter m_Writer;             // a new file's bytes, its memory kept
 };
 
 }  // namespace orv

@@ -228,6 +228,20 @@ TEST_F(AlarmListWidgetTest, ABurstLargerThanMaxEventsNeverShowsAnEmptyRow) {
   }
 }
 
+TEST_F(AlarmListWidgetTest, AViewReplacedBeforeItsRefreshShowsEveryRowOnce) {
+  Start("Columns=t0\r\nMaxEvents=4\r\n");
+  for (int i = 0; i < 3; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+  // Gone before it showed them; a new view takes the list as it is.
+  list.SetView(nullptr);
+  widget = std::make_unique<cAlarmListWidget>(list);
+  widget->show();
+  ASSERT_EQ(widget->Model()->rowCount(), 3);
+  for (int i = 3; i < 6; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+  Tick();
+  ASSERT_EQ(widget->Model()->rowCount(), 4);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(Text(row, 0), "A" + QString::number(row + 2));
+}
+
 TEST_F(AlarmListWidgetTest, InsertingAndPushingOutRowsKeepsSelectionAndCurrentRow) {
   Start("Columns=t0\r\nMaxEvents=6\r\n");
   std::vector<AlarmPtr> alarms;

@@ -88,6 +88,14 @@ TEST(DecodeMessage, FramingStatusAndCheckDigits) {
        true, 1, false},
       {"keep-alive with status", ComposeMessage("AS1", "S0", ""), true, 0, true},
       {"message", ComposeMessage("AS1", "S3", "a|b|text"), true, 3, true},
+      {"one check digit",
+       "\x02"
+       "AS1\xFF"
+       "S1x\xFF"
+       "2\x03"s,
+       true, 1, false},
+      {"check digits with more after them",
+       kExampleLine.substr(0, kExampleLine.size() - 1) + "Z\x03", true, 1, true},
       {"third separator ends field 2", ComposeMessage("AS1", "S2", "x").insert(9, "\xFF"), true, 2,
        false},
   };
@@ -192,7 +200,13 @@ TEST(MessageTime, RollsOverAndFallsBackToThePresentTime) {
       {"", presentTime},
       {"xx:yy:zz", presentTime},
       {"12", TimeSerial(12, 0, 0)},
-      {"1:2:3", TimeSerial(1, 0, 0)},  // slices "1:", ":3" and none
+      {"1:2:3", TimeSerial(1, 0, 0)},     // slices "1:", ":3" and none
+      {"1 :0 :5 ", TimeSerial(1, 0, 5)},  // blanks after digits are dropped
+      {" 1: 2: 3", TimeSerial(1, 2, 3)},  // and before them
+      {"+1:02:03", TimeSerial(1, 2, 3)},
+      {"-1:02:03", TimeSerial(-1, 2, 3)},
+      {"1.:02:03", TimeSerial(1, 2, 3)},
+      {"09:08:07", TimeSerial(9, 8, 7)},
   };
   for (const Case& c : cases) EXPECT_NEAR(MessageTime(c.field, kNow), c.expected, 1e-9) << c.field;
 }

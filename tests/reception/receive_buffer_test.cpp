@@ -62,6 +62,13 @@ TEST(ReceiveBuffer, KeepsEveryByteButCr) {
   EXPECT_EQ(Feed(buffer, {all + "\n"}), std::vector<std::string>{all});
 }
 
+TEST(ReceiveBuffer, CrAnywhereInAPieceIsDropped) {
+  cReceiveBuffer buffer;
+  EXPECT_EQ(Feed(buffer, {"\r\ra\r\rb\r", "\r\nc\rd\n\r", "\r"}),
+            (std::vector<std::string>{"ab", "cd"}));
+  EXPECT_EQ(Feed(buffer, {"\r\r\r", "e\n"}), std::vector<std::string>{"e"});
+}
+
 TEST(ReceiveBuffer, ManyLinesInOneBurst) {
   cReceiveBuffer buffer;
   std::string burst;

@@ -368,9 +368,32 @@ TEST_F(AlarmListTest, RemovingRecords) {
   EXPECT_EQ(view.removed, std::vector<int>{2});
   EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"3", "2", "0"}));
   list.RemoveRecord(nullptr);  // nothing
+  // The oldest (the bottom row here) and the newest (the top row).
+  list.RemoveRecord(alarms[0]->m_Record);
+  list.RemoveRecord(alarms[3]->m_Record);
+  EXPECT_EQ(view.removed, (std::vector<int>{2, 2, 0}));
+  EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(alarms[0]->m_Record, nullptr);
+  EXPECT_EQ(alarms[3]->m_Record, nullptr);
   list.RemoveAllRecords();
   EXPECT_EQ(list.RowCount(), 0);
-  EXPECT_EQ(alarms[0]->m_Record, nullptr);
+  EXPECT_EQ(alarms[2]->m_Record, nullptr);
+}
+
+TEST_F(AlarmListTest, RecordsOfEqualTimesAreRemovedByIdentity) {
+  Start({"[General]", "Columns=t0"});
+  std::vector<AlarmPtr> alarms;
+  for (const char* text : {"a", "b", "c", "d"}) alarms.push_back(Receive(1, "FIRE", text));
+  // All four share one time stamp: each removal takes its own row.
+  for (size_t i : {size_t{2}, size_t{0}, size_t{3}}) list.RemoveRecord(alarms[i]->m_Record);
+  EXPECT_EQ(view.removed, (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"b"}));
+  // A newer one goes after it, an older one before.
+  clock.AdvanceSeconds(1);
+  Receive(1, "FIRE", "later");
+  clock.AdvanceSeconds(-5);
+  Receive(1, "FIRE", "earlier");
+  EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"earlier", "b", "later"}));
 }
 
 TEST(RowHeight, FontPointsToPixels) {

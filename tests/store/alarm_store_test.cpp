@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "store_fixture.h"
@@ -28,6 +29,30 @@ TEST(AlarmFileName, SevenDigits) {
   EXPECT_EQ(cAlarmStore::FileName(42), "A0000042.alm");
   EXPECT_EQ(cAlarmStore::FileName(1234), "A0001234.alm");
   EXPECT_EQ(cAlarmStore::FileName(9999999), "A9999999.alm");
+  EXPECT_EQ(cAlarmStore::FileName(0), "A0000000.alm");
+  EXPECT_EQ(cAlarmStore::FileName(1000000), "A1000000.alm");
+  EXPECT_EQ(cAlarmStore::FileName(12345678), "A2345678.alm");  // the last seven digits
+  EXPECT_EQ(cAlarmStore::FileName(-5), "A-000005.alm");
+}
+
+TEST(FileIdSet, HoldsIdsInsideAndOutsideTheDrawnRange) {
+  cFileIdSet ids;
+  const int32_t cases[] = {0, 1, 63, 64, 65, 9999999, -1, 10000000, INT32_MIN, INT32_MAX};
+  for (int32_t id : cases) EXPECT_EQ(ids.count(id), 0u) << id;
+  for (int32_t id : cases) ids.insert(id);
+  for (int32_t id : cases) EXPECT_EQ(ids.count(id), 1u) << id;
+  // Neighbours of the ids stay out.
+  for (int32_t id : {2, 62, 66, 9999998, -2, 10000001}) EXPECT_EQ(ids.count(id), 0u) << id;
+  ids.insert(64);  // twice is once
+  ids.erase(64);
+  EXPECT_EQ(ids.count(64), 0u);
+  EXPECT_EQ(ids.count(63), 1u);
+  EXPECT_EQ(ids.count(65), 1u);
+  ids.erase(10000000);
+  EXPECT_EQ(ids.count(10000000), 0u);
+  ids.erase(12345);  // not held: nothing
+  ids.clear();
+  for (int32_t id : cases) EXPECT_EQ(ids.count(id), 0u) << id;
 }
 
 TEST_F(AlarmStoreTest, SaveWritesTheWholeAlarmUnderANewId) {

@@ -23,6 +23,8 @@ cAlarmListModel::cAlarmListModel(cAlarmList& list, QObject* parent)
   m_Order.m_ListDescending = list.SortDescending();
 }
 
+cAlarmListModel::~cAlarmListModel() { ClearPendingInserts(); }
+
 int cAlarmListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_Rows.size());
 }
@@ -163,11 +165,30 @@ void cAlarmListModel::RebuildRows() {
     m_ShownSet.reserve(m_Rows.size());
     for (const RecordRef& record : m_Rows) m_ShownSet.insert(record.get());
   }
-  m_PendingInserts.clear();
-  m_PendingInsertSet.clear();
+  ClearPendingInserts();
   m_PendingRemovals.clear();
   m_PendingHides.clear();
   m_ResortDue = false;
+}
+
+void cAlarmListModel::MarkInsertPending(const cAlarmListRecord& record) {
+  if (InsertPending(&record)) return;
+  record.m_InsertPendingIn = this;
+  ++m_PendingInsertCount;
+}
+
+bool cAlarmListModel::CancelInsertPending(const cAlarmListRecord& record) {
+  if (!InsertPending(&record)) return false;
+  record.m_InsertPendingIn = nullptr;
+  --m_PendingInsertCount;
+  return true;
+}
+
+void cAlarmListModel::ClearPendingInserts() {
+  for (const RecordRef& record : m_PendingInserts)
+    if (InsertPending(record.get())) record->m_InsertPendingIn = nullptr;
+  m_PendingInserts.clear();
+  m_PendingInsertCount = 0;
 }
 
 void cAlarmListModel::SetFilter(const cAlarmFilter& filter) {
@@ -246,7 +267,7 @@ void cAlarmListModel::EndExternalReset() {
 void cAlarmListModel::ListRowsInserted(int first, int last) {
   for (int row = first; row <= last; ++row) {
     if (RecordRef record = m_List.SharedRecordAt(row)) {
-      m_PendingInsertSet.insert(record.get());
+      MarkInsertPending(*record);
       m_PendingInserts.push_back(std::move(record));
     }
   }
@@ -257,7 +278,7 @@ void cAlarmListModel::ListRowsAboutToBeRemoved(int first, int last) {
     RecordRef record = m_List.SharedRecordAt(row);
     if (!record) continue;
     // A row that was never shown is simply not shown.
-    if (m_PendingInsertSet.erase(record.get()) > 0) continue;
+    if (CancelInsertPending(*record)) continue;
     m_PendingRemovals.push_back(std::move(record));
   }
 }
@@ -267,7 +288,7 @@ void cAlarmListModel::ListRowChanged(int listRow) {
   // record no longer holds.
   if (m_Order.m_Column >= 0) m_AllRows.clear();
   const cAlarmListRecord* record = m_List.RecordAt(listRow);
-  if (record == nullptr || m_PendingInsertSet.count(record) > 0 || m_Columns.empty()) return;
+  if (record == nullptr || InsertPending(record) || m_Columns.empty()) return;
   const int row = RowOfRecord(record);
   if (m_Filtering) {
     // Acknowledged, gone inactive or back: the row may now pass the filter
@@ -276,7 +297,7 @@ void cAlarmListModel::ListRowChanged(int listRow) {
     if (row < 0) {
       if (passes) {
         RecordRef ref = m_List.SharedRecordAt(listRow);
-        m_PendingInsertSet.insert(ref.get());
+        MarkInsertPending(*ref);
         m_PendingInserts.push_back(std::move(ref));
       }
       return;
@@ -291,7 +312,7 @@ void cAlarmListModel::ListRowChanged(int listRow) {
 }
 
 bool cAlarmListModel::HasPendingChanges() const {
-  return m_ResortDue || !m_PendingRemovals.empty() || !m_PendingInsertSet.empty() ||
+  return m_ResortDue || !m_PendingRemovals.empty() || m_PendingInsertCount > 0 ||
          !m_PendingHides.empty();
 }
 
@@ -390,14 +411,14 @@ void cAlarmListModel::ApplyInsertions() {
   if (!m_PendingInserts.empty()) m_AllRows.clear();
   if (m_PendingInserts.empty()) return;
   std::vector<RecordRef> inserts;
-  inserts.reserve(m_PendingInsertSet.size());
+  inserts.reserve(m_PendingInsertCount);
   for (RecordRef& record : m_PendingInserts) {
-    if (m_PendingInsertSet.count(record.get()) == 0) continue;
+    if (!CancelInsertPending(*record)) continue;
     if (m_Filtering && (!Passes(*record) || Shown(record.get()))) continue;
     inserts.push_back(std::move(record));
   }
   m_PendingInserts.clear();
-  m_PendingInsertSet.clear();
+  m_PendingInsertCount = 0;
   if (inserts.empty()) return;
   if (m_Filtering)
     for (const RecordRef& record : inserts) m_ShownSet.insert(record.get());

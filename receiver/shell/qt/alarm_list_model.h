@@ -29,6 +29,8 @@ class cAlarmListModel final : public QAbstractTableModel {
 
  public:
   explicit cAlarmListModel(cAlarmList& list, QObject* parent = nullptr);
+  // Takes its marks off the records, which may outlive it.
+  ~cAlarmListModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -97,6 +99,13 @@ class cAlarmListModel final : public QAbstractTableModel {
   // Shows the records of m_AllRows that pass the filter.
   void ShowPassing();
   void Resort();
+  bool InsertPending(const cAlarmListRecord* record) const {
+    return record->m_InsertPendingIn == this;
+  }
+  void MarkInsertPending(const cAlarmListRecord& record);
+  // False when the record was not pending.
+  bool CancelInsertPending(const cAlarmListRecord& record);
+  void ClearPendingInserts();
   void ApplyRemovals();
   void ApplyInsertions();
   // Puts the rows into a new order (a layout change); target gives the new
@@ -110,7 +119,9 @@ class cAlarmListModel final : public QAbstractTableModel {
   Qt::SortOrder m_UserSortOrder = Qt::AscendingOrder;
   std::vector<RecordRef> m_Rows;  // display order
   std::vector<RecordRef> m_PendingInserts;
-  std::unordered_set<const cAlarmListRecord*> m_PendingInsertSet;  // not yet cancelled
+  // The records of m_PendingInserts not yet cancelled carry this model in
+  // their m_InsertPendingIn; this many of them.
+  size_t m_PendingInsertCount = 0;
   std::vector<RecordRef> m_PendingRemovals;
   bool m_ResortDue = false;
   cAlarmFilter m_Filter;
