@@ -19,16 +19,6 @@ class Clock;
 class cDailyLog;
 class cTextCatalogue;
 
-// The received alarms the receiver keeps, in memory (ordered by creation
-// time, oldest first; equal times in order of insertion) and on disk (one
-// file "A" + seven digits + ".alm" per alarm in the alarm folder).
-//
-// A new alarm's file is made under a name that no file has yet. A file is
-// always replaced whole: the new content goes to a temporary file in the
-// same folder ("A" + seven digits + ".tmp", never matching the alarm file
-// pattern) that is then renamed over the old one, so a crash or a full disk
-// leaves either the old or the new content. Stale temporaries and the empty
-// files of saves cut off at their start are removed at loading.
 // A set of alarm file ids: one bit per id of the range the store draws from
 // (about 1.2 MB, fixed), so that adding and removing an alarm allocates
 // nothing; ids outside it, which only damaged or foreign data can bring, go
@@ -68,6 +58,16 @@ class cFileIdSet {
   std::unordered_set<int32_t> m_Others;
 };
 
+// The received alarms the receiver keeps, in memory (ordered by creation
+// time, oldest first; equal times in order of insertion) and on disk (one
+// file "A" + seven digits + ".alm" per alarm in the alarm folder).
+//
+// A new alarm's file is made under a name that no file has yet. A file is
+// always replaced whole: the new content goes to a temporary file in the
+// same folder ("A" + seven digits + ".tmp", never matching the alarm file
+// pattern) that is then renamed over the old one, so a crash or a full disk
+// leaves either the old or the new content. Stale temporaries and the empty
+// files of saves cut off at their start are removed at loading.
 class cAlarmStore {
  public:
   // alarmFolder ends in "/" (ProgramFolder + "Alarms/").
