@@ -74,13 +74,15 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
   return true;
 }
 
-std::string Unquoted(std::string_view value) {
+std::string_view UnquotedView(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
-  return std::string(value);
+  return value;
 }
+
+std::string Unquoted(std::string_view value) { return std::string(UnquotedView(value)); }
 
 // A value or name that would end its line early is written with blanks in
 // place of its line breaks, so that no write can add lines to the file.
@@ -162,46 +164,56 @@ struct NoCaseEqual {
 };
 
 template <typename T>
-using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+using NoCaseMap = std::unordered_map<std::string_view, T, NoCaseHash, NoCaseEqual>;
 
 }  // namespace
 
-// What the reading rules find in one text, by names in any letter case.
+// What the reading rules find in one section: views into the text held by
+// its IniIndex.
+struct IniSectionIndex {
+  // The value of the first line of each key, unquoted but not yet cut.
+  NoCaseMap<std::string_view> values;
+  // The entries a section read gives: every line but empty and comment ones.
+  std::vector<std::string_view> entries;
+};
+
+// One text and what the reading rules find in it, by names in any letter
+// case. The index refers into the text, which never changes once indexed.
 struct IniIndex {
-  struct Section {
-    // The value of the first line of each key, unquoted but not yet cut.
-    NoCaseMap<std::string> values;
-    // The entries a section read gives: every line but empty and comment ones.
-    std::vector<std::string> entries;
-  };
+  std::string content;
   // Only the first section of a name counts.
-  NoCaseMap<Section> sections;
+  NoCaseMap<IniSectionIndex> sections;
   // The name of every header, in order, as a read of the names gives them.
-  std::vector<std::string> names;
+  std::vector<std::string_view> names;
 };
 
 namespace {
 
-std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
+std::shared_ptr<const IniIndex> BuildIndex(std::string content) {
   auto index = std::make_shared<IniIndex>();
-  IniIndex::Section* current = nullptr;  // nodes stay put as the map grows
-  ForEachLine(content.substr(Bom(content).size()), [&](std::string_view line) {
+  index->content = std::move(content);
+  const std::string_view text = index->content;
+  IniSectionIndex* current = nullptr;  // nodes stay put as the map grows
+  ForEachLine(text.substr(Bom(text).size()), [&](std::string_view line) {
     std::string_view name;
     if (SectionName(line, name)) {
-      index->names.emplace_back(name);
-      const auto [it, added] = index->sections.try_emplace(std::string(name));
+      index->names.push_back(name);
+      const auto [it, added] = index->sections.try_emplace(name);
       current = added ? &it->second : nullptr;
       return true;
     }
     if (current == nullptr) return true;
-    if (!line.empty() && line.front() != ';') current->entries.emplace_back(line);
+    if (!line.empty() && line.front() != ';') current->entries.push_back(line);
     std::string_view k;
     std::string_view v;
-    if (KeyLine(line, k, v) && current->values.find(k) == current->values.end())
-      current->values.emplace(std::string(k), Unquoted(v));
+    if (KeyLine(line, k, v)) current->values.try_emplace(k, UnquotedView(v));
     return true;
   });
   return index;
+}
+
+std::string CutValue(std::string_view value) {
+  return std::string(value.substr(0, kMaxValueLength));
 }
 
 }  // namespace
@@ -209,23 +221,40 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
 cIniFile cIniFile::InMemory(std::string content) {
   cIniFile ini{std::string()};
   ini.m_InMemory = true;
-  ini.m_Content = std::move(content);
-  ini.m_Index = BuildIndex(ini.m_Content);
+  ini.m_Index = BuildIndex(std::move(content));
   return ini;
 }
 
 std::string cIniFile::ReadIniString(const std::string& section, const std::string& key,
                                     const std::string& def) const {
   if (!m_InMemory) return orv::ReadIniString(section, key, def, m_Path);
-  const std::string* found = &def;
-  if (!section.empty() && !key.empty()) {
-    if (const auto s = m_Index->sections.find(std::string_view(section));
-        s != m_Index->sections.end()) {
-      if (const auto v = s->second.values.find(std::string_view(key)); v != s->second.values.end())
-        found = &v->second;
+  return Section(section).ReadIniString(key, def);
+}
+
+cIniSection cIniFile::Section(const std::string& section) const {
+  cIniSection found;
+  found.m_InMemory = m_InMemory;
+  if (!m_InMemory) {
+    found.m_Path = m_Path;
+    found.m_Name = section;
+  } else if (!section.empty()) {
+    if (const auto s = m_Index->sections.find(section); s != m_Index->sections.end()) {
+      found.m_Index = m_Index;
+      found.m_Section = &s->second;
     }
   }
-  return found->substr(0, kMaxValueLength);
+  return found;
+}
+
+std::string cIniSection::ReadIniString(std::string_view key, std::string_view def) const {
+  if (!m_InMemory) {
+    return orv::ReadIniString(m_Name, std::string(key), std::string(def), m_Path);
+  }
+  if (m_Section != nullptr && !key.empty()) {
+    if (const auto v = m_Section->values.find(key); v != m_Section->values.end())
+      return CutValue(v->second);
+  }
+  return CutValue(def);
 }
 
 int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer,
@@ -233,10 +262,10 @@ int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer
   if (!m_InMemory) return orv::ReadIniSection(section, buffer, capacity, m_Path);
   EntryStore store(buffer, capacity);
   if (section.empty()) {
-    for (const std::string& name : m_Index->names) store(name);
+    for (const std::string_view name : m_Index->names) store(name);
   } else if (const auto s = m_Index->sections.find(std::string_view(section));
              s != m_Index->sections.end()) {
-    for (const std::string& entry : s->second.entries) store(entry);
+    for (const std::string_view entry : s->second.entries) store(entry);
   }
   return store.Stored();
 }
@@ -299,8 +328,7 @@ bool WriteIniString(const std::string& section, const std::string& key, const st
 bool cIniFile::WriteIniString(const std::string& section, const std::string& key,
                               const std::string& value) {
   if (m_InMemory) {
-    m_Content = WriteIniStringToContent(m_Content, section, key, value);
-    m_Index = BuildIndex(m_Content);
+    m_Index = BuildIndex(WriteIniStringToContent(m_Index->content, section, key, value));
     return true;
   }
   const bool ok = orv::WriteIniString(section, key, value, m_Path);
