@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -18,10 +19,11 @@ namespace {
 constexpr std::size_t kMaxValueLength = 2047;
 
 // One line of a settings file with the bytes that ended it, so that a write
-// can give back every other line exactly as it was.
+// can give back every other line exactly as it was. Views into the text
+// written to, or into the new line and header of the write.
 struct RawLine {
-  std::string text;
-  std::string end;  // "\r\n", "\n", "\r" or empty for a last line without one
+  std::string_view text;
+  std::string_view end;  // "\r\n", "\n", "\r" or empty for a last line without one
 };
 
 std::vector<RawLine> SplitRaw(std::string_view content) {
@@ -33,15 +35,14 @@ std::vector<RawLine> SplitRaw(std::string_view content) {
     if (c == '\r' || c == '\n') {
       const std::size_t endLength =
           (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
-      lines.push_back({std::string(content.substr(start, i - start)),
-                       std::string(content.substr(i, endLength))});
+      lines.push_back({content.substr(start, i - start), content.substr(i, endLength)});
       i += endLength;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < content.size()) lines.push_back({std::string(content.substr(start)), std::string()});
+  if (start < content.size()) lines.push_back({content.substr(start), std::string_view()});
   return lines;
 }
 
@@ -105,12 +106,20 @@ std::string_view Bom(std::string_view content) {
 template <typename Fn>
 void ForEachLine(std::string_view content, Fn&& fn) {
   const std::size_t size = content.size();
+  const char* const data = content.data();
   std::size_t pos = 0;
   while (pos < size) {
-    std::size_t end = pos;
-    while (end < size && content[end] != '\r' && content[end] != '\n') ++end;
+    // The line ends at the first CR or LF: a search for each, the second
+    // one only as far as the first one found (every file is read line by
+    // line, often many times).
+    const char* stop = data + size;
+    if (const void* lf = std::memchr(data + pos, '\n', size - pos))
+      stop = static_cast<const char*>(lf);
+    if (const void* cr = std::memchr(data + pos, '\r', static_cast<std::size_t>(stop - data) - pos))
+      stop = static_cast<const char*>(cr);
+    const std::size_t end = static_cast<std::size_t>(stop - data);
     if (!fn(content.substr(pos, end - pos))) return;
-    pos = end + ((end + 1 < size && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
+    pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
   }
 }
 
@@ -168,17 +177,35 @@ using NoCaseMap = std::unordered_map<std::string_view, T, NoCaseHash, NoCaseEqua
 
 }  // namespace
 
-// What the reading rules find in one section: views into the text held by
-// its IniIndex.
+// One section of an indexed text: its lines, and the value of each key,
+// indexed on the first lookup of a key (most sections are only listed, or
+// never read at all).
 struct IniSectionIndex {
+  // The lines after its header up to the next header, without the end of
+  // the last one.
+  std::string_view body;
+
   // The value of the first line of each key, unquoted but not yet cut.
-  NoCaseMap<std::string_view> values;
-  // The entries a section read gives: every line but empty and comment ones.
-  std::vector<std::string_view> entries;
+  const NoCaseMap<std::string_view>& Values() const {
+    std::call_once(m_Indexed, [this] {
+      ForEachLine(body, [this](std::string_view line) {
+        std::string_view k;
+        std::string_view v;
+        if (KeyLine(line, k, v)) m_Values.try_emplace(k, UnquotedView(v));
+        return true;
+      });
+    });
+    return m_Values;
+  }
+
+ private:
+  mutable std::once_flag m_Indexed;
+  mutable NoCaseMap<std::string_view> m_Values;
 };
 
-// One text and what the reading rules find in it, by names in any letter
-// case. The index refers into the text, which never changes once indexed.
+// One text and where the reading rules find its sections, by names in any
+// letter case. The index refers into the text, which never changes once
+// indexed.
 struct IniIndex {
   std::string content;
   // Only the first section of a name counts.
@@ -203,10 +230,10 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string content) {
       return true;
     }
     if (current == nullptr) return true;
-    if (!line.empty() && line.front() != ';') current->entries.push_back(line);
-    std::string_view k;
-    std::string_view v;
-    if (KeyLine(line, k, v)) current->values.try_emplace(k, UnquotedView(v));
+    // From the first line after the header to the end of this one.
+    const char* begin = current->body.data() != nullptr ? current->body.data() : line.data();
+    current->body =
+        std::string_view(begin, static_cast<std::size_t>(line.data() + line.size() - begin));
     return true;
   });
   return index;
@@ -251,8 +278,8 @@ std::string cIniSection::ReadIniString(std::string_view key, std::string_view de
     return orv::ReadIniString(m_Name, std::string(key), std::string(def), m_Path);
   }
   if (m_Section != nullptr && !key.empty()) {
-    if (const auto v = m_Section->values.find(key); v != m_Section->values.end())
-      return CutValue(v->second);
+    const auto& values = m_Section->Values();
+    if (const auto v = values.find(key); v != values.end()) return CutValue(v->second);
   }
   return CutValue(def);
 }
@@ -265,7 +292,10 @@ int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer
     for (const std::string_view name : m_Index->names) store(name);
   } else if (const auto s = m_Index->sections.find(std::string_view(section));
              s != m_Index->sections.end()) {
-    for (const std::string_view entry : s->second.entries) store(entry);
+    ForEachLine(s->second.body, [&store](std::string_view line) {
+      if (!line.empty() && line.front() != ';') store(line);
+      return true;
+    });
   }
   return store.Stored();
 }
@@ -372,11 +402,12 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
     if (!TrimView(lines[i].text).empty()) insertAt = i + 1;
   }
 
+  const std::string header = "[" + OneLine(section) + "]";
   if (replaced) {
     // only that line changed
   } else if (sectionAt == lines.size()) {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\r\n";
-    lines.push_back({"[" + OneLine(section) + "]", "\r\n"});
+    lines.push_back({header, "\r\n"});
     lines.push_back({newLine, "\r\n"});
   } else {
     if (insertAt > 0 && lines[insertAt - 1].end.empty()) lines[insertAt - 1].end = "\r\n";
