@@ -44,8 +44,11 @@ run() {
   name=$(basename "$target")
   mkdir -p "$dir/corpus-$name"
   if [ -d "fuzz/seeds/$name" ]; then cp -n "fuzz/seeds/$name"/* "$dir/corpus-$name/" 2>/dev/null; fi
+  # Each corpus has a single writer, so it is never read again for inputs
+  # another process added (by default every second: a listing of thousands
+  # of files that only slows the runs).
   # shellcheck disable=SC2046 # the options are separate words
-  "$target" $(options "$name") -max_total_time="$seconds" -print_final_stats=1 \
+  "$target" $(options "$name") -max_total_time="$seconds" -print_final_stats=1 -reload=0 \
     -artifact_prefix="$dir/$name-" "$dir/corpus-$name" >"$dir/$name.log" 2>&1 || status=1
   printf '== %s (%s s)\n%s\n' "$name" "$seconds" \
     "$(grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec|SUMMARY|ERROR' \

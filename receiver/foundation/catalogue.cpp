@@ -96,16 +96,15 @@ bool cTextCatalogue::LoadFile(const std::string& path) {
 }
 
 void cTextCatalogue::LoadContent(std::string_view content) {
-  const std::vector<std::string> lines = SplitLines(content);
+  const std::vector<std::string_view> lines = LineViews(content);
   m_Entries.clear();
   m_Store.clear();
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     if (m_Entries.size() == m_Entries.capacity()) m_Entries.reserve(m_Entries.size() + kTableStep);
-    const std::string_view text = std::string_view(line).substr(eq + 1);
-    m_Entries.push_back({ToInt32(std::string_view(line).substr(0, eq)),
-                         static_cast<int32_t>(m_Store.size() + 1),
+    const std::string_view text = line.substr(eq + 1);
+    m_Entries.push_back({ToInt32(line.substr(0, eq)), static_cast<int32_t>(m_Store.size() + 1),
                          static_cast<int32_t>(text.size())});
     m_Store.append(text);
   }

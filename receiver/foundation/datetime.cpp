@@ -239,29 +239,46 @@ std::string FormatDateTime(DateTime value, std::string_view pattern, const cName
   std::string out;
   out.reserve(p.size() + 4);
   for (std::size_t i = 0; i < p.size();) {
-    if (StartsWithNoCase(p, i, "YYYY")) {
-      out += FourDigits(t.year);
-      i += 4;
-    } else if (StartsWithNoCase(p, i, "YY")) {
-      out += TwoDigits(t.year);
-      i += 2;
-    } else if (StartsWithNoCase(p, i, "MM")) {
-      out += TwoDigits(t.month);
-      i += 2;
-    } else if (StartsWithNoCase(p, i, "DD")) {
-      out += TwoDigits(t.day);
-      i += 2;
-    } else if (StartsWithNoCase(p, i, "HH")) {
-      out += TwoDigits(t.hour);
-      i += 2;
-    } else if (StartsWithNoCase(p, i, "NN")) {
-      out += TwoDigits(t.minute);
-      i += 2;
-    } else if (StartsWithNoCase(p, i, "SS")) {
-      out += TwoDigits(t.second);
-      i += 2;
-    } else {
+    // Each code is a letter written twice (the year's also four times), in
+    // either case; the letter is looked at once, not once per code.
+    const char c = UpperChar(p[i]);
+    if (i + 1 >= p.size() || UpperChar(p[i + 1]) != c) {
       out += p[i++];
+      continue;
+    }
+    switch (c) {
+      case 'Y':
+        if (StartsWithNoCase(p, i, "YYYY")) {
+          out += FourDigits(t.year);
+          i += 4;
+        } else {
+          out += TwoDigits(t.year);
+          i += 2;
+        }
+        break;
+      case 'M':
+        out += TwoDigits(t.month);
+        i += 2;
+        break;
+      case 'D':
+        out += TwoDigits(t.day);
+        i += 2;
+        break;
+      case 'H':
+        out += TwoDigits(t.hour);
+        i += 2;
+        break;
+      case 'N':
+        out += TwoDigits(t.minute);
+        i += 2;
+        break;
+      case 'S':
+        out += TwoDigits(t.second);
+        i += 2;
+        break;
+      default:
+        out += p[i++];
+        break;
     }
   }
   return out;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "foundation/text.h"
@@ -149,24 +150,29 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   return ok;
 }
 
-std::vector<std::string> SplitLines(std::string_view content) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> LineViews(std::string_view content) {
+  std::vector<std::string_view> lines;
+  const char* const data = content.data();
+  const std::size_t size = content.size();
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < content.size()) {
-    const char c = content[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(content.substr(start, i - start));
-      i += (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
+  while (start < size) {
+    // The line ends at the first LF or CR; a last line without its end still
+    // counts, and a text that ends with a line end has no empty line after it.
+    std::size_t end = size;
+    if (const void* lf = std::memchr(data + start, '\n', size - start))
+      end = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+    if (const void* cr = std::memchr(data + start, '\r', end - start))
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+    lines.push_back(content.substr(start, end - start));
+    if (end == size) break;
+    start = end + ((data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1);
   }
-  // A last line without its end still counts; a file that ends with a line
-  // end has no empty line after it.
-  if (start < content.size()) lines.emplace_back(content.substr(start));
   return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view content) {
+  const std::vector<std::string_view> views = LineViews(content);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {

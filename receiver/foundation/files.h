@@ -54,6 +54,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 // The same split for text already in memory.
 std::vector<std::string> SplitLines(std::string_view content);
+// The same lines as views into content.
+std::vector<std::string_view> LineViews(std::string_view content);
 
 // Copies the file's bytes to target, replacing it through a temporary file
 // and a rename. False on any error; target is then as it was.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -18,10 +19,11 @@ namespace {
 constexpr std::size_t kMaxValueLength = 2047;
 
 // One line of a settings file with the bytes that ended it, so that a write
-// can give back every other line exactly as it was.
+// can give back every other line exactly as it was. Views into the text
+// written to, or into the new line and header of the write.
 struct RawLine {
-  std::string text;
-  std::string end;  // "\r\n", "\n", "\r" or empty for a last line without one
+  std::string_view text;
+  std::string_view end;  // "\r\n", "\n", "\r" or empty for a last line without one
 };
 
 std::vector<RawLine> SplitRaw(std::string_view content) {
@@ -33,15 +35,14 @@ std::vector<RawLine> SplitRaw(std::string_view content) {
     if (c == '\r' || c == '\n') {
       const std::size_t endLength =
           (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
-      lines.push_back({std::string(content.substr(start, i - start)),
-                       std::string(content.substr(i, endLength))});
+      lines.push_back({content.substr(start, i - start), content.substr(i, endLength)});
       i += endLength;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < content.size()) lines.push_back({std::string(content.substr(start)), std::string()});
+  if (start < content.size()) lines.push_back({content.substr(start), std::string_view()});
   return lines;
 }
 
@@ -74,13 +75,15 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
   return true;
 }
 
-std::string Unquoted(std::string_view value) {
+std::string_view UnquotedView(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
-  return std::string(value);
+  return value;
 }
+
+std::string Unquoted(std::string_view value) { return std::string(UnquotedView(value)); }
 
 // A value or name that would end its line early is written with blanks in
 // place of its line breaks, so that no write can add lines to the file.
@@ -103,12 +106,20 @@ std::string_view Bom(std::string_view content) {
 template <typename Fn>
 void ForEachLine(std::string_view content, Fn&& fn) {
   const std::size_t size = content.size();
+  const char* const data = content.data();
   std::size_t pos = 0;
   while (pos < size) {
-    std::size_t end = pos;
-    while (end < size && content[end] != '\r' && content[end] != '\n') ++end;
+    // The line ends at the first CR or LF: a search for each, the second
+    // one only as far as the first one found (every file is read line by
+    // line, often many times).
+    const char* stop = data + size;
+    if (const void* lf = std::memchr(data + pos, '\n', size - pos))
+      stop = static_cast<const char*>(lf);
+    if (const void* cr = std::memchr(data + pos, '\r', static_cast<std::size_t>(stop - data) - pos))
+      stop = static_cast<const char*>(cr);
+    const std::size_t end = static_cast<std::size_t>(stop - data);
     if (!fn(content.substr(pos, end - pos))) return;
-    pos = end + ((end + 1 < size && content[end] == '\r' && content[end + 1] == '\n') ? 2 : 1);
+    pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
   }
 }
 
@@ -162,46 +173,74 @@ struct NoCaseEqual {
 };
 
 template <typename T>
-using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+using NoCaseMap = std::unordered_map<std::string_view, T, NoCaseHash, NoCaseEqual>;
 
 }  // namespace
 
-// What the reading rules find in one text, by names in any letter case.
+// One section of an indexed text: its lines, and the value of each key,
+// indexed on the first lookup of a key (most sections are only listed, or
+// never read at all).
+struct IniSectionIndex {
+  // The lines after its header up to the next header, without the end of
+  // the last one.
+  std::string_view body;
+
+  // The value of the first line of each key, unquoted but not yet cut.
+  const NoCaseMap<std::string_view>& Values() const {
+    std::call_once(m_Indexed, [this] {
+      ForEachLine(body, [this](std::string_view line) {
+        std::string_view k;
+        std::string_view v;
+        if (KeyLine(line, k, v)) m_Values.try_emplace(k, UnquotedView(v));
+        return true;
+      });
+    });
+    return m_Values;
+  }
+
+ private:
+  mutable std::once_flag m_Indexed;
+  mutable NoCaseMap<std::string_view> m_Values;
+};
+
+// One text and where the reading rules find its sections, by names in any
+// letter case. The index refers into the text, which never changes once
+// indexed.
 struct IniIndex {
-  struct Section {
-    // The value of the first line of each key, unquoted but not yet cut.
-    NoCaseMap<std::string> values;
-    // The entries a section read gives: every line but empty and comment ones.
-    std::vector<std::string> entries;
-  };
+  std::string content;
   // Only the first section of a name counts.
-  NoCaseMap<Section> sections;
+  NoCaseMap<IniSectionIndex> sections;
   // The name of every header, in order, as a read of the names gives them.
-  std::vector<std::string> names;
+  std::vector<std::string_view> names;
 };
 
 namespace {
 
-std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
+std::shared_ptr<const IniIndex> BuildIndex(std::string content) {
   auto index = std::make_shared<IniIndex>();
-  IniIndex::Section* current = nullptr;  // nodes stay put as the map grows
-  ForEachLine(content.substr(Bom(content).size()), [&](std::string_view line) {
+  index->content = std::move(content);
+  const std::string_view text = index->content;
+  IniSectionIndex* current = nullptr;  // nodes stay put as the map grows
+  ForEachLine(text.substr(Bom(text).size()), [&](std::string_view line) {
     std::string_view name;
     if (SectionName(line, name)) {
-      index->names.emplace_back(name);
-      const auto [it, added] = index->sections.try_emplace(std::string(name));
+      index->names.push_back(name);
+      const auto [it, added] = index->sections.try_emplace(name);
       current = added ? &it->second : nullptr;
       return true;
     }
     if (current == nullptr) return true;
-    if (!line.empty() && line.front() != ';') current->entries.emplace_back(line);
-    std::string_view k;
-    std::string_view v;
-    if (KeyLine(line, k, v) && current->values.find(k) == current->values.end())
-      current->values.emplace(std::string(k), Unquoted(v));
+    // From the first line after the header to the end of this one.
+    const char* begin = current->body.data() != nullptr ? current->body.data() : line.data();
+    current->body =
+        std::string_view(begin, static_cast<std::size_t>(line.data() + line.size() - begin));
     return true;
   });
   return index;
+}
+
+std::string CutValue(std::string_view value) {
+  return std::string(value.substr(0, kMaxValueLength));
 }
 
 }  // namespace
@@ -209,23 +248,40 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string_view content) {
 cIniFile cIniFile::InMemory(std::string content) {
   cIniFile ini{std::string()};
   ini.m_InMemory = true;
-  ini.m_Content = std::move(content);
-  ini.m_Index = BuildIndex(ini.m_Content);
+  ini.m_Index = BuildIndex(std::move(content));
   return ini;
 }
 
 std::string cIniFile::ReadIniString(const std::string& section, const std::string& key,
                                     const std::string& def) const {
   if (!m_InMemory) return orv::ReadIniString(section, key, def, m_Path);
-  const std::string* found = &def;
-  if (!section.empty() && !key.empty()) {
-    if (const auto s = m_Index->sections.find(std::string_view(section));
-        s != m_Index->sections.end()) {
-      if (const auto v = s->second.values.find(std::string_view(key)); v != s->second.values.end())
-        found = &v->second;
+  return Section(section).ReadIniString(key, def);
+}
+
+cIniSection cIniFile::Section(const std::string& section) const {
+  cIniSection found;
+  found.m_InMemory = m_InMemory;
+  if (!m_InMemory) {
+    found.m_Path = m_Path;
+    found.m_Name = section;
+  } else if (!section.empty()) {
+    if (const auto s = m_Index->sections.find(section); s != m_Index->sections.end()) {
+      found.m_Index = m_Index;
+      found.m_Section = &s->second;
     }
   }
-  return found->substr(0, kMaxValueLength);
+  return found;
+}
+
+std::string cIniSection::ReadIniString(std::string_view key, std::string_view def) const {
+  if (!m_InMemory) {
+    return orv::ReadIniString(m_Name, std::string(key), std::string(def), m_Path);
+  }
+  if (m_Section != nullptr && !key.empty()) {
+    const auto& values = m_Section->Values();
+    if (const auto v = values.find(key); v != values.end()) return CutValue(v->second);
+  }
+  return CutValue(def);
 }
 
 int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer,
@@ -233,10 +289,13 @@ int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer
   if (!m_InMemory) return orv::ReadIniSection(section, buffer, capacity, m_Path);
   EntryStore store(buffer, capacity);
   if (section.empty()) {
-    for (const std::string& name : m_Index->names) store(name);
+    for (const std::string_view name : m_Index->names) store(name);
   } else if (const auto s = m_Index->sections.find(std::string_view(section));
              s != m_Index->sections.end()) {
-    for (const std::string& entry : s->second.entries) store(entry);
+    ForEachLine(s->second.body, [&store](std::string_view line) {
+      if (!line.empty() && line.front() != ';') store(line);
+      return true;
+    });
   }
   return store.Stored();
 }
@@ -299,8 +358,7 @@ bool WriteIniString(const std::string& section, const std::string& key, const st
 bool cIniFile::WriteIniString(const std::string& section, const std::string& key,
                               const std::string& value) {
   if (m_InMemory) {
-    m_Content = WriteIniStringToContent(m_Content, section, key, value);
-    m_Index = BuildIndex(m_Content);
+    m_Index = BuildIndex(WriteIniStringToContent(m_Index->content, section, key, value));
     return true;
   }
   const bool ok = orv::WriteIniString(section, key, value, m_Path);
@@ -344,11 +402,12 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
     if (!TrimView(lines[i].text).empty()) insertAt = i + 1;
   }
 
+  const std::string header = "[" + OneLine(section) + "]";
   if (replaced) {
     // only that line changed
   } else if (sectionAt == lines.size()) {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\r\n";
-    lines.push_back({"[" + OneLine(section) + "]", "\r\n"});
+    lines.push_back({header, "\r\n"});
     lines.push_back({newLine, "\r\n"});
   } else {
     if (insertAt > 0 && lines[insertAt - 1].end.empty()) lines[insertAt - 1].end = "\r\n";

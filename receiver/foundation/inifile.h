@@ -41,6 +41,25 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
                                   std::string& buffer, int32_t capacity);
 
 struct IniIndex;
+struct IniSectionIndex;
+class cIniFile;
+
+// One section of the settings, found once for the reads of many of its keys.
+// In memory a read costs one key lookup in the settings as they were when
+// the section was found; from a file each read reads the file, as
+// cIniFile::ReadIniString does.
+class cIniSection {
+ public:
+  std::string ReadIniString(std::string_view key, std::string_view def) const;
+
+ private:
+  friend class cIniFile;
+  std::string m_Path;  // and m_Name, for reads from the file
+  std::string m_Name;
+  bool m_InMemory = false;
+  std::shared_ptr<const IniIndex> m_Index;     // keeps m_Section alive
+  const IniSectionIndex* m_Section = nullptr;  // null when missing
+};
 
 // One settings file, named by its full path; or settings held in memory
 // only (InMemory), read and written by the same rules. In memory, the
@@ -53,6 +72,7 @@ class cIniFile {
   std::string ReadIniString(const std::string& section, const std::string& key,
                             const std::string& def) const;
   int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity) const;
+  cIniSection Section(const std::string& section) const;
   // A failed write is reported once (the reason as the system words it);
   // the next report comes after a write has succeeded again.
   using WriteFailureReporter = std::function<void(const std::string& path, const std::string&)>;
@@ -70,9 +90,8 @@ class cIniFile {
   WriteFailureReporter m_ReportWriteFailure;
   bool m_WriteFailing = false;
   bool m_InMemory = false;
-  std::string m_Content;  // the settings when m_InMemory
-  // Built from m_Content; shared by copies, replaced (never changed) on a
-  // write.
+  // The settings and their index when m_InMemory; shared by copies,
+  // replaced (never changed) on a write.
   std::shared_ptr<const IniIndex> m_Index;
 };
 

@@ -16,11 +16,11 @@ namespace {
 
 // Readers of one key with its default, by kind of value.
 struct KeyReader {
-  const cIniFile& ini;
-  std::string section;
+  KeyReader(const cIniFile& ini, const std::string& name) : section(ini.Section(name)) {}
+  const cIniSection section;
 
   std::string Text(const char* key, const char* def) const {
-    return ini.ReadIniString(section, key, def);
+    return section.ReadIniString(key, def);
   }
   bool Switch(const char* key, const char* def) const { return IsSwitchOn(Text(key, def)); }
   int32_t Int32(const char* key, const char* def) const { return ToInt32(Text(key, def)); }

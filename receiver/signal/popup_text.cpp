@@ -33,10 +33,11 @@ long long WholeOf(const std::string& text) { return Whole(LeadingNumber(text)); 
 // 0-based position of needle in hay from start on, letter case ignored.
 size_t FindNoCase(const std::string& hay, const std::string& needle, size_t start = 0) {
   if (needle.empty() || needle.size() > hay.size()) return std::string::npos;
-  for (size_t i = start; i + needle.size() <= hay.size(); ++i) {
+  const std::string upper = UpperCase(needle);
+  for (size_t i = start; i + upper.size() <= hay.size(); ++i) {
     size_t k = 0;
-    while (k < needle.size() && UpperChar(hay[i + k]) == UpperChar(needle[k])) ++k;
-    if (k == needle.size()) return i;
+    while (k < upper.size() && UpperChar(hay[i + k]) == upper[k]) ++k;
+    if (k == upper.size()) return i;
   }
   return std::string::npos;
 }
@@ -197,19 +198,25 @@ void Width(std::string& value, const std::string& part) {
   value.resize(static_cast<size_t>(std::min(w, kLongestValue)), ' ');
 }
 
-void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
-                         const std::string& extraText, const cPopupTextEnvironment& env) {
+// The text with its placeholders replaced, built from s left to right: an
+// inserted value is never scanned again, and a long value (a width reaches
+// 32,767 characters) is copied once rather than moved by every later
+// placeholder.
+std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm& alarm,
+                                const std::string& extraText, const cPopupTextEnvironment& env) {
+  std::string out;
+  out.reserve(s.size());
   std::string pending;  // operator placeholders, each ended by kOperatorEnd
   size_t p = 0;
   while (p < s.size()) {
-    if (s[p] != '[') {
-      ++p;
-      continue;
-    }
+    const size_t open = s.find('[', p);
+    if (open == std::string::npos) break;
+    out.append(s, p, open - p);
+    p = open;
     const size_t q = s.find(']', p + 1);
     const size_t r = s.find('[', p + 1);
     if (q == std::string::npos || (r != std::string::npos && r < q)) {
-      ++p;
+      out += s[p++];
       continue;
     }
     const std::string part = s.substr(p + 1, q - p - 1);
@@ -220,7 +227,7 @@ void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
     if (!value && IsOperatorName(name)) {
       pending += part;
       pending += kOperatorEnd;
-      s.erase(p, q - p + 1);
+      p = q + 1;
       continue;
     }
     if (!value) {
@@ -239,7 +246,7 @@ void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
       }
     }
     if (!value) {
-      ++p;
+      out += s[p++];
       continue;
     }
     Cut(*value, part);
@@ -252,10 +259,11 @@ void ReplacePlaceholders(std::string& s, const cOrvaneRecieverAlarm& alarm,
       start = end + 1;
     }
     pending.clear();
-    // The inserted value is never scanned again.
-    s.replace(p, q - p + 1, *value);
-    p += value->size();
+    out += *value;
+    p = q + 1;
   }
+  if (p < s.size()) out.append(s, p, std::string::npos);
+  return out;
 }
 
 }  // namespace
@@ -265,8 +273,7 @@ std::string FormatPopupText(const cOrvaneRecieverAlarm& alarm, const std::string
   const int16_t status = alarm.m_Alarm.m_Status;
   std::string text = status == kStatusMessage ? alarm.m_Alarm.GetCondition(0) : templateText;
   if (text.find('{') != std::string::npos) KeepConditionalBlocks(text, status);
-  ReplacePlaceholders(text, alarm, extraText, env);
-  return text;
+  return ReplacePlaceholders(text, alarm, extraText, env);
 }
 
 }  // namespace orv

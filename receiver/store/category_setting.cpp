@@ -31,6 +31,44 @@ bool IsAbsolutePath(const std::string& path) {
   return !path.empty() && (path[0] == '\\' || path[0] == '/');
 }
 
+// The names of the per-status keys, built once: a category section is read
+// key by key, and every category reads them all.
+enum PerStatusKey {
+  kIcon,
+  kBackColor,
+  kForeColor,
+  kFontBold,
+  kFontItalic,
+  kLedDeviceName,
+  kLedControl,
+  kLedFreqDuty,
+  kLedInitialPhaseDelay,
+  kLedPower,
+  kLedPreScalar,
+  kLedSyncLeds,
+  kPerStatusKeyCount
+};
+
+using PerStatusKeyNames =
+    std::array<std::array<std::string, kPerStatusKeyCount>, cCategorySpecificSetting::kStatusCount>;
+
+const PerStatusKeyNames& KeyNames() {
+  static const PerStatusKeyNames names = [] {
+    static constexpr std::array<const char*, kPerStatusKeyCount> kStems = {
+        "Icon_",           "BackColor_",        "ForeColor_",
+        "FontBold_",       "FontItalic_",       "USBLED_DeviceName_",
+        "USBLED_Control_", "USBLED_FreqDuty_",  "USBLED_InitialPhaseDelay_",
+        "USBLED_Power_",   "USBLED_PreScalar_", "USBLED_SyncLeds_"};
+    PerStatusKeyNames all;
+    for (std::size_t s = 0; s < all.size(); ++s) {
+      for (std::size_t k = 0; k < kStems.size(); ++k)
+        all[s][k] = std::string(kStems[k]) + StatusName(static_cast<int16_t>(s));
+    }
+    return all;
+  }();
+  return names;
+}
+
 }  // namespace
 
 Colour ColorFromText(const std::string& text) {
@@ -49,18 +87,19 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
                                            const cIniFile& ini, const std::string& programFolder) {
   const cCategorySpecificSetting fresh;
   const cCategorySpecificSetting& def = defaultSetting != nullptr ? *defaultSetting : fresh;
-  auto read = [&](const std::string& key, const std::string& fallback) {
-    return ini.ReadIniString(sectionName, key, fallback);
+  const cIniSection section = ini.Section(sectionName);
+  auto read = [&section](std::string_view key, std::string_view fallback) {
+    return section.ReadIniString(key, fallback);
   };
 
   for (int s = 0; s < kStatusCount; ++s) {
-    const std::string n = StatusName(static_cast<int16_t>(s));
+    const auto& key = KeyNames()[static_cast<size_t>(s)];
     PerStatus& mine = m_PerStatus[static_cast<size_t>(s)];
     const PerStatus& theirs = def.m_PerStatus[static_cast<size_t>(s)];
 
     mine.iconNotObserved = theirs.iconNotObserved;
     mine.iconObserved = theirs.iconObserved;
-    const std::string icon = read("Icon_" + n, "");
+    const std::string icon = read(key[kIcon], "");
     if (!icon.empty()) {
       // The two icons are set one after the other: a second number that does
       // not fit keeps the observed icon's default.
@@ -71,26 +110,26 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
     }
 
     mine.backColor = theirs.backColor;
-    if (std::string v = read("BackColor_" + n, ""); !v.empty()) mine.backColor = ColorFromText(v);
+    if (std::string v = read(key[kBackColor], ""); !v.empty()) mine.backColor = ColorFromText(v);
     mine.foreColor = theirs.foreColor;
-    if (std::string v = read("ForeColor_" + n, ""); !v.empty()) mine.foreColor = ColorFromText(v);
+    if (std::string v = read(key[kForeColor], ""); !v.empty()) mine.foreColor = ColorFromText(v);
 
-    if (auto v = TryInt16(read("FontBold_" + n, std::to_string(theirs.fontBold)))) {
+    if (auto v = TryInt16(read(key[kFontBold], std::to_string(theirs.fontBold)))) {
       mine.fontBold = *v;
     }
-    if (auto v = TryInt16(read("FontItalic_" + n, std::to_string(theirs.fontItalic)))) {
+    if (auto v = TryInt16(read(key[kFontItalic], std::to_string(theirs.fontItalic)))) {
       mine.fontItalic = *v;
     }
 
     // The light keys have fixed defaults, never those of the default setting.
-    mine.ledDeviceName = Trim(read("USBLED_DeviceName_" + n, ""));
+    mine.ledDeviceName = Trim(read(key[kLedDeviceName], ""));
     if (!mine.ledDeviceName.empty()) USBLED_Enabled = true;
-    mine.ledControl = Trim(read("USBLED_Control_" + n, ""));
-    mine.ledFreqDuty = Trim(read("USBLED_FreqDuty_" + n, "50,50/50,50/50,50/50,50"));
-    mine.ledInitialPhaseDelay = Trim(read("USBLED_InitialPhaseDelay_" + n, ""));
-    mine.ledPower = Trim(read("USBLED_Power_" + n, "100/100/100/100"));
-    if (auto v = TryInt16(read("USBLED_PreScalar_" + n, "10"))) mine.ledPreScalar = *v;
-    if (auto v = TryInt16(read("USBLED_SyncLeds_" + n, "0"))) mine.ledSyncLeds = *v != 0;
+    mine.ledControl = Trim(read(key[kLedControl], ""));
+    mine.ledFreqDuty = Trim(read(key[kLedFreqDuty], "50,50/50,50/50,50/50,50"));
+    mine.ledInitialPhaseDelay = Trim(read(key[kLedInitialPhaseDelay], ""));
+    mine.ledPower = Trim(read(key[kLedPower], "100/100/100/100"));
+    if (auto v = TryInt16(read(key[kLedPreScalar], "10"))) mine.ledPreScalar = *v;
+    if (auto v = TryInt16(read(key[kLedSyncLeds], "0"))) mine.ledSyncLeds = *v != 0;
   }
 
   m_EventPopupFormat = read("EventPopupFormat", def.m_EventPopupFormat);

@@ -27,9 +27,14 @@ class IniFileTest : public ::testing::Test {
     const std::string fromFile = ReadIniString(section, key, def, Path());
     std::string content;
     if (std::filesystem::exists(Path())) content = dir.Read("OrvReceiver.INI");
-    EXPECT_EQ(cIniFile::InMemory(content).ReadIniString(section, key, def),
-              std::filesystem::exists(Path()) ? fromFile
-                                              : ReadIniStringFromContent("", section, key, def))
+    const std::string expected = std::filesystem::exists(Path())
+                                     ? fromFile
+                                     : ReadIniStringFromContent("", section, key, def);
+    const cIniFile inMemory = cIniFile::InMemory(content);
+    EXPECT_EQ(inMemory.ReadIniString(section, key, def), expected) << section << "/" << key;
+    // A section found once reads its keys by the same rules.
+    EXPECT_EQ(inMemory.Section(section).ReadIniString(key, def), expected) << section << "/" << key;
+    EXPECT_EQ(cIniFile(Path()).Section(section).ReadIniString(key, def), fromFile)
         << section << "/" << key;
     return fromFile;
   }
@@ -261,6 +266,25 @@ TEST(IniFileInMemoryTest, ReadsFollowEachWrite) {
   EXPECT_EQ(before.ReadIniString("General", "A", "DEF"), "1");
   EXPECT_EQ(before.ReadIniString("General", "C", "DEF"), "DEF");
   EXPECT_EQ(before.ReadIniString("New", "D", "DEF"), "DEF");
+}
+
+// A section found in memory keeps reading the text it was found in; one of
+// a file reads the file as it is at each read.
+TEST_F(IniFileTest, AFoundSectionReadsItsOwnText) {
+  cIniFile ini = cIniFile::InMemory("[General]\r\nA=1\r\n[Other]\r\nB=2\r\n");
+  const cIniSection general = ini.Section("general");
+  const cIniSection missing = ini.Section("Missing");
+  ini.WriteIniString("General", "A", "3");
+  EXPECT_EQ(general.ReadIniString("a", "DEF"), "1");
+  EXPECT_EQ(general.ReadIniString("B", "DEF"), "DEF");
+  EXPECT_EQ(missing.ReadIniString("A", "DEF"), "DEF");
+  EXPECT_EQ(ini.Section("General").ReadIniString("A", "DEF"), "3");
+
+  dir.Write("OrvReceiver.INI", "[General]\r\nA=1\r\n");
+  const cIniSection fromFile = cIniFile(Path()).Section("General");
+  EXPECT_EQ(fromFile.ReadIniString("A", "DEF"), "1");
+  dir.Write("OrvReceiver.INI", "[General]\r\nA=2\r\n");
+  EXPECT_EQ(fromFile.ReadIniString("A", "DEF"), "2");
 }
 
 class IniSectionTest : public IniFileTest {
