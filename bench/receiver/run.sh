@@ -81,7 +81,7 @@ for round in ${ROUNDS:-1 2}; do
   stop_receiver "$RPID"
 done
 ratio=$(awk -v a="$best_orv" -v b="$best_ref" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
-echo "throughput: reference $best_ref lines/s, OrvReceiver $best_orv lines/s, ratio $ratio (goal >= 0.7): $(verdict "$ratio >= 0.7"); $(uptime | sed 's/.*\(load average\)/\1/')"
+echo "throughput: reference $best_ref lines/s, OrvReceiver $best_orv lines/s, ratio $ratio (goal >= 1.0): $(verdict "$ratio >= 1.0"); $(uptime | sed 's/.*\(load average\)/\1/')"
 # ONLY=throughput stops here, to compare changes of the arrival path quickly.
 [ "${ONLY:-}" = throughput ] && exit 0
 
