@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include "foundation/files.h"
 #include "store/batch_read.h"
@@ -69,7 +70,7 @@ bool cAlarmFolder::Read(const std::string& name, std::string& bytes) const {
   return m_Fd >= 0 ? ReadFileAt(m_Fd, name, bytes) : ReadFileAt(AT_FDCWD, m_Folder + name, bytes);
 }
 
-void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
+void cAlarmFolder::ReadPart(std::span<const std::string> names,
                             const std::function<void(size_t, bool, std::string_view)>& done) const {
   if (m_Fd >= 0 && ReadFilesInBatches(m_Fd, names, done)) return;
   std::string bytes;
@@ -77,6 +78,35 @@ void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
     const bool ok = Read(names[i], bytes);
     done(i, ok, bytes);
   }
+}
+
+void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
+                            const std::function<void(size_t, bool, std::string_view)>& done) const {
+  const std::span<const std::string> all(names);
+  if (names.size() < kReadInTwoFrom || std::thread::hardware_concurrency() < 2) {
+    ReadPart(all, done);
+    return;
+  }
+  // Opening, reading and closing many small files is mostly the system's
+  // work, one file after the other: a second thread reads the second half
+  // while this one reads (and hands on) the first. Its files are handed on
+  // here, once both halves are read, so that done runs on this thread only.
+  const size_t half = names.size() / 2;
+  struct Result {
+    bool ok = false;
+    std::string bytes;
+  };
+  std::vector<Result> second(names.size() - half);
+  {
+    std::jthread reader([this, &all, &second, half] {
+      ReadPart(all.subspan(half), [&second](size_t i, bool ok, std::string_view bytes) {
+        second[i].ok = ok;
+        second[i].bytes.assign(bytes);
+      });
+    });
+    ReadPart(all.first(half), done);
+  }  // joined
+  for (size_t i = 0; i < second.size(); ++i) done(half + i, second[i].ok, second[i].bytes);
 }
 
 namespace {

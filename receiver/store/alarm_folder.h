@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,13 @@ class cAlarmFolder {
   // The whole file, or false when it cannot be read.
   bool Read(const std::string& name, std::string& bytes) const;
   // Reads every named file, in batches where the system allows; calls
-  // done(index, ok, bytes) once per name, bytes valid during the call only.
+  // done(index, ok, bytes) once per name, on the calling thread, in no
+  // particular order, bytes valid during the call only.
   void ReadMany(const std::vector<std::string>& names,
                 const std::function<void(size_t, bool, std::string_view)>& done) const;
+  // A list at least this long is read by two threads where the machine has
+  // two processors.
+  static constexpr size_t kReadInTwoFrom = 512;
 
   const std::string& Path() const { return m_Folder; }
 
@@ -62,6 +67,9 @@ class cAlarmFolder {
   bool Exists(const std::string& name) const;
 
  private:
+  void ReadPart(std::span<const std::string> names,
+                const std::function<void(size_t, bool, std::string_view)>& done) const;
+
   std::string m_Folder;
   int m_Fd = -1;
 };

@@ -180,7 +180,7 @@ class Ring {
 
 }  // namespace
 
-bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
+bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
                         const std::function<void(size_t, bool, std::string_view)>& done) {
 #ifdef ORV_HAVE_IO_URING
   // The buffers outlive the ring, which cancels whatever is still in flight

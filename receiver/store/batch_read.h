@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ bool ReadFileAt(int dirFd, const std::string& name, std::string& bytes);
 // in no particular order, on the calling thread; bytes are valid only during
 // the call. Returns false, having called nothing, when batching is not
 // available, so that the caller reads the files itself.
-bool ReadFilesInBatches(int dirFd, const std::vector<std::string>& names,
+bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
                         const std::function<void(size_t, bool, std::string_view)>& done);
 
 }  // namespace orv

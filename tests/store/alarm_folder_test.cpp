@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "support/temp_folder.h"
 
@@ -26,10 +27,13 @@ TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
     contents[name] = bytes;
   }
   // Missing files in the first batch, in the batch read while the first is
-  // handed on, and at the end.
-  names.insert(names.begin() + 3, "A9999997.alm");
-  names.insert(names.begin() + 300, "A9999998.alm");
+  // handed on, in the second half (read on a thread of its own where the
+  // machine has two processors) and at the end.
+  names.insert(names.begin() + 3, "A9999996.alm");
+  names.insert(names.begin() + 300, "A9999997.alm");
+  names.insert(names.begin() + 500, "A9999998.alm");
   names.push_back("A9999999.alm");
+  ASSERT_GE(names.size(), cAlarmFolder::kReadInTwoFrom);
   cAlarmFolder alarms(folder.Path() + "Alarms/");
   for (bool open : {true, false}) {
     SCOPED_TRACE(open);
@@ -39,8 +43,10 @@ TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
       alarms.Close();
     }
     std::vector<int> calls(names.size(), 0);
+    const std::thread::id caller = std::this_thread::get_id();
     alarms.ReadMany(names, [&](size_t i, bool ok, std::string_view bytes) {
       ++calls[i];
+      EXPECT_EQ(std::this_thread::get_id(), caller) << i;
       if (contents.count(names[i]) == 0) {
         EXPECT_FALSE(ok) << names[i];
       } else {
