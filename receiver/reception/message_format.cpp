@@ -94,10 +94,8 @@ const DateTime kLastDate = DateSerial(9999, 12, 31);
 }  // namespace
 
 std::string MessageChecksum(std::string_view text) {
-  unsigned sum = 0;
-  for (char c : text) sum = (sum + static_cast<unsigned char>(c)) % 256;
   char digits[3];
-  std::snprintf(digits, sizeof digits, "%02X", sum);
+  std::snprintf(digits, sizeof digits, "%02X", ByteSum(text));
   return digits;
 }
 

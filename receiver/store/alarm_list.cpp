@@ -239,29 +239,9 @@ void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
 }
 
 void cAlarmList::AddAlarmsToList(const std::deque<AlarmPtr>& alarms) {
-  for (const AlarmPtr& alarm : alarms) {
-    if (!alarm) continue;
-    const DateTime t = SortKey(alarm->m_CreatedTime);
-    // Not older than the newest record: AddAlarmToList would put it last.
-    if (!m_Records.empty() && t < m_Records.back()->m_CreatedTimeStamp) {
-      AddAlarmToList(alarm);
-      continue;
-    }
-    alarm->m_CategorySpecificSetting = &m_Categories.Match(alarm->m_Alarm.GetCondition(2));
-    auto record = std::make_shared<cAlarmListRecord>();
-    record->m_Alarm = alarm;
-    record->m_CreatedTimeStamp = t;
-    record->m_Sequence = m_NextSequence++;
-    record->m_Cells.resize(m_Columns.size());
-    FillRecord(*record);
-    const int row = m_SortDescending ? 0 : static_cast<int>(m_Records.size());
-    const bool tell = !Batching() && m_View != nullptr;
-    if (tell) m_View->BeginInsertRows(row, row);
-    alarm->m_Record = record.get();
-    m_Records.push_back(std::move(record));
-    if (tell) m_View->EndInsertRows();
-    SetListChanged();
-  }
+  // AddAlarmToList appends a record not older than the newest without a
+  // search, so alarms loaded in creation order cost no search at all.
+  for (const AlarmPtr& alarm : alarms) AddAlarmToList(alarm);
 }
 
 std::optional<size_t> cAlarmList::IndexOf(const cAlarmListRecord* record) const {
