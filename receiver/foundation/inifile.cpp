@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -155,11 +156,22 @@ namespace {
 // case. Lookups by a view need no upper-cased copy of the name.
 struct NoCaseHash {
   using is_transparent = void;
+  // FNV-1a over the length and the upper-case bytes of at most the first
+  // and the last eight: names of settings differ within those, and a
+  // lookup hashes its name every time.
   std::size_t operator()(std::string_view name) const noexcept {
-    std::size_t hash = 14695981039346656037ull;  // FNV-1a over upper-case bytes
-    for (const char c : name) {
-      hash ^= static_cast<unsigned char>(UpperChar(c));
-      hash *= 1099511628211ull;
+    std::size_t hash = (14695981039346656037ull ^ name.size()) * 1099511628211ull;
+    const auto add = [&hash](std::string_view part) {
+      for (const char c : part) {
+        hash ^= static_cast<unsigned char>(UpperChar(c));
+        hash *= 1099511628211ull;
+      }
+    };
+    if (name.size() <= 16) {
+      add(name);
+    } else {
+      add(name.substr(0, 8));
+      add(name.substr(name.size() - 8));
     }
     return hash;
   }
@@ -186,20 +198,27 @@ struct IniSectionIndex {
   std::string_view body;
 
   // The value of the first line of each key, unquoted but not yet cut.
+  // Once indexed, a read of the flag is all a lookup pays (a section is
+  // read key by key, dozens of keys in a row).
   const NoCaseMap<std::string_view>& Values() const {
-    std::call_once(m_Indexed, [this] {
-      ForEachLine(body, [this](std::string_view line) {
-        std::string_view k;
-        std::string_view v;
-        if (KeyLine(line, k, v)) m_Values.try_emplace(k, UnquotedView(v));
-        return true;
-      });
-    });
+    if (!m_Indexed.load(std::memory_order_acquire)) {
+      const std::lock_guard<std::mutex> lock(m_Indexing);
+      if (!m_Indexed.load(std::memory_order_relaxed)) {
+        ForEachLine(body, [this](std::string_view line) {
+          std::string_view k;
+          std::string_view v;
+          if (KeyLine(line, k, v)) m_Values.try_emplace(k, UnquotedView(v));
+          return true;
+        });
+        m_Indexed.store(true, std::memory_order_release);
+      }
+    }
     return m_Values;
   }
 
  private:
-  mutable std::once_flag m_Indexed;
+  mutable std::atomic<bool> m_Indexed{false};
+  mutable std::mutex m_Indexing;
   mutable NoCaseMap<std::string_view> m_Values;
 };
 
@@ -278,7 +297,10 @@ std::string cIniSection::ReadIniString(std::string_view key, std::string_view de
     return orv::ReadIniString(m_Name, std::string(key), std::string(def), m_Path);
   }
   if (m_Section != nullptr && !key.empty()) {
+    // Many sections hold a few keys of the many read from them: an empty
+    // one needs no hash of the name.
     const auto& values = m_Section->Values();
+    if (values.empty()) return CutValue(def);
     if (const auto v = values.find(key); v != values.end()) return CutValue(v->second);
   }
   return CutValue(def);

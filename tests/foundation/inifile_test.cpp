@@ -54,6 +54,8 @@ TEST_F(IniFileTest, ReadsWithThePlatformsRules) {
             "Dup=first\r\n"
             "Dup=second\r\n"
             "NoEquals\r\n"
+            "FirstPartXMiddle_LastPart=x\r\n"
+            "FirstPartYMiddle_LastPart=y\r\n"
             "[ Other ]\r\n"
             "Key=other\r\n"
             "[general]\r\n"
@@ -75,6 +77,10 @@ TEST_F(IniFileTest, ReadsWithThePlatformsRules) {
       {"General", "Eq", "a=b"},
       {"General", "Dup", "first"},
       {"General", "NoEquals", ""},
+      // Long names alike at both ends, told apart by their middle.
+      {"General", "firstpartxmiddle_lastpart", "x"},
+      {"General", "FIRSTPARTYMIDDLE_LASTPART", "y"},
+      {"General", "FirstPartZMiddle_LastPart", "DEF"},
       {"General", "Missing", "DEF"},
       {"General", "; a comment", "DEF"},
       {"Other", "Key", "other"},
