@@ -37,14 +37,23 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
     if (showWarning) showWarning(m_Texts.GetText(TextId::kTooManySenders));
   };
   m_Senders.clear();
-  std::string buffer;
-  const int32_t stored = ini.ReadIniSection("Senders", buffer, kSectionBufferSize);
+  // The section is read once, whole; the table takes what a read into
+  // kSectionBufferSize bytes keeps: the entries up to the first one that
+  // would not fit with its NUL.
+  std::string whole;
+  const int32_t all = ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max());
+  std::size_t kept = 0;
+  while (kept < whole.size()) {
+    const std::size_t end = whole.find('\0', kept);
+    if (end == std::string::npos || end + 1 >= static_cast<std::size_t>(kSectionBufferSize)) break;
+    kept = end + 1;
+  }
+  const auto stored = static_cast<int32_t>(kept);
   if (stored >= kSectionBufferSize - 2) warn();
-  if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
 
   // The entries one after the other, up to the first empty one; each is
   // looked at in place, only its name copied.
-  const std::string_view entries(buffer);
+  const std::string_view entries = std::string_view(whole).substr(0, kept);
   std::size_t start = 0;
   for (int k = 0; k <= std::numeric_limits<int16_t>::max() && start <= entries.size(); ++k) {
     std::size_t end = entries.find('\0', start);
@@ -74,15 +83,10 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
       }
     }
   }
-  // The reader stops storing at the first entry that does not fit, which can
-  // leave the count well short of the buffer's length; the whole section
-  // read again tells whether senders were left out unannounced.
-  if (!warned) {
-    std::string whole;
-    if (ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max()) > stored) {
-      warn();
-    }
-  }
+  // Storing stops at the first entry that does not fit, which can leave
+  // the count well short of the buffer's length: the whole section tells
+  // whether senders were left out unannounced.
+  if (!warned && all > stored) warn();
 }
 
 bool cSenderSupervision::WarnWhenRefusingWithoutSenders(bool refuseUnlistedSenders) const {
