@@ -211,14 +211,15 @@ void Cut(std::string& value, const std::string& part) {
   value = value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from + 1));
 }
 
-void Width(std::string& value, const std::string& part) {
+// The width a placeholder gives its value, if any.
+std::optional<size_t> WidthOf(const std::string& part) {
   const std::string field = GetField(part, 2, ":");
-  if (field.empty()) return;
+  if (field.empty()) return std::nullopt;
   const long long w = WholeOf(field);
-  if (w < 0) return;  // no such width: the value stays as it is
+  if (w < 0) return std::nullopt;  // no such width: the value stays as it is
   // No value is longer than a condition can be; a width beyond that (from a
   // settings file or a sender's message text) would only allocate.
-  value.resize(static_cast<size_t>(std::min(w, kLongestValue)), ' ');
+  return static_cast<size_t>(std::min(w, kLongestValue));
 }
 
 // The text with its placeholders replaced, built from s left to right: an
@@ -273,7 +274,20 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
       continue;
     }
     Cut(*value, part);
-    Width(*value, part);
+    const std::optional<size_t> width = WidthOf(part);
+    if (pending.empty()) {
+      // Without operators the value goes into the text cut or padded to
+      // its width there, with no padded copy made first.
+      if (!width) {
+        out += *value;
+      } else {
+        out.append(*value, 0, *width);
+        if (value->size() < *width) out.append(*width - value->size(), ' ');
+      }
+      p = q + 1;
+      continue;
+    }
+    if (width) value->resize(*width, ' ');
     size_t start = 0;
     while (start < pending.size()) {
       size_t end = pending.find(kOperatorEnd, start);
