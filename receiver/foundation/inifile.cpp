@@ -27,26 +27,6 @@ struct RawLine {
   std::string_view end;  // "\r\n", "\n", "\r" or empty for a last line without one
 };
 
-std::vector<RawLine> SplitRaw(std::string_view content) {
-  std::vector<RawLine> lines;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < content.size()) {
-    const char c = content[i];
-    if (c == '\r' || c == '\n') {
-      const std::size_t endLength =
-          (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
-      lines.push_back({content.substr(start, i - start), content.substr(i, endLength)});
-      i += endLength;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < content.size()) lines.push_back({content.substr(start), std::string_view()});
-  return lines;
-}
-
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();
@@ -122,6 +102,22 @@ void ForEachLine(std::string_view content, Fn&& fn) {
     if (!fn(content.substr(pos, end - pos))) return;
     pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
   }
+}
+
+// The lines of content with the bytes that end each, found as every read
+// finds them.
+std::vector<RawLine> SplitRaw(std::string_view content) {
+  std::vector<RawLine> lines;
+  const char* const data = content.data();
+  ForEachLine(content, [&](std::string_view line) {
+    const auto at = static_cast<std::size_t>(line.data() + line.size() - data);
+    std::size_t endLength = 0;
+    if (at < content.size())
+      endLength = content[at] == '\r' && at + 1 < content.size() && content[at + 1] == '\n' ? 2 : 1;
+    lines.push_back({line, content.substr(at, endLength)});
+    return true;
+  });
+  return lines;
 }
 
 // Stores NUL-ended entries into buffer until one would not fit.

@@ -139,6 +139,25 @@ TEST_F(IniFileTest, WriteChangesOnlyItsOwnLine) {
   EXPECT_EQ(Read("General", "Language"), "046");
 }
 
+// Every line keeps the bytes that ended it, whichever they were.
+TEST(IniContentTest, WriteKeepsEveryLineEnd) {
+  const struct {
+    const char* before;
+    const char* key;
+    const char* after;
+  } cases[] = {
+      {"[General]\rA=1\rB=2", "A", "[General]\rA=9\rB=2"},
+      {"[General]\n\rA=1\n", "A", "[General]\n\rA=9\n"},
+      {"[General]\r\n\r\nA=1\r", "A", "[General]\r\n\r\nA=9\r"},
+      {"x\r\r\n[General]\r\nA=1", "A", "x\r\r\n[General]\r\nA=9"},
+      {"[General]\rA=1", "B", "[General]\rA=1\r\nB=9\r\n"},
+      {"\n\n", "A", "\n\n[General]\r\nA=9\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteIniStringToContent(c.before, "General", c.key, "9"), c.after) << c.before;
+  }
+}
+
 TEST_F(IniFileTest, WriteAddsKeyAtTheEndOfItsSectionAndSectionsAtTheEnd) {
   dir.Write("OrvReceiver.INI", "[General]\r\nA=1\r\n\r\n[TCPIP]\r\nPort=1");
   WriteIniString("General", "CountryFilter", "Sweden", Path());
