@@ -152,23 +152,21 @@ namespace {
 // case. Lookups by a view need no upper-cased copy of the name.
 struct NoCaseHash {
   using is_transparent = void;
-  // FNV-1a over the length and the upper-case bytes of at most the first
-  // and the last eight: names of settings differ within those, and a
-  // lookup hashes its name every time.
+  // FNV-1a over the length and the upper-case bytes at four places (the
+  // first, a third, the middle and the last): the names of one file differ
+  // there, and a lookup hashes its name every time, so no walk through it.
   std::size_t operator()(std::string_view name) const noexcept {
-    std::size_t hash = (14695981039346656037ull ^ name.size()) * 1099511628211ull;
-    const auto add = [&hash](std::string_view part) {
-      for (const char c : part) {
-        hash ^= static_cast<unsigned char>(UpperChar(c));
-        hash *= 1099511628211ull;
-      }
+    const std::size_t n = name.size();
+    std::size_t hash = (14695981039346656037ull ^ n) * 1099511628211ull;
+    if (n == 0) return hash;
+    const auto mix = [&hash](char c) {
+      hash ^= static_cast<unsigned char>(UpperChar(c));
+      hash *= 1099511628211ull;
     };
-    if (name.size() <= 16) {
-      add(name);
-    } else {
-      add(name.substr(0, 8));
-      add(name.substr(name.size() - 8));
-    }
+    mix(name[0]);
+    mix(name[(n - 1) / 3]);
+    mix(name[n / 2]);
+    mix(name[n - 1]);
     return hash;
   }
 };
