@@ -4,7 +4,7 @@
 // or one the input picks) and one of its keys ("Language" or one the input
 // picks): over many runs every section and key is compared, without a walk
 // through the text per key in every run. Every setting's conversion takes
-// any text. Writes are fuzz_ini_write's.
+// any text (one input in four runs them all). Writes are fuzz_ini_write's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,7 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SameValue(ini, content, section, key);
 
-  ReadReceiverSettings(ini);
-  ReadPopupFormSettings(ini);
+  // Every setting's conversion, for one input in four: 60 lookups and
+  // conversions cost more than the reads checked above, and each is a
+  // lookup in the same index, checked above over many runs.
+  if (size % 4 == 1) {
+    // At least one popup is ever shown; the category list is given
+    // between commas for a whole-name search.
+    const cReceiverSettings s = ReadReceiverSettings(ini);
+    const std::string& only = s.ViewOnlyPopupFormForCategory;
+    if (s.MaxOpenPopupForms < 1 || (!only.empty() && (only.front() != ',' || only.back() != ',')))
+      std::abort();
+    if (s.Language.size() > 2047 || s.PrinterFormat.size() > 2047) std::abort();
+    const cPopupFormSettings p = ReadPopupFormSettings(ini);
+    if (p.FontName != Trim(p.FontName)) std::abort();
+  }
   return 0;
 }

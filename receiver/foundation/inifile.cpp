@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -25,26 +26,6 @@ struct RawLine {
   std::string_view text;
   std::string_view end;  // "\r\n", "\n", "\r" or empty for a last line without one
 };
-
-std::vector<RawLine> SplitRaw(std::string_view content) {
-  std::vector<RawLine> lines;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < content.size()) {
-    const char c = content[i];
-    if (c == '\r' || c == '\n') {
-      const std::size_t endLength =
-          (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
-      lines.push_back({content.substr(start, i - start), content.substr(i, endLength)});
-      i += endLength;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < content.size()) lines.push_back({content.substr(start), std::string_view()});
-  return lines;
-}
 
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0;
@@ -123,6 +104,22 @@ void ForEachLine(std::string_view content, Fn&& fn) {
   }
 }
 
+// The lines of content with the bytes that end each, found as every read
+// finds them.
+std::vector<RawLine> SplitRaw(std::string_view content) {
+  std::vector<RawLine> lines;
+  const char* const data = content.data();
+  ForEachLine(content, [&](std::string_view line) {
+    const auto at = static_cast<std::size_t>(line.data() + line.size() - data);
+    std::size_t endLength = 0;
+    if (at < content.size())
+      endLength = content[at] == '\r' && at + 1 < content.size() && content[at + 1] == '\n' ? 2 : 1;
+    lines.push_back({line, content.substr(at, endLength)});
+    return true;
+  });
+  return lines;
+}
+
 // Stores NUL-ended entries into buffer until one would not fit.
 class EntryStore {
  public:
@@ -155,12 +152,21 @@ namespace {
 // case. Lookups by a view need no upper-cased copy of the name.
 struct NoCaseHash {
   using is_transparent = void;
+  // FNV-1a over the length and the upper-case bytes at four places (the
+  // first, a third, the middle and the last): the names of one file differ
+  // there, and a lookup hashes its name every time, so no walk through it.
   std::size_t operator()(std::string_view name) const noexcept {
-    std::size_t hash = 14695981039346656037ull;  // FNV-1a over upper-case bytes
-    for (const char c : name) {
+    const std::size_t n = name.size();
+    std::size_t hash = (14695981039346656037ull ^ n) * 1099511628211ull;
+    if (n == 0) return hash;
+    const auto mix = [&hash](char c) {
       hash ^= static_cast<unsigned char>(UpperChar(c));
       hash *= 1099511628211ull;
-    }
+    };
+    mix(name[0]);
+    mix(name[(n - 1) / 3]);
+    mix(name[n / 2]);
+    mix(name[n - 1]);
     return hash;
   }
 };
@@ -186,20 +192,27 @@ struct IniSectionIndex {
   std::string_view body;
 
   // The value of the first line of each key, unquoted but not yet cut.
+  // Once indexed, a read of the flag is all a lookup pays (a section is
+  // read key by key, dozens of keys in a row).
   const NoCaseMap<std::string_view>& Values() const {
-    std::call_once(m_Indexed, [this] {
-      ForEachLine(body, [this](std::string_view line) {
-        std::string_view k;
-        std::string_view v;
-        if (KeyLine(line, k, v)) m_Values.try_emplace(k, UnquotedView(v));
-        return true;
-      });
-    });
+    if (!m_Indexed.load(std::memory_order_acquire)) {
+      const std::lock_guard<std::mutex> lock(m_Indexing);
+      if (!m_Indexed.load(std::memory_order_relaxed)) {
+        ForEachLine(body, [this](std::string_view line) {
+          std::string_view k;
+          std::string_view v;
+          if (KeyLine(line, k, v)) m_Values.try_emplace(k, UnquotedView(v));
+          return true;
+        });
+        m_Indexed.store(true, std::memory_order_release);
+      }
+    }
     return m_Values;
   }
 
  private:
-  mutable std::once_flag m_Indexed;
+  mutable std::atomic<bool> m_Indexed{false};
+  mutable std::mutex m_Indexing;
   mutable NoCaseMap<std::string_view> m_Values;
 };
 
@@ -278,7 +291,10 @@ std::string cIniSection::ReadIniString(std::string_view key, std::string_view de
     return orv::ReadIniString(m_Name, std::string(key), std::string(def), m_Path);
   }
   if (m_Section != nullptr && !key.empty()) {
+    // Many sections hold a few keys of the many read from them: an empty
+    // one needs no hash of the name.
     const auto& values = m_Section->Values();
+    if (values.empty()) return CutValue(def);
     if (const auto v = values.find(key); v != values.end()) return CutValue(v->second);
   }
   return CutValue(def);

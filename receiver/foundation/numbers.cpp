@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -14,6 +15,29 @@ namespace {
 bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether c can go on with a number read so far: a digit, a blank, the
+// decimal point or an exponent.
+bool ContinuesNumber(char c) {
+  return IsDigit(c) || IsNumberBlank(c) || c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D';
+}
+
+// Most texts read as numbers are plain whole numbers ("1", "1000", "-7"),
+// often followed by nothing: their value, with no copy of the digits made,
+// or false when the text needs the full reading. Up to 18 digits fit into
+// 64 bits exactly, and their conversion to double rounds as the full
+// reading's does.
+bool PlainWholeNumber(std::string_view text, double& value) {
+  const std::size_t n = text.size();
+  std::size_t i = n > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const std::size_t from = i;
+  std::uint64_t whole = 0;
+  while (i < n && i - from < 18 && IsDigit(text[i]))
+    whole = whole * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+  if (i == from || (i < n && ContinuesNumber(text[i]))) return false;
+  value = text[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+  return true;
+}
 
 template <typename T>
 T Clamped(double value) {
@@ -28,6 +52,7 @@ T Clamped(double value) {
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
+  if (double plain = 0.0; PlainWholeNumber(text, plain)) return plain;
   // Collect sign, digits, decimal point and exponent, dropping blanks, and
   // stop at the first character that cannot continue the number.
   std::string number;

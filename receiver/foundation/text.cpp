@@ -100,8 +100,6 @@ constexpr CaseTables MakeCaseTables() {
 
 constexpr CaseTables kCase = MakeCaseTables();
 
-unsigned char Upper(unsigned char c) { return kCase.upper[c]; }
-
 unsigned char Lower(unsigned char c) { return kCase.lower[c]; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -157,7 +155,11 @@ std::string FromUtf8(std::string_view utf8) {
   return out;
 }
 
-char UpperChar(char c) { return static_cast<char>(Upper(static_cast<unsigned char>(c))); }
+constexpr std::array<unsigned char, 256> kUpperCaseOf = [] {
+  std::array<unsigned char, 256> upper{};
+  for (std::size_t c = 0; c < upper.size(); ++c) upper[c] = kCase.upper[c];
+  return upper;
+}();
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,13 @@ std::string FromUtf8(std::string_view utf8);
 // 0x8A-0x9F letters), as the platform's ANSI case mapping does.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
-char UpperChar(char c);
+
+// The upper case of each byte, as UpperCase maps it; inline, as names are
+// matched a byte at a time.
+extern const std::array<unsigned char, 256> kUpperCaseOf;
+inline char UpperChar(char c) {
+  return static_cast<char>(kUpperCaseOf[static_cast<unsigned char>(c)]);
+}
 
 // Blanks (spaces and tabs) removed at both ends.
 std::string Trim(std::string_view text);

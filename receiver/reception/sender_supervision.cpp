@@ -1,6 +1,7 @@
 #include "reception/sender_supervision.h"
 
 #include <limits>
+#include <string_view>
 
 #include "alarm/received_alarm.h"
 #include "foundation/catalogue.h"
@@ -36,27 +37,44 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
     if (showWarning) showWarning(m_Texts.GetText(TextId::kTooManySenders));
   };
   m_Senders.clear();
-  std::string buffer;
-  const int32_t stored = ini.ReadIniSection("Senders", buffer, kSectionBufferSize);
+  // The section is read once, whole; the table takes what a read into
+  // kSectionBufferSize bytes keeps: the entries up to the first one that
+  // would not fit with its NUL.
+  std::string whole;
+  const int32_t all = ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max());
+  std::size_t kept = 0;
+  while (kept < whole.size()) {
+    const std::size_t end = whole.find('\0', kept);
+    if (end == std::string::npos || end + 1 >= static_cast<std::size_t>(kSectionBufferSize)) break;
+    kept = end + 1;
+  }
+  const auto stored = static_cast<int32_t>(kept);
   if (stored >= kSectionBufferSize - 2) warn();
-  if (stored >= 0 && static_cast<std::size_t>(stored) < buffer.size()) buffer.resize(stored);
 
-  // The entries one after the other, up to the first empty one.
+  // The entries one after the other, up to the first empty one; each is
+  // looked at in place, only its name copied.
+  const std::string_view entries = std::string_view(whole).substr(0, kept);
   std::size_t start = 0;
-  for (int k = 0; k <= std::numeric_limits<int16_t>::max() && start <= buffer.size(); ++k) {
-    std::size_t end = buffer.find('\0', start);
-    if (end == std::string::npos) end = buffer.size();
-    const std::string line = buffer.substr(start, end - start);
+  for (int k = 0; k <= std::numeric_limits<int16_t>::max() && start <= entries.size(); ++k) {
+    std::size_t end = entries.find('\0', start);
+    if (end == std::string_view::npos) end = entries.size();
+    const std::string_view line = entries.substr(start, end - start);
     start = end + 1;
     if (line.empty()) break;
-    const std::string trimmed = Trim(line);
-    if ((trimmed.empty() || trimmed[0] != ';') && line.find('=') != std::string::npos) {
+    // A comment starts with ";" after any blanks.
+    const std::size_t first = line.find_first_not_of(" \t");
+    const bool comment = first != std::string_view::npos && line[first] == ';';
+    const std::size_t eq = line.find('=');
+    if (!comment && eq != std::string_view::npos) {
       cSenderEntry entry;
       entry.LastHeard = m_Clock.Now();
       entry.LastHeardSteady = m_Clock.SteadySeconds();
       entry.LostReported = false;
-      entry.Name = GetField(line, 0, "=");
-      entry.TimeoutMinutes = ToInt16(GetField(line, 1, "="));
+      // The text before the first "=", and the number up to a second one.
+      entry.Name = std::string(line.substr(0, eq));
+      const std::size_t next = line.find('=', eq + 1);
+      entry.TimeoutMinutes = ToInt16(line.substr(
+          eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1));
       entry.NeverHeard = true;
       m_Senders.push_back(std::move(entry));
       if (m_Senders.size() == static_cast<std::size_t>(kMaxSenders)) {
@@ -65,15 +83,10 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
       }
     }
   }
-  // The reader stops storing at the first entry that does not fit, which can
-  // leave the count well short of the buffer's length; the whole section
-  // read again tells whether senders were left out unannounced.
-  if (!warned) {
-    std::string whole;
-    if (ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max()) > stored) {
-      warn();
-    }
-  }
+  // Storing stops at the first entry that does not fit, which can leave
+  // the count well short of the buffer's length: the whole section tells
+  // whether senders were left out unannounced.
+  if (!warned && all > stored) warn();
 }
 
 bool cSenderSupervision::WarnWhenRefusingWithoutSenders(bool refuseUnlistedSenders) const {

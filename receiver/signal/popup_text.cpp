@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "foundation/catalogue.h"
 #include "foundation/inifile.h"
@@ -14,6 +15,9 @@
 namespace orv {
 
 namespace {
+
+// Names are compared as views: texts of another length differ at once.
+using namespace std::string_view_literals;
 
 constexpr char kOperatorEnd = '\xFF';
 // Positions, widths and offsets far beyond any text are held at this size,
@@ -30,16 +34,21 @@ long long Whole(double v) {
 
 long long WholeOf(const std::string& text) { return Whole(LeadingNumber(text)); }
 
-// 0-based position of needle in hay from start on, letter case ignored.
-size_t FindNoCase(const std::string& hay, const std::string& needle, size_t start = 0) {
-  if (needle.empty() || needle.size() > hay.size()) return std::string::npos;
-  const std::string upper = UpperCase(needle);
-  for (size_t i = start; i + upper.size() <= hay.size(); ++i) {
+// 0-based position of upperNeedle (given in upper case) in hay from start
+// on, letter case ignored.
+size_t FindUpper(const std::string& hay, const std::string& upperNeedle, size_t start) {
+  if (upperNeedle.empty() || upperNeedle.size() > hay.size()) return std::string::npos;
+  const size_t last = hay.size() - upperNeedle.size();
+  for (size_t i = start; i <= last; ++i) {
     size_t k = 0;
-    while (k < upper.size() && UpperChar(hay[i + k]) == upper[k]) ++k;
-    if (k == upper.size()) return i;
+    while (k < upperNeedle.size() && UpperChar(hay[i + k]) == upperNeedle[k]) ++k;
+    if (k == upperNeedle.size()) return i;
   }
   return std::string::npos;
+}
+
+size_t FindNoCase(const std::string& hay, const std::string& needle) {
+  return FindUpper(hay, UpperCase(needle), 0);
 }
 
 // The value of a plain number ("65", " +13 ", "10.0"), or nothing.
@@ -65,10 +74,10 @@ std::optional<double> PlainNumber(const std::string& text) {
 }
 
 bool ConditionHolds(const std::string& condition, int16_t status) {
-  if (condition == "ACTIVE?") return status == kStatusActive;
-  if (condition == "INACTIVE?") return status == kStatusInactive;
-  if (condition == "ACKED?") return status == kStatusAcked;
-  if (condition == "MESSAGE?") return status == kStatusMessage;
+  if (condition == "ACTIVE?"sv) return status == kStatusActive;
+  if (condition == "INACTIVE?"sv) return status == kStatusInactive;
+  if (condition == "ACKED?"sv) return status == kStatusAcked;
+  if (condition == "MESSAGE?"sv) return status == kStatusMessage;
   return false;
 }
 
@@ -100,25 +109,37 @@ void KeepConditionalBlocks(std::string& s, int16_t status) {
   }
 }
 
+// Every occurrence of find, left to right and not overlapping, replaced:
+// built anew in one pass, as a value padded to thousands of characters may
+// hold as many occurrences.
 void ApplyReplace(std::string& value, const std::string& find, const std::string& replacement) {
   if (find.empty() || find == replacement) return;
-  size_t at = FindNoCase(value, find);
+  const std::string upper = UpperCase(find);
+  size_t at = FindUpper(value, upper, 0);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(value.size());
+  size_t from = 0;
   while (at != std::string::npos) {
-    value.replace(at, find.size(), replacement);
-    at = FindNoCase(value, find, at + replacement.size());
+    out.append(value, from, at - from);
+    out += replacement;
+    from = at + find.size();
+    at = FindUpper(value, upper, from);
   }
+  out.append(value, from, std::string::npos);
+  value = std::move(out);
 }
 
 void ApplyOperator(std::string& value, const std::string& entry) {
   const std::string name = UpperCase(GetField(entry, 0, ":"));
   const std::string first = GetField(entry, 1, ":");
   const std::string second = GetField(entry, 2, ":");
-  if (name == "REPLACE" || name == "R") {
+  if (name == "REPLACE"sv || name == "R"sv) {
     ApplyReplace(value, first, second);
     return;
   }
-  const bool cutFrom = name == "CUTFROM" || name == "CF";
-  const bool cutUntil = name == "CUTUNTIL" || name == "CU";
+  const bool cutFrom = name == "CUTFROM"sv || name == "CF"sv;
+  const bool cutUntil = name == "CUTUNTIL"sv || name == "CU"sv;
   if (!cutFrom && !cutUntil) return;
   const size_t at = FindNoCase(value, first);
   if (at == std::string::npos) return;
@@ -144,29 +165,31 @@ std::optional<std::string> FieldValue(const std::string& name, const cOrvaneReci
                                       const std::string& extraText,
                                       const cPopupTextEnvironment& env) {
   const cAlarm& a = alarm.m_Alarm;
-  if (name == "ALARMDATE") return FormatDateTime(a.m_TimeStampFromSCADA, env.DateFormat, env.Named);
-  if (name == "ALARMTIME") return FormatDateTime(a.m_TimeStampFromSCADA, env.TimeFormat, env.Named);
-  if (name == "DATE") return FormatDateTime(a.m_TimeStampFromPC, env.DateFormat, env.Named);
-  if (name == "TIME") return FormatDateTime(a.m_TimeStampFromPC, env.TimeFormat, env.Named);
-  if (name == "STATUS") return std::to_string(a.m_Status);
-  if (name == "STATUS$") {
+  if (name == "ALARMDATE"sv)
+    return FormatDateTime(a.m_TimeStampFromSCADA, env.DateFormat, env.Named);
+  if (name == "ALARMTIME"sv)
+    return FormatDateTime(a.m_TimeStampFromSCADA, env.TimeFormat, env.Named);
+  if (name == "DATE"sv) return FormatDateTime(a.m_TimeStampFromPC, env.DateFormat, env.Named);
+  if (name == "TIME"sv) return FormatDateTime(a.m_TimeStampFromPC, env.TimeFormat, env.Named);
+  if (name == "STATUS"sv) return std::to_string(a.m_Status);
+  if (name == "STATUS$"sv) {
     if (env.Texts == nullptr || a.m_Status < kStatusInactive || a.m_Status > kStatusAcked)
       return std::string();
     return env.Texts->GetText(kStatusTextIds[static_cast<size_t>(a.m_Status)]);
   }
-  if (name == "OBJECT") {
+  if (name == "OBJECT"sv) {
     return env.Ini != nullptr ? env.Ini->ReadIniString("General", "Object", "") : std::string();
   }
-  if (name == "ALARMID") return a.ViewEventIdAsHex();
-  if (name == "SENDER") return alarm.m_Sender;
-  if (name == "EXTRATEXT") return extraText;
-  if (name == "OBSERVED") return std::string(alarm.m_Observed != 0 ? "1" : "0");
+  if (name == "ALARMID"sv) return a.ViewEventIdAsHex();
+  if (name == "SENDER"sv) return alarm.m_Sender;
+  if (name == "EXTRATEXT"sv) return extraText;
+  if (name == "OBSERVED"sv) return std::string(alarm.m_Observed != 0 ? "1" : "0");
   return std::nullopt;
 }
 
 bool IsOperatorName(const std::string& name) {
-  return name == "REPLACE" || name == "R" || name == "CUTFROM" || name == "CF" ||
-         name == "CUTUNTIL" || name == "CU";
+  return name == "REPLACE"sv || name == "R"sv || name == "CUTFROM"sv || name == "CF"sv ||
+         name == "CUTUNTIL"sv || name == "CU"sv;
 }
 
 void Cut(std::string& value, const std::string& part) {
@@ -188,14 +211,15 @@ void Cut(std::string& value, const std::string& part) {
   value = value.substr(static_cast<size_t>(from), static_cast<size_t>(to - from + 1));
 }
 
-void Width(std::string& value, const std::string& part) {
+// The width a placeholder gives its value, if any.
+std::optional<size_t> WidthOf(const std::string& part) {
   const std::string field = GetField(part, 2, ":");
-  if (field.empty()) return;
+  if (field.empty()) return std::nullopt;
   const long long w = WholeOf(field);
-  if (w < 0) return;  // no such width: the value stays as it is
+  if (w < 0) return std::nullopt;  // no such width: the value stays as it is
   // No value is longer than a condition can be; a width beyond that (from a
   // settings file or a sender's message text) would only allocate.
-  value.resize(static_cast<size_t>(std::min(w, kLongestValue)), ' ');
+  return static_cast<size_t>(std::min(w, kLongestValue));
 }
 
 // The text with its placeholders replaced, built from s left to right: an
@@ -250,7 +274,20 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
       continue;
     }
     Cut(*value, part);
-    Width(*value, part);
+    const std::optional<size_t> width = WidthOf(part);
+    if (pending.empty()) {
+      // Without operators the value goes into the text cut or padded to
+      // its width there, with no padded copy made first.
+      if (!width) {
+        out += *value;
+      } else {
+        out.append(*value, 0, *width);
+        if (value->size() < *width) out.append(*width - value->size(), ' ');
+      }
+      p = q + 1;
+      continue;
+    }
+    if (width) value->resize(*width, ' ');
     size_t start = 0;
     while (start < pending.size()) {
       size_t end = pending.find(kOperatorEnd, start);

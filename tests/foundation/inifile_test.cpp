@@ -54,6 +54,8 @@ TEST_F(IniFileTest, ReadsWithThePlatformsRules) {
             "Dup=first\r\n"
             "Dup=second\r\n"
             "NoEquals\r\n"
+            "FirstPartXMiddle_LastPart=x\r\n"
+            "FirstPartYMiddle_LastPart=y\r\n"
             "[ Other ]\r\n"
             "Key=other\r\n"
             "[general]\r\n"
@@ -75,6 +77,10 @@ TEST_F(IniFileTest, ReadsWithThePlatformsRules) {
       {"General", "Eq", "a=b"},
       {"General", "Dup", "first"},
       {"General", "NoEquals", ""},
+      // Long names alike at both ends, told apart by their middle.
+      {"General", "firstpartxmiddle_lastpart", "x"},
+      {"General", "FIRSTPARTYMIDDLE_LASTPART", "y"},
+      {"General", "FirstPartZMiddle_LastPart", "DEF"},
       {"General", "Missing", "DEF"},
       {"General", "; a comment", "DEF"},
       {"Other", "Key", "other"},
@@ -131,6 +137,25 @@ TEST_F(IniFileTest, WriteChangesOnlyItsOwnLine) {
             "[TCPIP]\n"
             "Port=12411\n");
   EXPECT_EQ(Read("General", "Language"), "046");
+}
+
+// Every line keeps the bytes that ended it, whichever they were.
+TEST(IniContentTest, WriteKeepsEveryLineEnd) {
+  const struct {
+    const char* before;
+    const char* key;
+    const char* after;
+  } cases[] = {
+      {"[General]\rA=1\rB=2", "A", "[General]\rA=9\rB=2"},
+      {"[General]\n\rA=1\n", "A", "[General]\n\rA=9\n"},
+      {"[General]\r\n\r\nA=1\r", "A", "[General]\r\n\r\nA=9\r"},
+      {"x\r\r\n[General]\r\nA=1", "A", "x\r\r\n[General]\r\nA=9"},
+      {"[General]\rA=1", "B", "[General]\rA=1\r\nB=9\r\n"},
+      {"\n\n", "A", "\n\n[General]\r\nA=9\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteIniStringToContent(c.before, "General", c.key, "9"), c.after) << c.before;
+  }
 }
 
 TEST_F(IniFileTest, WriteAddsKeyAtTheEndOfItsSectionAndSectionsAtTheEnd) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -44,6 +45,42 @@ TEST(Numbers, LeadingNumberTable) {
       {"1e-999", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << c.text;
+}
+
+// Whole numbers are read without a copy of their digits; their values must
+// be exactly those of the full reading, up to the last bit, whatever follows.
+TEST(Numbers, WholeNumbersReadExactly) {
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"0", 0.0},
+      {"-0", -0.0},
+      {"+0", 0.0},
+      {"1000", 1000.0},
+      {"-32768", -32768.0},
+      {"12;", 12.0},
+      {"12,5", 12.0},
+      {"12 ", 12.0},
+      {"12 3", 123.0},
+      {"12.75", 12.75},
+      {"12e2", 1200.0},
+      {"12D1", 120.0},
+      {"+", 0.0},
+      {"-x", 0.0},
+      {"123456789012345678", 123456789012345678.0},
+      {"1234567890123456789", 1234567890123456789.0},
+      {"9007199254740993", 9007199254740992.0},
+      {"9007199254740995x", 9007199254740996.0},
+      {"-18446744073709551616", -18446744073709551616.0},
+      {"000000000000000000000012", 12.0},
+  };
+  for (const Case& c : cases) {
+    const double got = LeadingNumber(c.text);
+    EXPECT_EQ(got, c.expected) << c.text;
+    EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << c.text;
+  }
 }
 
 TEST(Numbers, RoundsHalfToEven) {

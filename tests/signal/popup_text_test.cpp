@@ -53,6 +53,9 @@ TEST_F(PopupTextTest, WorkedExamples) {
       {"[T1:4]", "N"},
       {"[T1:0-2:5]", "B12  "},
       {"[T1::10]", "B12-North "},
+      {"[T1::3]", "B12"},
+      {"[T1::0]x", "x"},
+      {"[T1:4:3]", "N  "},
       {"[CUTUNTIL:-:0][T1]", "North"},
       {"[CU:-:-1][T1]", "-North"},
       {"[CUTFROM:-:0][T1]", "B12"},
@@ -61,6 +64,8 @@ TEST_F(PopupTextTest, WorkedExamples) {
       {"[R:-:][T1]", "B12North"},
       {"[CU:-:0][R:o:0][T1]", "N0rth"},
       {"[R: :_][T1::12]", "B12-North___"},
+      {"[R: :<>][T1::12]", "B12-North<><><>"},
+      {"[R:RTH :x][T1::12]", "B12-Nox  "},
       {"[[T0]]", "[Pump 3 fault]"},
       {"[ABC]", "[ABC]"},
       {"[T9]", "[T9]"},
@@ -203,6 +208,10 @@ TEST_F(PopupTextTest, WidthsStopAtTheLongestCondition) {
       {"[T1::32766]", 32766},
   };
   for (const auto& row : rows) EXPECT_EQ(Format(row.tmpl).size(), row.length) << row.tmpl;
+  // Every blank of a padded value replaced, each by two characters.
+  const std::string padded = Format("[R: :__][T1::32767]");
+  EXPECT_EQ(padded.size(), 9 + 2 * (32767 - 9u));
+  EXPECT_EQ(padded.substr(0, 12), "B12-North___");
   alarm.m_Alarm.m_Status = 3;
   alarm.m_Alarm.SetCondition(0, "[T1::999999999]");
   EXPECT_EQ(Format("ignored").size(), 32767u);
