@@ -83,7 +83,11 @@ void cAlarm::ReadFromDisk(cByteReader& in) {
   ClearReceiverState();
 }
 
-void cAlarm::ClearReceiverState() { m_ReceiverStates.assign(1, 0); }
+void cAlarm::ClearReceiverState() {
+  // No states read as all zero, as a list holding only the spare slot
+  // does: a loaded or received alarm allocates nothing for them.
+  m_ReceiverStates.clear();
+}
 
 int16_t cAlarm::GetReceiverState(int16_t offset) const {
   // The highest entry is a spare slot and never read.

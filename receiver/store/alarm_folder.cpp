@@ -109,6 +109,23 @@ void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
   for (size_t i = 0; i < second.size(); ++i) done(half + i, second[i].ok, second[i].bytes);
 }
 
+void cAlarmFolder::ReadManyInParallel(
+    const std::vector<std::string>& names,
+    const std::function<void(size_t, bool, std::string_view)>& done) const {
+  const std::span<const std::string> all(names);
+  if (names.size() < kReadInTwoFrom || std::thread::hardware_concurrency() < 2) {
+    ReadPart(all, done);
+    return;
+  }
+  const size_t half = names.size() / 2;
+  std::jthread reader([this, &all, &done, half] {
+    ReadPart(all.subspan(half), [&done, half](size_t i, bool ok, std::string_view bytes) {
+      done(half + i, ok, bytes);
+    });
+  });
+  ReadPart(all.first(half), done);
+}  // joined
+
 namespace {
 
 // Opens path for writing with flags (no link followed, regular files only),

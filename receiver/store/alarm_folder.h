@@ -39,6 +39,12 @@ class cAlarmFolder {
   // particular order, bytes valid during the call only.
   void ReadMany(const std::vector<std::string>& names,
                 const std::function<void(size_t, bool, std::string_view)>& done) const;
+  // The same, but done runs on the reading threads themselves, on two at
+  // once for a long list: each call must touch only what belongs to its
+  // index (its alarm's slot), so that both halves are also handled in
+  // parallel and no copy of the second half's bytes is kept.
+  void ReadManyInParallel(const std::vector<std::string>& names,
+                          const std::function<void(size_t, bool, std::string_view)>& done) const;
   // A list at least this long is read by two threads where the machine has
   // two processors.
   static constexpr size_t kReadInTwoFrom = 512;

@@ -325,7 +325,9 @@ void cAlarmStore::LoadAlarmFiles() {
   // Each alarm's sort key, taken while the alarm is fresh in the cache.
   std::vector<DateTime> keys(entries.size());
   const DateTime created = m_Clock.Now();
-  m_Folder.ReadMany(toRead, [&](size_t i, bool ok, std::string_view bytes) {
+  // The files are read and decoded on two threads at once where the machine
+  // has two processors: each call fills only the slots of its own file.
+  m_Folder.ReadManyInParallel(toRead, [&](size_t i, bool ok, std::string_view bytes) {
     if (!ok) return;  // left on disk for another day
     if (bytes.empty()) {
       // A save cut off before its first byte: it holds no alarm.

@@ -49,6 +49,8 @@ namespace {
 constexpr unsigned kSlots = 256;       // files in flight per batch
 constexpr unsigned kSlotBytes = 8192;  // a larger file is read the plain way
 constexpr unsigned kOpsPerFile = 3;    // open, read, close
+// IORING_SETUP_NO_SQARRAY (Linux 6.6), which older headers lack.
+constexpr unsigned kSetupNoSqArray = 1u << 16;
 
 // A submission and completion ring with kSlots registered file slots.
 class Ring {
@@ -62,12 +64,26 @@ class Ring {
 
   bool Init() {
     io_uring_params p;
-    std::memset(&p, 0, sizeof p);
-    m_Fd = static_cast<int>(::syscall(__NR_io_uring_setup, kSlots * kOpsPerFile, &p));
+    // Without the index array the submissions are taken in ring order (as
+    // Next() fills them anyway), and the kernel need not switch its index
+    // array code on: that switch patches the running kernel's code and
+    // waits for every other processor, a noticeable pause of a start-up on
+    // a busy virtual machine. Kernels before it refuse the flag.
+    for (const unsigned flags : {kSetupNoSqArray, 0u}) {
+      std::memset(&p, 0, sizeof p);
+      p.flags = flags;
+      m_Fd = static_cast<int>(::syscall(__NR_io_uring_setup, kSlots * kOpsPerFile, &p));
+      if (m_Fd >= 0 || errno != EINVAL) break;
+    }
     if (m_Fd < 0) return false;
-    m_SqSize = p.sq_off.array + p.sq_entries * sizeof(unsigned);
+    const bool sqArray = (p.flags & kSetupNoSqArray) == 0;
+    m_SqSize = sqArray ? p.sq_off.array + p.sq_entries * sizeof(unsigned) : 0;
     m_CqSize = p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe);
-    if (p.features & IORING_FEAT_SINGLE_MMAP) m_SqSize = m_CqSize = std::max(m_SqSize, m_CqSize);
+    if (p.features & IORING_FEAT_SINGLE_MMAP) {
+      m_SqSize = m_CqSize = std::max(m_SqSize, m_CqSize);
+    } else if (!sqArray) {
+      return false;
+    }
     m_Sq = Map(m_SqSize, IORING_OFF_SQ_RING);
     if (m_Sq == nullptr) return false;
     m_Cq = (p.features & IORING_FEAT_SINGLE_MMAP) ? m_Sq : Map(m_CqSize, IORING_OFF_CQ_RING);
@@ -77,7 +93,7 @@ class Ring {
     if (m_Sqes == nullptr) return false;
     m_SqTail = At<unsigned>(m_Sq, p.sq_off.tail);
     m_SqMask = *At<unsigned>(m_Sq, p.sq_off.ring_mask);
-    m_SqArray = At<unsigned>(m_Sq, p.sq_off.array);
+    m_SqArray = sqArray ? At<unsigned>(m_Sq, p.sq_off.array) : nullptr;
     m_CqHead = At<unsigned>(m_Cq, p.cq_off.head);
     m_CqTail = At<unsigned>(m_Cq, p.cq_off.tail);
     m_CqMask = *At<unsigned>(m_Cq, p.cq_off.ring_mask);
@@ -115,7 +131,7 @@ class Ring {
   io_uring_sqe* Next() {
     const unsigned tail = m_Tail++;
     const unsigned index = tail & m_SqMask;
-    m_SqArray[index] = index;
+    if (m_SqArray != nullptr) m_SqArray[index] = index;
     io_uring_sqe* sqe = reinterpret_cast<io_uring_sqe*>(m_Sqes) + index;
     std::memset(sqe, 0, sizeof *sqe);
     return sqe;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -14,47 +15,73 @@ namespace orv::test {
 namespace {
 
 TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
-  TempFolder folder;
-  std::vector<std::string> names;
-  std::map<std::string, std::string> contents;
-  // More files than one batch holds, and some larger than a batch slot.
-  for (int i = 0; i < 700; ++i) {
-    const std::string name = "A" + std::to_string(1000000 + i) + ".alm";
-    std::string bytes(static_cast<size_t>(i % 7 == 0 ? 9000 + i : i),
-                      static_cast<char>('a' + i % 26));
-    folder.Write("Alarms/" + name, bytes);
-    names.push_back(name);
-    contents[name] = bytes;
-  }
-  // Missing files in the first batch, in the batch read while the first is
-  // handed on, in the second half (read on a thread of its own where the
-  // machine has two processors) and at the end.
-  names.insert(names.begin() + 3, "A9999996.alm");
-  names.insert(names.begin() + 300, "A9999997.alm");
-  names.insert(names.begin() + 500, "A9999998.alm");
-  names.push_back("A9999999.alm");
-  ASSERT_GE(names.size(), cAlarmFolder::kReadInTwoFrom);
-  cAlarmFolder alarms(folder.Path() + "Alarms/");
-  for (bool open : {true, false}) {
-    SCOPED_TRACE(open);
-    if (open) {
-      ASSERT_TRUE(alarms.Open());
-    } else {
-      alarms.Close();
+  // ReadMany hands every file on on the calling thread; ReadManyInParallel
+  // on the reading threads, each index once.
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel);
+    TempFolder folder;
+    std::vector<std::string> names;
+    std::map<std::string, std::string> contents;
+    // More files than one batch holds, and some larger than a batch slot.
+    for (int i = 0; i < 700; ++i) {
+      const std::string name = "A" + std::to_string(1000000 + i) + ".alm";
+      std::string bytes(static_cast<size_t>(i % 7 == 0 ? 9000 + i : i),
+                        static_cast<char>('a' + i % 26));
+      folder.Write("Alarms/" + name, bytes);
+      names.push_back(name);
+      contents[name] = bytes;
     }
-    std::vector<int> calls(names.size(), 0);
-    const std::thread::id caller = std::this_thread::get_id();
-    alarms.ReadMany(names, [&](size_t i, bool ok, std::string_view bytes) {
-      ++calls[i];
-      EXPECT_EQ(std::this_thread::get_id(), caller) << i;
-      if (contents.count(names[i]) == 0) {
-        EXPECT_FALSE(ok) << names[i];
+    // Missing files in the first batch, in the batch read while the first is
+    // handed on, in the second half (read on a thread of its own where the
+    // machine has two processors) and at the end.
+    names.insert(names.begin() + 3, "A9999996.alm");
+    names.insert(names.begin() + 300, "A9999997.alm");
+    names.insert(names.begin() + 500, "A9999998.alm");
+    names.push_back("A9999999.alm");
+    ASSERT_GE(names.size(), cAlarmFolder::kReadInTwoFrom);
+    cAlarmFolder alarms(folder.Path() + "Alarms/");
+    for (bool open : {true, false}) {
+      SCOPED_TRACE(open);
+      if (open) {
+        ASSERT_TRUE(alarms.Open());
       } else {
-        EXPECT_TRUE(ok) << names[i];
-        EXPECT_EQ(bytes, contents[names[i]]) << names[i];
+        alarms.Close();
       }
-    });
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(calls[i], 1) << i;
+      // Filled per index only, as the parallel form allows; checked here.
+      struct Call {
+        std::atomic<int> count{0};
+        bool ok = false;
+        std::string bytes;
+        std::thread::id thread;
+      };
+      std::vector<Call> calls(names.size());
+      const auto done = [&](size_t i, bool ok, std::string_view bytes) {
+        Call& call = calls.at(i);
+        ++call.count;
+        call.ok = ok;
+        call.bytes.assign(bytes);
+        call.thread = std::this_thread::get_id();
+      };
+      if (parallel)
+        alarms.ReadManyInParallel(names, done);
+      else
+        alarms.ReadMany(names, done);
+      const std::thread::id caller = std::this_thread::get_id();
+      for (size_t i = 0; i < names.size(); ++i) {
+        const Call& call = calls[i];
+        ASSERT_EQ(call.count, 1) << i;
+        // The first half is always read and handed on by the caller.
+        if (!parallel || i < names.size() / 2) {
+          EXPECT_EQ(call.thread, caller) << i;
+        }
+        if (contents.count(names[i]) == 0) {
+          EXPECT_FALSE(call.ok) << names[i];
+        } else {
+          EXPECT_TRUE(call.ok) << names[i];
+          EXPECT_EQ(call.bytes, contents[names[i]]) << names[i];
+        }
+      }
+    }
   }
 }
 
