@@ -129,6 +129,10 @@ TEST_F(PopupWindowTest, ShowsTextColoursPictureAndDesignSize) {
   EXPECT_EQ(w->Label()->x(), picture->x() + picture->width() + TwipsToPixelsX(200));
   EXPECT_EQ(w->Label()->geometry().right(), w->width() - 1);
   EXPECT_TRUE(IsTopMost(w));
+  // The program's icon, in the small sizes only: each size goes whole to
+  // the window system with every popup.
+  EXPECT_FALSE(w->windowIcon().isNull());
+  for (const QSize& size : w->windowIcon().availableSizes()) EXPECT_LE(size.width(), 48);
   EXPECT_NE(Log().find("Popup opened "), std::string::npos);
   EXPECT_NE(Log().find("Pump 3"), std::string::npos);
 }
@@ -260,26 +264,54 @@ TEST_F(PopupWindowTest, AClickBesideThePictureDoesNothing) {
   EXPECT_EQ(manager->OpenPopupCount(), 1);
 }
 
-TEST_F(PopupWindowTest, ManyPopupsLoadOnePerTurnAfterTheEventsThatWait) {
+TEST_F(PopupWindowTest, PopupStepsRunOnePerTurnAfterTheEventsThatWait) {
   Start();
   for (int i = 0; i < 3; ++i) manager->ShowPopup(Alarm("A" + std::to_string(i), "SMOKE"));
   EXPECT_TRUE(manager->Popups().empty()) << "no window loads before the event loop turns";
   EXPECT_EQ(manager->OpenPopupCount(), 3);
-  // An event posted meanwhile, as the connections post their next read, runs
-  // before the next window loads: one window per turn.
-  std::vector<size_t> loaded;
-  for (int turn = 0; turn < 4; ++turn) {
+  // Each popup takes three steps: its window is loaded, made and shown. An
+  // event posted meanwhile, as the connections post their next read, runs
+  // between two steps: one step per turn, for all popups together.
+  auto steps = [&] {
+    size_t done = manager->Popups().size();
+    for (size_t i = 0; i < manager->Popups().size(); ++i) {
+      done += Widget(i)->testAttribute(Qt::WA_WState_Created) ? 1 : 0;
+      done += Widget(i)->isVisible() ? 1 : 0;
+    }
+    return done;
+  };
+  std::vector<size_t> seen;
+  for (int turn = 0; turn < 20; ++turn) {
     QMetaObject::invokeMethod(
-        qApp, [&] { loaded.push_back(manager->Popups().size()); }, Qt::QueuedConnection);
+        qApp, [&] { seen.push_back(steps()); }, Qt::QueuedConnection);
     test::ProcessEvents();
   }
-  EXPECT_EQ(loaded, (std::vector<size_t>{0, 1, 2, 3}));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), 0u);
+  EXPECT_EQ(seen.back(), 9u);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i], seen[i - 1] + 1) << "turn " << i;
   Settle();
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_TRUE(Widget(i)->isVisible()) << i;
     EXPECT_EQ(Widget(i)->Label()->text().toStdString(),
               "Alarm A" + std::to_string(i) + "\nsecond line");
   }
+}
+
+// A popup takes the frame the window manager gave an earlier popup as its
+// own until it is framed itself, so that it is not resized once framed.
+TEST(PopupWidget, SizedByTheFrameOfTheLastFramedPopupBeforeItShows) {
+  struct NoListener final : PopupWindowListener {
+    void OnPopupCloseRequest(int32_t, int16_t) override {}
+  } listener;
+  const auto knownFrame = std::make_shared<QSize>(8, 30);
+  cPopupWidget popup(1, listener, knownFrame);
+  popup.SetOuterSize(QSize(400, 100));
+  EXPECT_EQ(popup.size(), QSize(392, 70));
+  *knownFrame = QSize(0, 0);  // no window manager has framed a popup yet
+  cPopupWidget unframed(2, listener, knownFrame);
+  unframed.SetOuterSize(QSize(400, 100));
+  EXPECT_EQ(unframed.size(), QSize(400, 100));
 }
 
 TEST(WindowHelpers, TopMostChangesInPlaceAndStackingNeedsX11) {

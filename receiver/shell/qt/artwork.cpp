@@ -328,6 +328,16 @@ QIcon ProgramIcon() {
   return icon;
 }
 
+QIcon SmallProgramIcon() {
+  static const QIcon icon = [] {
+    QIcon small;
+    for (int size : {16, 24, 32, 48})
+      small.addPixmap(Cached(4, 0, size, [&] { return Render(size, DrawProgramIcon); }));
+    return small;
+  }();
+  return icon;
+}
+
 QIcon TrayPicture(int index) {
   if (index == 1) {
     QIcon icon;

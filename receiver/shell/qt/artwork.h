@@ -31,6 +31,10 @@ QPixmap PopupStatusPicture(int status, int size = 32);
 
 // The program's icon (a bell on a blue shield).
 QIcon ProgramIcon();
+// The same icon in the sizes a caption and a window list show (16 to 48
+// pixels), for windows that come in numbers: the window system receives a
+// window's icon whole, in every size, with each window that opens.
+QIcon SmallProgramIcon();
 
 // The tray's pictures ImageIcon 0 to 2: 0 the program icon, 1 the attention
 // picture (red, lit), 2 the normal picture.

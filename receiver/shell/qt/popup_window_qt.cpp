@@ -35,18 +35,23 @@ QSize FrameExtra(const QWidget* w) { return w->frameGeometry().size() - w->geome
 
 }  // namespace
 
-cPopupWidget::cPopupWidget(int32_t formId, PopupWindowListener& listener)
+cPopupWidget::cPopupWidget(int32_t formId, PopupWindowListener& listener,
+                           std::shared_ptr<QSize> knownFrame, cLaterTasks* steps)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       m_FormId(formId),
-      m_Listener(&listener) {
+      m_Listener(&listener),
+      m_KnownFrame(std::move(knownFrame)),
+      m_Steps(steps) {
   setObjectName("Orvane_Receiver_Popup");
   // A zero timer rather than a posted call: the event loop serves the
   // events that wait (a connection's data) before it maps the window.
   m_CommitTimer.setSingleShot(true);
   m_CommitTimer.setInterval(0);
   connect(&m_CommitTimer, &QTimer::timeout, this, &cPopupWidget::Commit);
-  setWindowIcon(art::ProgramIcon());
+  // Every popup carries the icon to the window system and its manager, each
+  // size whole (Qt sends it twice per window): the small sizes only.
+  setWindowIcon(art::SmallProgramIcon());
   // A new alarm must not take the keyboard from what the operator is typing
   // (an Alt+F4 meant for another window would close the popup).
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -146,7 +151,9 @@ void cPopupWidget::SetOuterSize(const QSize& size) {
 
 void cPopupWidget::ApplyOuterSize() {
   if (!m_OuterSize.isValid()) return;
-  const QSize extra = FrameExtra(this);
+  // A window not on screen is not asked for its frame: that would cost a
+  // round trip to the window system for a frame it does not have.
+  const QSize extra = isVisible() ? FrameExtra(this) : *m_KnownFrame;
   m_AppliedFrame = extra;
   const QSize inner(std::max(1, m_OuterSize.width() - extra.width()),
                     std::max(1, m_OuterSize.height() - extra.height()));
@@ -179,29 +186,49 @@ void cPopupWidget::RequestStackBeneath(QWidget* reference) {
   ScheduleCommit();
 }
 
+void cPopupWidget::Detach() {
+  m_Listener = nullptr;
+  m_ShowRequested = false;
+  m_Beneath = nullptr;
+}
+
 void cPopupWidget::ScheduleCommit() {
   if (m_CommitPending) return;
   m_CommitPending = true;
-  m_CommitTimer.start();
+  if (!m_Steps) {
+    m_CommitTimer.start();
+    return;
+  }
+  m_Steps->Post([widget = QPointer<cPopupWidget>(this)] {
+    if (widget && widget->m_CommitPending) widget->Commit();
+  });
 }
 
 void cPopupWidget::Commit() {
   m_CommitPending = false;
   m_CommitTimer.stop();
   if (m_ShowRequested && !isVisible()) {
-    // Placed before it is mapped: the window manager never sees it
-    // anywhere else (a window moved while hidden may otherwise come back
-    // where the manager last reported it).
-    move(m_Position);
-    // A window shown before keeps the inside it had, and is placed by its
-    // frame: Qt's idea of that frame dates from the last time (none once
-    // the manager has let the window go), so Qt would place the inside at
-    // the place and the manager put its frame around it. Given as the
-    // frame's place, the manager puts the frame itself there.
-    if (QWindow* native = windowHandle(); native && native->handle())
-      native->setFramePosition(m_Position);
-    else
+    QWindow* native = windowHandle();
+    if (!native || !native->handle()) {
+      // Placed and sized before it exists: the window manager never sees
+      // it anywhere else.
+      move(m_Position);
       ApplyOuterSize();
+      if (m_Steps) {
+        // Made now, shown at a later turn (see SetOuterPosition).
+        create();
+        ScheduleCommit();
+        return;
+      }
+    } else {
+      // A window made or shown before is placed by its frame: Qt's idea of
+      // that frame dates from the last time (none once the manager has let
+      // the window go, or before it first framed it), so Qt would place
+      // the inside at the place and the manager put its frame around it.
+      // Given as the frame's place, the manager puts the frame itself
+      // there. A window shown before keeps the inside it had.
+      native->setFramePosition(m_Position);
+    }
     show();
   }
   if (m_Beneath && isVisible() && m_Beneath->isVisible()) StackBeneath(this, m_Beneath);
@@ -221,6 +248,7 @@ bool cPopupWidget::event(QEvent* event) {
       // does not know yet.
       if (isVisible()) {
         const QSize extra = FrameExtra(this);
+        if (!extra.isNull()) *m_KnownFrame = extra;
         if (extra != m_AppliedFrame && (!extra.isNull() || m_AppliedFrame.isNull()))
           ApplyOuterSize();
       }
@@ -274,8 +302,9 @@ void cPopupWidget::closeEvent(QCloseEvent* event) {
                                   systemGoing ? kPopupClosedBySystem : kPopupClosedByUser);
 }
 
-cQtPopupWindow::cQtPopupWindow(int32_t formId, PopupWindowListener& listener)
-    : m_Widget(new cPopupWidget(formId, listener)) {}
+cQtPopupWindow::cQtPopupWindow(int32_t formId, PopupWindowListener& listener,
+                               std::shared_ptr<QSize> knownFrame, cLaterTasks* steps)
+    : m_Widget(new cPopupWidget(formId, listener, std::move(knownFrame), steps)) {}
 
 cQtPopupWindow::~cQtPopupWindow() {
   if (m_Widget) {
@@ -379,7 +408,7 @@ void cLaterTasks::RunOne() {
 
 std::unique_ptr<PopupWindow> cQtPopupWindowFactory::CreatePopup(int32_t formId,
                                                                 PopupWindowListener& listener) {
-  auto window = std::make_unique<cQtPopupWindow>(formId, listener);
+  auto window = std::make_unique<cQtPopupWindow>(formId, listener, m_KnownFrame, &m_Later);
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   constexpr int kStep = 26;  // about one caption height

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -15,6 +16,24 @@ class QLabel;
 
 namespace orv {
 
+// Runs tasks from the event loop, one per turn, in order, on a zero timer:
+// the event loop serves its other events first (posted events such as the
+// connections' next slice, data on the sockets, the window system), and
+// once running, Qt's event loop runs zero timers only when nothing else
+// waits.
+class cLaterTasks final : public QObject {
+ public:
+  cLaterTasks();
+  void Post(std::function<void()> task);
+  std::size_t Pending() const { return m_Tasks.size(); }
+
+ private:
+  void RunOne();
+
+  QTimer m_Timer;
+  std::deque<std::function<void()>> m_Tasks;
+};
+
 // The popup window on screen (Orvane_Receiver_Popup): a status picture at the
 // left, the alarm text beside it, in the category's colours. Its close box
 // and a click on its picture ask the listener to close it.
@@ -22,18 +41,29 @@ class cPopupWidget final : public QWidget {
   Q_OBJECT
 
  public:
-  cPopupWidget(int32_t formId, PopupWindowListener& listener);
+  // knownFrame is shared by the popups of one factory: the frame the window
+  // manager put around the last popup it framed, (0, 0) before the first.
+  // steps, when given, is the queue that carries out what is requested,
+  // shared with the loading of the popups: one step per turn of the event
+  // loop for all of them.
+  cPopupWidget(int32_t formId, PopupWindowListener& listener,
+               std::shared_ptr<QSize> knownFrame = std::make_shared<QSize>(0, 0),
+               cLaterTasks* steps = nullptr);
 
   QLabel* Picture(int status) const { return m_Pictures[static_cast<size_t>(status)]; }
   QLabel* Label() const { return m_Label; }
   int32_t FormId() const { return m_FormId; }
 
-  // Stops every further request to the listener (the window is going).
-  void Detach() { m_Listener = nullptr; }
+  // Stops every further request to the listener and every step still due
+  // (the window is going).
+  void Detach();
   // A click on a status picture: the window closes by the program.
   void OnPictureClicked();
-  // The outer size (frame included) the window is to have; applied again
-  // once the window system has put its frame around the window.
+  // The outer size (frame included) the window is to have. Until the window
+  // manager has framed this window, the frame it gave the last popup stands
+  // for this one's (all popups look alike), so that a popup does not have
+  // to be resized once framed; the size is applied again when its own frame
+  // turns out different.
   void SetOuterSize(const QSize& size);
   QSize OuterSize() const { return m_OuterSize; }
 
@@ -47,7 +77,10 @@ class cPopupWidget final : public QWidget {
   // Showing and stacking are carried out together once the caller's
   // sequence of calls has ended (at the next turn of the event loop): the
   // window system then maps the window once, at its place, already in its
-  // layer, and never shows a window that was hidden again meanwhile.
+  // layer, and never shows a window that was hidden again meanwhile. A
+  // window shown for the first time is made at one turn and shown at a
+  // later one: each waits for the window system's answers, and the
+  // connections' data is served in between.
   void SetOuterPosition(const QPoint& position);
   QPoint OuterPosition() const { return m_Position; }
   void RequestShow();
@@ -78,10 +111,12 @@ class cPopupWidget final : public QWidget {
   QString m_Text;
   QSize m_OuterSize;
   QSize m_AppliedFrame;  // the frame the last size was computed with
+  std::shared_ptr<QSize> m_KnownFrame;
   QPoint m_Position;
   bool m_ShowRequested = false;
   bool m_CommitPending = false;
   QTimer m_CommitTimer;
+  QPointer<cLaterTasks> m_Steps;
   QPointer<QWidget> m_Beneath;
 };
 
@@ -90,7 +125,9 @@ class cPopupWidget final : public QWidget {
 // event loop, so the object may be destroyed from inside the listener.
 class cQtPopupWindow final : public PopupWindow {
  public:
-  cQtPopupWindow(int32_t formId, PopupWindowListener& listener);
+  cQtPopupWindow(int32_t formId, PopupWindowListener& listener,
+                 std::shared_ptr<QSize> knownFrame = std::make_shared<QSize>(0, 0),
+                 cLaterTasks* steps = nullptr);
   ~cQtPopupWindow() override;
 
   void SetCaption(const std::string& caption) override;
@@ -115,24 +152,6 @@ class cQtPopupWindow final : public PopupWindow {
   QPointer<cPopupWidget> m_Widget;
 };
 
-// Runs tasks from the event loop, one per turn, in order, on a zero timer:
-// the event loop serves its other events first (posted events such as the
-// connections' next slice, data on the sockets, the window system), and
-// once running, Qt's event loop runs zero timers only when nothing else
-// waits.
-class cLaterTasks final : public QObject {
- public:
-  cLaterTasks();
-  void Post(std::function<void()> task);
-  std::size_t Pending() const { return m_Tasks.size(); }
-
- private:
-  void RunOne();
-
-  QTimer m_Timer;
-  std::deque<std::function<void()>> m_Tasks;
-};
-
 // Makes the popup windows. A new window starts where a window system puts
 // a new top-level window of its own accord: cascading down and right from
 // the top left of the screen, one caption height per window, and back to
@@ -146,6 +165,7 @@ class cQtPopupWindowFactory final : public PopupWindowFactory {
 
  private:
   int m_Cascade = 0;  // the place of the next new window in the cascade
+  std::shared_ptr<QSize> m_KnownFrame = std::make_shared<QSize>(0, 0);
   cLaterTasks m_Later;
 };
 
