@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  libxcb1-dev
+  libxcb1-dev libxcb-xtest0-dev
   xvfb xauth x11-utils x11-apps imagemagick trayer
   openbox xfwm4 wmctrl xdotool dbus qt6-translations-l10n
   pulseaudio pulseaudio-utils gstreamer1.0-plugins-base

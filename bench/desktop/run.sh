@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The receiver on an X display (Xvfb with openbox) under load:
 #  - key response: Alt+F4 to the close question while 10,000 alarms a second
-#    arrive (goal under 100 ms), answered No each time;
+#    arrive (goal under 100 ms), answered No each time; timed in one process
+#    by key_probe where it is built, else by xdotool (its own start counts);
 #  - popups: a popup per alarm, 500 alarms at 100 a second, each reply timed
 #    (goal p99 under 20 ms, every alarm answered positively), the first and
 #    the second half compared (a popup must not cost more because others are
@@ -79,18 +80,27 @@ sleep 1.5
 delays=()
 for round in 1 2 3 4 5; do
   xdotool windowactivate --sync "$main" 2>/dev/null
-  t0=$(now_ms)
-  xdotool key --window "$main" alt+F4
   box=""
-  for _ in $(seq 1 3000); do
-    box=$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null | head -1)
-    [ -n "$box" ] && break
-    sleep 0.005
-  done
-  t1=$(now_ms)
+  if [ -x "$BIN/key_probe" ]; then
+    # The press and the wait in one process: the time is the receiver's
+    # and the window system's alone.
+    out=$("$BIN/key_probe" "$TITLE")
+    box=${out#* }
+    ms=${out%% *}
+    ms=${ms%.*}
+  else
+    t0=$(now_ms)
+    xdotool key --window "$main" alt+F4
+    for _ in $(seq 1 3000); do
+      box=$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null | head -1)
+      [ -n "$box" ] && break
+      sleep 0.005
+    done
+    ms=$(($(now_ms) - t0))
+  fi
   [ -n "$box" ] || { echo "round $round: no close question within 15 s"; continue; }
-  delays+=($((t1 - t0)))
-  echo "round $round: close question after $((t1 - t0)) ms"
+  delays+=("$ms")
+  echo "round $round: close question after $ms ms"
   xdotool key --window "$box" Escape  # the default answer, No
   for _ in $(seq 1 400); do
     [ -z "$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null)" ] && break
@@ -101,7 +111,7 @@ done
 wait "$floodpid"
 echo "flood: $(head -1 "$WORK/flood.txt"); $(sed -n 2p "$WORK/flood.txt")"
 worst=$(printf '%s\n' "${delays[@]:-0}" | sort -n | tail -1)
-echo "key response during the flood: worst $worst ms over ${#delays[@]} presses (goal < 100 ms, xdotool's own start included): $([ "${worst:-99999}" -lt 100 ] && echo met || echo NOT met)"
+echo "key response during the flood: worst $worst ms over ${#delays[@]} presses (goal < 100 ms$([ -x "$BIN/key_probe" ] || echo ", xdotool's own start included")): $([ "${worst:-99999}" -lt 100 ] && echo met || echo NOT met)"
 alive=$(kill -0 "$RPID" 2>/dev/null && echo yes || echo no)
 echo "receiver still running after answering No: $alive"
 kill -TERM "$RPID" 2>/dev/null; sleep 1; kill -9 "$RPID" 2>/dev/null
