@@ -265,6 +265,13 @@ cIniFile cIniFile::InMemory(std::string content) {
   return ini;
 }
 
+cIniFile cIniFile::Snapshot() const {
+  if (m_InMemory) return *this;
+  std::string content;
+  if (!ReadWholeFile(m_Path, content)) content.clear();
+  return InMemory(std::move(content));
+}
+
 std::string cIniFile::ReadIniString(const std::string& section, const std::string& key,
                                     const std::string& def) const {
   if (!m_InMemory) return orv::ReadIniString(section, key, def, m_Path);

@@ -69,6 +69,10 @@ class cIniFile {
  public:
   explicit cIniFile(std::string path) : m_Path(std::move(path)) {}
   static cIniFile InMemory(std::string content);
+  // The settings as they stand now, for several reads in a row: a file is
+  // read once into memory (one that cannot be read, as empty), settings in
+  // memory are shared. Later writes to either are not seen.
+  cIniFile Snapshot() const;
   std::string ReadIniString(const std::string& section, const std::string& key,
                             const std::string& def) const;
   int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity) const;

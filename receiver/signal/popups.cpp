@@ -186,7 +186,9 @@ int32_t cPopupManager::LoadPopup(const AlarmPtr& alarmPtr, DateTime timeStamp) {
   const std::string category = alarm.m_Alarm.GetCondition(2);
 
   const int32_t formId = m_Placement.NextFormId();
-  const cPopupFormSettings form = ReadPopupFormSettings(m_Ini);
+  // The settings file is read once for all of the popup's settings.
+  const cIniFile settings = m_Ini.Snapshot();
+  const cPopupFormSettings form = ReadPopupFormSettings(settings);
   m_Placement.Place(form);
   const int32_t x = m_Placement.X();
   const int32_t y = m_Placement.Y();
@@ -196,7 +198,7 @@ int32_t cPopupManager::LoadPopup(const AlarmPtr& alarmPtr, DateTime timeStamp) {
   const std::size_t index = m_Popups.size() - 1;
   PopupWindow& window = *m_Popups[index].window;
   window.SetCaption(m_Texts.GetText(TextId::kAppTitle) + " (" +
-                    m_Ini.ReadIniString("General", "Object", "none") + ")");
+                    settings.ReadIniString("General", "Object", "none") + ")");
 
   window.SetText(m_Services.PopupText(alarm));
   int32_t fore = 0;

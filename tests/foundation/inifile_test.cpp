@@ -36,6 +36,9 @@ class IniFileTest : public ::testing::Test {
     EXPECT_EQ(inMemory.Section(section).ReadIniString(key, def), expected) << section << "/" << key;
     EXPECT_EQ(cIniFile(Path()).Section(section).ReadIniString(key, def), fromFile)
         << section << "/" << key;
+    // So does the file read once into memory (a missing one as empty).
+    EXPECT_EQ(cIniFile(Path()).Snapshot().ReadIniString(section, key, def), expected)
+        << section << "/" << key;
     return fromFile;
   }
 };
@@ -310,6 +313,21 @@ TEST_F(IniFileTest, AFoundSectionReadsItsOwnText) {
   EXPECT_EQ(fromFile.ReadIniString("A", "DEF"), "1");
   dir.Write("OrvReceiver.INI", "[General]\r\nA=2\r\n");
   EXPECT_EQ(fromFile.ReadIniString("A", "DEF"), "2");
+}
+
+TEST_F(IniFileTest, ASnapshotKeepsTheSettingsAsTheyWere) {
+  dir.Write("OrvReceiver.INI", "[General]\r\nA=1\r\n");
+  cIniFile file(Path());
+  const cIniFile fileThen = file.Snapshot();
+  file.WriteIniString("General", "A", "2");
+  EXPECT_EQ(fileThen.ReadIniString("General", "A", "DEF"), "1");
+  EXPECT_EQ(file.Snapshot().ReadIniString("General", "A", "DEF"), "2");
+
+  cIniFile memory = cIniFile::InMemory("[General]\r\nA=1\r\n");
+  const cIniFile memoryThen = memory.Snapshot();
+  memory.WriteIniString("General", "A", "2");
+  EXPECT_EQ(memoryThen.ReadIniString("General", "A", "DEF"), "1");
+  EXPECT_EQ(memory.ReadIniString("General", "A", "DEF"), "2");
 }
 
 class IniSectionTest : public IniFileTest {
