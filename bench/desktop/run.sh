@@ -34,13 +34,21 @@ PIDS=()
 cleanup() {
   for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
   wait 2>/dev/null
+  # A killed server leaves its lock and socket behind.
+  [ -n "$display" ] && rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
   rm -rf "$WORK"
 }
+display=""
 trap cleanup EXIT
 
-display=""
 for n in $(seq 91 120); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  # Taken while the server named in its lock file lives; what a killed
+  # server left behind is not.
+  if [ -e "/tmp/.X$n-lock" ] && kill -0 "$(tr -d ' ' <"/tmp/.X$n-lock")" 2>/dev/null; then
+    continue
+  fi
+  rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n" 2>/dev/null
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
   Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   XPID=$!
   PIDS+=("$!")
@@ -101,7 +109,10 @@ for round in 1 2 3 4 5; do
   [ -n "$box" ] || { echo "round $round: no close question within 15 s"; continue; }
   delays+=("$ms")
   echo "round $round: close question after $ms ms"
-  xdotool key --window "$box" Escape  # the default answer, No
+  # The default answer, No, pressed as a keyboard would: an event sent to
+  # the box's window is not always taken.
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Escape
   for _ in $(seq 1 400); do
     [ -z "$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null)" ] && break
     sleep 0.01
