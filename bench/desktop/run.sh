@@ -86,6 +86,7 @@ done
 floodpid=$!
 sleep 1.5
 delays=()
+missed=0
 for round in 1 2 3 4 5; do
   xdotool windowactivate --sync "$main" 2>/dev/null
   box=""
@@ -106,7 +107,11 @@ for round in 1 2 3 4 5; do
     done
     ms=$(($(now_ms) - t0))
   fi
-  [ -n "$box" ] || { echo "round $round: no close question within 15 s"; continue; }
+  if [ -z "$box" ]; then
+    echo "round $round: no close question within 15 s"
+    missed=$((missed + 1))
+    continue
+  fi
   delays+=("$ms")
   echo "round $round: close question after $ms ms"
   # The default answer, No, pressed as a keyboard would: an event sent to
@@ -122,7 +127,7 @@ done
 wait "$floodpid"
 echo "flood: $(head -1 "$WORK/flood.txt"); $(sed -n 2p "$WORK/flood.txt")"
 worst=$(printf '%s\n' "${delays[@]:-0}" | sort -n | tail -1)
-echo "key response during the flood: worst $worst ms over ${#delays[@]} presses (goal < 100 ms$([ -x "$BIN/key_probe" ] || echo ", xdotool's own start included")): $([ "${worst:-99999}" -lt 100 ] && echo met || echo NOT met)"
+echo "key response during the flood: worst $worst ms over ${#delays[@]} presses, $missed without the box (goal < 100 ms$([ -x "$BIN/key_probe" ] || echo ", xdotool's own start included")): $([ "$missed" -eq 0 ] && [ "${worst:-99999}" -lt 100 ] && echo met || echo NOT met)"
 alive=$(kill -0 "$RPID" 2>/dev/null && echo yes || echo no)
 echo "receiver still running after answering No: $alive"
 kill -TERM "$RPID" 2>/dev/null; sleep 1; kill -9 "$RPID" 2>/dev/null
