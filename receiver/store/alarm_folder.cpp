@@ -80,51 +80,48 @@ void cAlarmFolder::ReadPart(std::span<const std::string> names,
   }
 }
 
-void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
-                            const std::function<void(size_t, bool, std::string_view)>& done) const {
-  const std::span<const std::string> all(names);
+size_t cAlarmFolder::ReadInTwo(
+    std::span<const std::string> names,
+    const std::function<void(size_t, bool, std::string_view)>& first,
+    const std::function<void(size_t, bool, std::string_view)>& second) const {
   if (names.size() < kReadInTwoFrom || std::thread::hardware_concurrency() < 2) {
-    ReadPart(all, done);
-    return;
+    ReadPart(names, first);
+    return names.size();
   }
   // Opening, reading and closing many small files is mostly the system's
   // work, one file after the other: a second thread reads the second half
-  // while this one reads (and hands on) the first. Its files are handed on
-  // here, once both halves are read, so that done runs on this thread only.
+  // while this one reads the first.
   const size_t half = names.size() / 2;
+  std::jthread reader([this, names, &second, half] { ReadPart(names.subspan(half), second); });
+  ReadPart(names.first(half), first);
+  return half;
+}  // joined
+
+void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
+                            const std::function<void(size_t, bool, std::string_view)>& done) const {
+  // The second half's files are handed on here, once both halves are read,
+  // so that done runs on this thread only.
   struct Result {
     bool ok = false;
     std::string bytes;
   };
-  std::vector<Result> second(names.size() - half);
-  {
-    std::jthread reader([this, &all, &second, half] {
-      ReadPart(all.subspan(half), [&second](size_t i, bool ok, std::string_view bytes) {
-        second[i].ok = ok;
-        second[i].bytes.assign(bytes);
-      });
-    });
-    ReadPart(all.first(half), done);
-  }  // joined
+  std::vector<Result> second;
+  const size_t half = ReadInTwo(names, done, [&second](size_t i, bool ok, std::string_view bytes) {
+    if (second.size() <= i) second.resize(i + 1);
+    second[i].ok = ok;
+    second[i].bytes.assign(bytes);
+  });
   for (size_t i = 0; i < second.size(); ++i) done(half + i, second[i].ok, second[i].bytes);
 }
 
 void cAlarmFolder::ReadManyInParallel(
     const std::vector<std::string>& names,
     const std::function<void(size_t, bool, std::string_view)>& done) const {
-  const std::span<const std::string> all(names);
-  if (names.size() < kReadInTwoFrom || std::thread::hardware_concurrency() < 2) {
-    ReadPart(all, done);
-    return;
-  }
   const size_t half = names.size() / 2;
-  std::jthread reader([this, &all, &done, half] {
-    ReadPart(all.subspan(half), [&done, half](size_t i, bool ok, std::string_view bytes) {
-      done(half + i, ok, bytes);
-    });
+  ReadInTwo(names, done, [&done, half](size_t i, bool ok, std::string_view bytes) {
+    done(half + i, ok, bytes);
   });
-  ReadPart(all.first(half), done);
-}  // joined
+}
 
 namespace {
 

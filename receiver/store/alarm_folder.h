@@ -75,6 +75,14 @@ class cAlarmFolder {
  private:
   void ReadPart(std::span<const std::string> names,
                 const std::function<void(size_t, bool, std::string_view)>& done) const;
+  // Reads names whole on this thread (first), or, for a long list where the
+  // machine has two processors, the first half here (first) and the second
+  // half on a second thread at once (second, with indices into that half).
+  // Returns the index where the second half starts (the list's length when
+  // it was not split), once both are read.
+  size_t ReadInTwo(std::span<const std::string> names,
+                   const std::function<void(size_t, bool, std::string_view)>& first,
+                   const std::function<void(size_t, bool, std::string_view)>& second) const;
 
   std::string m_Folder;
   int m_Fd = -1;
