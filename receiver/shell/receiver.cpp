@@ -75,6 +75,7 @@ void cReceiver::ApplySettings() {
   m_Log.SetKeepForDays(m_Settings.KeepForDays);
   m_Store.SetLimits(m_Settings.MaxEvents, m_Settings.MaxDays);
   m_Store.SetDeferRemovals(true);
+  m_Store.SetCreateAhead(true);
   m_TextEnvironment.DateFormat = m_Settings.DateFormat;
   m_TextEnvironment.TimeFormat = m_Settings.TimeFormat;
   m_TextEnvironment.Named = m_Named;

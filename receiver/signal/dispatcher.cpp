@@ -23,7 +23,7 @@ void cNewAlarmDispatcher::ProcessNewAlarm(AlarmPtr alarm) {
 
   // List, file, store.
   m_Parts.list.AddAlarmToList(alarm);
-  m_Parts.store.SaveAlarmFile(*alarm);
+  m_Parts.store.SaveNewAlarmFile(alarm);
   m_Parts.store.InsertAlarm(alarm, m_Parts.settings.MaxEvents);
 
   if (m_Holding || m_Releasing)

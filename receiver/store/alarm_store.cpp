@@ -64,7 +64,15 @@ std::string cAlarmStore::FileName(int32_t fileId) {
 
 cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, cDailyLog& log,
                          const cTextCatalogue& texts, cAlarmList& list)
-    : m_Folder(std::move(alarmFolder)), m_Clock(clock), m_Log(log), m_Texts(texts), m_List(list) {
+    : m_Folder(std::move(alarmFolder)),
+      m_Clock(clock),
+      m_Log(log),
+      m_Texts(texts),
+      m_List(list),
+      m_Creates([this](const std::string& name, const std::string& bytes) {
+        // On the writer thread: m_Folder's path never changes after this.
+        return static_cast<int>(m_Folder.Create(name, bytes, false));
+      }) {
   // Two receivers started in the same second still draw different ids.
   const double now = m_Clock.Now();
   uint64_t seed = 0;
@@ -78,7 +86,10 @@ cAlarmStore::cAlarmStore(std::string alarmFolder, const Clock& clock, cDailyLog&
   m_Random.seed(seed);
 }
 
-cAlarmStore::~cAlarmStore() { RemovePushedOutFiles(m_PushedOut.size()); }
+cAlarmStore::~cAlarmStore() {
+  SettleCreates();
+  RemovePushedOutFiles(m_PushedOut.size());
+}
 
 size_t cAlarmStore::RemovePushedOutFiles(size_t max) {
   for (; max > 0 && !m_PushedOut.empty(); --max) {
@@ -127,15 +138,61 @@ cAlarmFolder::CreateResult cAlarmStore::CreateAlarmFile(cOrvaneRecieverAlarm& al
   return cAlarmFolder::CreateResult::kFailed;
 }
 
+void cAlarmStore::SaveNewAlarmFile(const AlarmPtr& alarm) {
+  if (!alarm) return;
+  if (!m_CreateAhead || m_SaveBatchDepth == 0 || alarm->m_FileId != 0) {
+    SaveAlarmFile(*alarm);
+    return;
+  }
+  const int32_t id = DrawFileId();
+  if (id == 0) {
+    alarm->m_FileId = 0;
+    return;  // as SaveAlarmFile: no id, nothing noted
+  }
+  // The id is the alarm's from now on, as if its file were made; End (or
+  // any file work touching it first) waits for the file.
+  alarm->m_FileId = id;
+  m_Writer.Clear();
+  alarm->WriteToDisk(m_Writer);
+  m_Creating.push_back(alarm);
+  m_Creates.Push(id, FileName(id), m_Writer.Bytes());
+}
+
+void cAlarmStore::SettleCreates() {
+  if (m_Creating.empty()) return;
+  const std::vector<cCreateQueue::Outcome> outcomes = m_Creates.Finish();
+  std::vector<AlarmPtr> creating;
+  creating.swap(m_Creating);
+  for (size_t i = 0; i < creating.size(); ++i) {
+    cOrvaneRecieverAlarm& alarm = *creating[i];
+    const auto result = i < outcomes.size()
+                            ? static_cast<cAlarmFolder::CreateResult>(outcomes[i].result)
+                            : cAlarmFolder::CreateResult::kFailed;
+    const int error = i < outcomes.size() ? outcomes[i].error : 0;
+    if (result == cAlarmFolder::CreateResult::kExists) {
+      // A file not of ours has the drawn name: another id, as a save made
+      // here would have drawn. The stored alarm's id changes with it.
+      const int32_t taken = alarm.m_FileId;
+      const bool stored = m_IdsInUse.count(taken) != 0 && Contains(alarm);
+      if (stored) m_IdsInUse.erase(taken);
+      alarm.m_FileId = 0;
+      SaveAlarmFile(alarm);
+      if (stored && alarm.m_FileId != 0) m_IdsInUse.insert(alarm.m_FileId);
+      continue;
+    }
+    SaveDone(alarm, result == cAlarmFolder::CreateResult::kCreated, error);
+  }
+}
+
 bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
   bool ok = false;
   errno = 0;
+  SettleCreatesOf(alarm.m_FileId);
   if (alarm.m_FileId == 0) {
     // The drawn id stays with the alarm also when its file could not be
     // made: the next try rewrites it.
     ok = CreateAlarmFile(alarm) == cAlarmFolder::CreateResult::kCreated;
     if (alarm.m_FileId == 0) return false;
-    if (ok && m_SaveBatchDepth > 0) m_BatchCreated = true;
   } else {
     cByteWriter out;
     alarm.WriteToDisk(out);
@@ -147,11 +204,16 @@ bool cAlarmStore::SaveAlarmFile(cOrvaneRecieverAlarm& alarm) {
                             m_FlushToDisk);
     }
   }
+  return SaveDone(alarm, ok, errno);
+}
+
+bool cAlarmStore::SaveDone(cOrvaneRecieverAlarm& alarm, bool ok, int error) {
   if (ok) {
+    if (m_SaveBatchDepth > 0) m_BatchCreated = true;
     m_Unsaved.erase(alarm.m_FileId);
     NoteAllSaved();
   } else {
-    NoteSaveFailure(errno);
+    NoteSaveFailure(error);
     m_Unsaved.insert(alarm.m_FileId);
   }
   return ok;
@@ -171,6 +233,7 @@ void cAlarmStore::NoteAllSaved() {
 }
 
 void cAlarmStore::RetryUnsavedFiles() {
+  SettleCreates();
   if (m_Unsaved.empty()) return;
   bool written = false;
   for (const AlarmPtr& alarm : m_Alarms) {
@@ -195,6 +258,7 @@ void cAlarmStore::BeginSaveBatch() { ++m_SaveBatchDepth; }
 
 void cAlarmStore::EndSaveBatch() {
   if (m_SaveBatchDepth == 0 || --m_SaveBatchDepth > 0) return;
+  SettleCreates();
   const bool created = m_BatchCreated;
   m_BatchCreated = false;
   if (m_BatchedIds.empty() && !created) return;
@@ -207,6 +271,9 @@ void cAlarmStore::EndSaveBatch() {
 }
 
 void cAlarmStore::DeleteAlarmFile(const cOrvaneRecieverAlarm& alarm) {
+  if (alarm.m_FileId == 0) return;
+  // A file being made ahead is made (or settled under another id) first.
+  SettleCreatesOf(alarm.m_FileId);
   if (alarm.m_FileId == 0) return;
   auto batched = std::find(m_BatchedIds.begin(), m_BatchedIds.end(), alarm.m_FileId);
   if (batched != m_BatchedIds.end()) {
@@ -223,6 +290,7 @@ bool cAlarmStore::IsTooOld(const cOrvaneRecieverAlarm& alarm, DateTime now) cons
 
 void cAlarmStore::Drop(size_t index, bool deferred) {
   AlarmPtr alarm = m_Alarms[index];
+  SettleCreatesOf(alarm->m_FileId);
   const int32_t id = alarm->m_FileId;
   // A rewrite waiting for the end of its batch is settled at once.
   if (deferred && id != 0 &&
@@ -269,6 +337,7 @@ bool cAlarmStore::InsertAlarm(const AlarmPtr& alarm, int32_t maxEvents) {
 }
 
 void cAlarmStore::LoadAlarmFiles() {
+  SettleCreates();
   RemovePushedOutFiles(m_PushedOut.size());
   m_List.SetListVisible(false);
   m_List.BeginBatch();

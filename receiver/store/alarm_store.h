@@ -12,6 +12,7 @@
 #include "alarm/byte_stream.h"
 #include "store/alarm_folder.h"
 #include "store/alarm_list.h"
+#include "store/create_queue.h"
 
 namespace orv {
 
@@ -110,6 +111,17 @@ class cAlarmStore {
   // (a full disk) is written again by RetryUnsavedFiles while its alarm is
   // stored.
   bool SaveAlarmFile(cOrvaneRecieverAlarm& alarm);
+  // A new alarm's file, as SaveAlarmFile; with SetCreateAhead on and inside
+  // a save batch the file is made on the store's writer thread while the
+  // caller goes on, and the batch's End waits for it (an existing file of
+  // the drawn name, or a failure, is then settled as SaveAlarmFile would).
+  void SaveNewAlarmFile(const AlarmPtr& alarm);
+  // Whether new files of a save batch are made ahead on a writer thread
+  // (the receiver's choice: the system's work of making a file then runs
+  // beside the handling of the next lines). Off by default.
+  void SetCreateAhead(bool on) { m_CreateAhead = on; }
+  // Files handed to the writer thread and not yet settled.
+  size_t FilesBeingMade() const { return m_Creating.size(); }
   // Writes the files of stored alarms whose last save failed; run at every
   // keep-alive tick.
   void RetryUnsavedFiles();
@@ -119,7 +131,8 @@ class cAlarmStore {
   // logged once with its reason, its end once.
   bool WritesFailing() const { return m_WritesFailing; }
   // Many saves in a row (one arrival of alarms, acknowledge all): between
-  // Begin and End new files are made without a flush and rewrites go to
+  // Begin and End new files are made without a flush (ahead, see
+  // SaveNewAlarmFile; End waits until they are all made) and rewrites go to
   // their temporaries only; End flushes the file system to the disk once
   // when SetFlushToDisk is on, and then renames each temporary over its
   // alarm file. Calls may nest.
@@ -169,6 +182,15 @@ class cAlarmStore {
   void Drop(size_t index, bool deferred);
   void NoteSaveFailure(int error);
   void NoteAllSaved();
+  // The end of a save, made here or on the writer thread.
+  bool SaveDone(cOrvaneRecieverAlarm& alarm, bool ok, int error);
+  // Waits for the files being made ahead and settles their outcomes; any
+  // other file work on the folder comes after it.
+  void SettleCreates();
+  // SettleCreates when the file of id is being made.
+  void SettleCreatesOf(int32_t id) {
+    if (!m_Creating.empty() && m_Creates.IsWaiting(id)) SettleCreates();
+  }
 
   cAlarmFolder m_Folder;
   const Clock& m_Clock;
@@ -190,6 +212,9 @@ class cAlarmStore {
   bool m_DeferRemovals = false;
   std::deque<int32_t> m_PushedOut;  // ids whose files wait for deletion
   cByteWriter m_Writer;             // a new file's bytes, its memory kept
+  bool m_CreateAhead = false;
+  std::vector<AlarmPtr> m_Creating;  // alarms whose files are being made, in order
+  cCreateQueue m_Creates;            // after m_Folder: it makes files in it
 };
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class FakeTcpConnection final : public TcpConnection {
     return true;
   }
   void Flush() override {
+    if (onFlush) onFlush();
     if (connected) flushedAfter = sent.size();
     ++flushes;
   }
@@ -46,6 +48,7 @@ class FakeTcpConnection final : public TcpConnection {
   int flushes = 0;
   size_t flushedAfter = 0;  // replies sent before the last flush
   std::vector<std::string> sent;
+  std::function<void()> onFlush;  // runs as the replies leave
 };
 
 class FakeTcpListener final : public TcpListener {

@@ -265,6 +265,45 @@ TEST_F(ReceiverTest, AWarningStaysWhileAlarmFilesCannotBeWritten) {
   EXPECT_EQ(ListFiles(folder.File("Alarms/"), "*").size(), 2u);
 }
 
+// The files of a slice's alarms are made on the store's writer thread while
+// the lines are handled; each reply leaves only once the files and log lines
+// of every alarm before it are written.
+TEST_F(ReceiverTest, RepliesLeaveOnlyOnceTheirAlarmsAreOnDiskAndLogged) {
+  ASSERT_EQ(Make().Load(), Result::kRunning);
+  const std::string line =
+      "\x02"
+      "AS1\xFF"
+      "S12024-05-06|12:34:56|Pump 3|Hall|Fire|x|Smoke|y\xFF"
+      "2E\x03\r\n";
+  const std::string received = Text(TextId::kAlarmReceived);
+  ASSERT_FALSE(received.empty());
+  int checks = 0;
+  data.onFlush = [&] {
+    ++checks;
+    const size_t replies = data.sent.size();
+    cAlarmStore& store = receiver->Store();
+    ASSERT_EQ(store.Count(), replies);
+    EXPECT_EQ(store.FilesBeingMade(), 0u);
+    for (size_t i = 0; i < store.Count(); ++i) {
+      const std::string path = folder.File("Alarms/" + cAlarmStore::FileName(store.At(i).m_FileId));
+      ASSERT_TRUE(fs::exists(path)) << i;
+      EXPECT_GT(fs::file_size(path), 0u) << i;
+    }
+    size_t logged = 0;
+    for (const std::string& l : LogLines()) logged += l.find(received) != std::string::npos;
+    EXPECT_EQ(logged, replies);
+  };
+  std::string lines;
+  for (int i = 0; i < 450; ++i) lines += line;
+  cConnections& connections = receiver->Connections();
+  connections.OnDataArrival(cConnections::kDataBuffer, lines);
+  while (connections.Backlog(cConnections::kDataBuffer))
+    connections.ContinueArrival(cConnections::kDataBuffer);
+  EXPECT_EQ(checks, 3);  // slices of 200, 200 and 50 lines
+  EXPECT_EQ(data.sent.size(), 450u);
+  EXPECT_EQ(ListFiles(folder.File("Alarms/"), "*").size(), 450u);
+}
+
 TEST_F(ReceiverTest, ClosingStepsSavePlacementAndClearTheRegistryBit) {
   ASSERT_EQ(Make().Load(), Result::kRunning);
   tray.shown = true;

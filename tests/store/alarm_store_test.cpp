@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
+#include <set>
 
 #include "store_fixture.h"
 
@@ -632,6 +634,166 @@ TEST_F(AlarmStoreTest, AcknowledgedAlarmIsObservedAfterARestart) {
   EXPECT_EQ(store->At(0).m_FileId, id);
   EXPECT_EQ(store->At(0).m_Observed, -1);
   EXPECT_EQ(store->CountUnobserved(), 0);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// New files made ahead on the writer thread during a save batch: the
+// batch's end settles them as a save made at once would have.
+class CreateAheadTest : public StoreTest {
+ protected:
+  void StartAhead(const std::vector<std::string>& iniLines) {
+    Start(iniLines);
+    store->SetCreateAhead(true);
+  }
+  // What the dispatcher does with a new alarm, as far as the store goes.
+  AlarmPtr ReceiveAhead(const std::string& text0 = "Pump 3 fault") {
+    clock.AdvanceSeconds(1);
+    AlarmPtr alarm = NewAlarm(1, "FIRE", text0);
+    list.AddAlarmToList(alarm);
+    store->SaveNewAlarmFile(alarm);
+    store->InsertAlarm(alarm, store->MaxEvents());
+    return alarm;
+  }
+  std::string Bytes(const cOrvaneRecieverAlarm& alarm) const {
+    cByteWriter out;
+    alarm.WriteToDisk(out);
+    return out.Bytes();
+  }
+  size_t FilesInFolder() const { return ListFiles(folder.Path() + "Alarms/", "*").size(); }
+};
+
+TEST_F(CreateAheadTest, EveryFileIsWrittenWholeByTheEndOfTheBatch) {
+  StartAhead({"[General]", "MaxEvents=0"});
+  // Outside a batch a new file is made at once.
+  AlarmPtr single = ReceiveAhead("single");
+  EXPECT_TRUE(AlarmFileExists(single->m_FileId));
+  std::vector<AlarmPtr> alarms;
+  store->BeginSaveBatch();
+  for (int i = 0; i < 300; ++i) alarms.push_back(ReceiveAhead("batched " + std::to_string(i)));
+  EXPECT_EQ(store->FilesBeingMade(), 300u);
+  store->EndSaveBatch();
+  EXPECT_EQ(store->FilesBeingMade(), 0u);
+  std::set<int32_t> ids{single->m_FileId};
+  for (const AlarmPtr& alarm : alarms) {
+    ASSERT_NE(alarm->m_FileId, 0);
+    ids.insert(alarm->m_FileId);
+    EXPECT_EQ(folder.Read("Alarms/" + cAlarmStore::FileName(alarm->m_FileId)), Bytes(*alarm));
+  }
+  EXPECT_EQ(ids.size(), 301u);
+  EXPECT_EQ(FilesInFolder(), 301u);
+  EXPECT_EQ(store->UnsavedCount(), 0u);
+  EXPECT_FALSE(store->WritesFailing());
+}
+
+TEST_F(CreateAheadTest, ANameTakenByAnotherFileGetsAnotherIdAtTheEnd) {
+  StartAhead({"[General]", "MaxEvents=0"});
+  AlarmPtr probe = NewAlarm(1);
+  store->SaveAlarmFile(*probe);
+  const int32_t drawn = probe->m_FileId;
+  store->DeleteAlarmFile(*probe);
+  const std::string name = "Alarms/" + cAlarmStore::FileName(drawn);
+  folder.Write(name, "not ours");
+  store->SeedFileIds(12345);
+  store->BeginSaveBatch();
+  AlarmPtr alarm = ReceiveAhead();
+  AlarmPtr next = ReceiveAhead();
+  store->EndSaveBatch();
+  EXPECT_NE(alarm->m_FileId, drawn);
+  EXPECT_NE(alarm->m_FileId, 0);
+  EXPECT_NE(alarm->m_FileId, next->m_FileId);
+  EXPECT_EQ(folder.Read(name), "not ours");
+  EXPECT_EQ(folder.Read("Alarms/" + cAlarmStore::FileName(alarm->m_FileId)), Bytes(*alarm));
+  EXPECT_TRUE(store->Contains(*alarm));
+  EXPECT_FALSE(store->WritesFailing());
+  // The alarm's own file goes with it; the other stays.
+  store->DeleteAlarmFile(*alarm);
+  EXPECT_FALSE(AlarmFileExists(alarm->m_FileId));
+  EXPECT_EQ(folder.Read(name), "not ours");
+}
+
+struct LeavingCase {
+  const char* name;
+  bool deferred;
+  int maxDays;
+};
+std::ostream& operator<<(std::ostream& out, const LeavingCase& c) { return out << c.name; }
+
+class CreateAheadLeavingTest : public CreateAheadTest,
+                               public ::testing::WithParamInterface<LeavingCase> {};
+
+// Alarms that leave the store while their files are being made: the file is
+// made first and then deleted (or left to the deferred deletions), never
+// made after its deletion.
+TEST_P(CreateAheadLeavingTest, TheFileGoesAfterItIsMade) {
+  const LeavingCase& c = GetParam();
+  StartAhead({"[General]", "MaxEvents=1", "MaxDays=" + std::to_string(c.maxDays)});
+  store->SetDeferRemovals(c.deferred);
+  std::vector<AlarmPtr> alarms;
+  store->BeginSaveBatch();
+  for (int i = 0; i < 5; ++i) {
+    if (c.maxDays == 1) {
+      // Created two days ago: dropped as it comes.
+      clock.AdvanceSeconds(1);
+      auto alarm = std::make_shared<cOrvaneRecieverAlarm>(clock.Now() - 2.0);
+      alarm->m_Alarm.m_Status = 1;
+      alarm->m_Alarm.SetCondition(0, "old");
+      list.AddAlarmToList(alarm);
+      store->SaveNewAlarmFile(alarm);
+      EXPECT_FALSE(store->InsertAlarm(alarm, store->MaxEvents()));
+      alarms.push_back(alarm);
+    } else {
+      alarms.push_back(ReceiveAhead(std::to_string(i)));
+    }
+  }
+  store->EndSaveBatch();
+  store->RemovePushedOutFiles(store->PushedOutFiles());
+  if (c.maxDays == 1) {
+    EXPECT_EQ(store->Count(), 0u);
+    EXPECT_EQ(FilesInFolder(), 0u);
+  } else {
+    ASSERT_EQ(store->Count(), 1u);
+    EXPECT_EQ(store->At(0).m_Alarm.GetCondition(0), "4");
+    EXPECT_EQ(FilesInFolder(), 1u);
+    EXPECT_TRUE(AlarmFileExists(alarms.back()->m_FileId));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CreateAheadLeavingTest,
+                         ::testing::Values(LeavingCase{"PushedOutDeletedAtOnce", false, 30},
+                                           LeavingCase{"PushedOutDeferred", true, 30},
+                                           LeavingCase{"TooOld", false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CreateAheadTest, AnEpisodeOfUnwritableFilesIsLoggedOnceAndEnds) {
+  folder.Write("Orvane_Texts.001", "10053=cannot write\r\n10054=all written\r\n");
+  texts.LoadFile(folder.File("Orvane_Texts.001"));
+  StartAhead({"[General]", "MaxEvents=2"});
+  const auto count = [&](const std::string& part) {
+    int n = 0;
+    for (const std::string& line : LogLines()) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  std::filesystem::remove(folder.File("Alarms"));
+  folder.Write("Alarms", "in the way");
+  for (int batch = 0; batch < 2; ++batch) {
+    store->BeginSaveBatch();
+    for (int i = 0; i < 3; ++i) ReceiveAhead();
+    store->EndSaveBatch();
+    EXPECT_TRUE(store->WritesFailing());
+    EXPECT_EQ(count("cannot write"), 1);
+  }
+  EXPECT_EQ(store->UnsavedCount(), 2u);
+  std::filesystem::remove(folder.File("Alarms"));
+  folder.MakeFolder("Alarms");
+  store->DailyAgeing();
+  EXPECT_FALSE(store->WritesFailing());
+  EXPECT_EQ(count("all written"), 1);
+  EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include "store/create_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orv::test {
+namespace {
+
+// A writer that records what it was given, on which thread, and fails the
+// names that begin with "x" with ENOSPC.
+struct RecordingWork {
+  std::vector<std::string> names;  // written by the queue's side only
+  std::set<std::thread::id> threads;
+  std::atomic<int> calls{0};
+  cCreateQueue::Work Bind() {
+    return [this](const std::string& name, const std::string& bytes) {
+      names.push_back(name + "=" + bytes);
+      threads.insert(std::this_thread::get_id());
+      ++calls;
+      if (!name.empty() && name[0] == 'x') {
+        errno = ENOSPC;
+        return 2;
+      }
+      return 0;
+    };
+  }
+};
+
+TEST(CreateQueue, OutcomesComeInPushOrderOnceAllAreMade) {
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "thread" : "at once");
+    RecordingWork work;
+    std::vector<cCreateQueue::Outcome> outcomes;
+    {
+      cCreateQueue queue(work.Bind());
+      queue.SetThreaded(threaded);
+      EXPECT_TRUE(queue.Finish().empty());
+      for (int round = 0; round < 3; ++round) {
+        const int first = round * 1000;
+        for (int i = first; i < first + 300; ++i)
+          queue.Push(i, (i % 7 == 3 ? "x" : "f") + std::to_string(i), std::to_string(i));
+        EXPECT_EQ(queue.Waiting(), 300u);
+        EXPECT_TRUE(queue.IsWaiting(first + 299));
+        EXPECT_FALSE(queue.IsWaiting(first + 300));
+        outcomes = queue.Finish();
+        // Every file is made when Finish returns.
+        EXPECT_EQ(work.calls.load(), (round + 1) * 300);
+        ASSERT_EQ(outcomes.size(), 300u);
+        for (int i = 0; i < 300; ++i) {
+          const cCreateQueue::Outcome& o = outcomes[static_cast<size_t>(i)];
+          EXPECT_EQ(o.id, first + i);
+          EXPECT_EQ(o.result, (first + i) % 7 == 3 ? 2 : 0) << o.id;
+          if (o.result == 2) EXPECT_EQ(o.error, ENOSPC) << o.id;
+        }
+        EXPECT_EQ(queue.Waiting(), 0u);
+        EXPECT_FALSE(queue.IsWaiting(first));
+      }
+    }
+    // Made in push order.
+    ASSERT_EQ(work.names.size(), 900u);
+    EXPECT_EQ(work.names[0], "f0=0");
+    EXPECT_EQ(work.names[3], "x3=3");
+    EXPECT_EQ(work.names[899], "f2299=2299");
+    ASSERT_EQ(work.threads.size(), 1u);
+    const bool onCaller = *work.threads.begin() == std::this_thread::get_id();
+    if (threaded && std::thread::hardware_concurrency() >= 2) {
+      EXPECT_FALSE(onCaller);
+    } else {
+      EXPECT_TRUE(onCaller);
+    }
+  }
+}
+
+TEST(CreateQueue, TheEndMakesWhatWaits) {
+  RecordingWork work;
+  {
+    cCreateQueue queue(work.Bind());
+    for (int i = 0; i < 50; ++i) queue.Push(i, "f" + std::to_string(i), "");
+  }
+  EXPECT_EQ(work.calls.load(), 50);
+  // A queue that never got work starts no thread and ends at once.
+  cCreateQueue idle(work.Bind());
+}
+
+}  // namespace
+}  // namespace orv::test
