@@ -55,8 +55,9 @@ TEST(CreateQueue, OutcomesComeInPushOrderOnceAllAreMade) {
         for (int i = 0; i < 300; ++i) {
           const cCreateQueue::Outcome& o = outcomes[static_cast<size_t>(i)];
           EXPECT_EQ(o.id, first + i);
-          EXPECT_EQ(o.result, (first + i) % 7 == 3 ? 2 : 0) << o.id;
-          if (o.result == 2) EXPECT_EQ(o.error, ENOSPC) << o.id;
+          const bool fails = (first + i) % 7 == 3;
+          EXPECT_EQ(o.result, fails ? 2 : 0) << o.id;
+          EXPECT_EQ(o.error, fails ? ENOSPC : 0) << o.id;
         }
         EXPECT_EQ(queue.Waiting(), 0u);
         EXPECT_FALSE(queue.IsWaiting(first));
@@ -66,7 +67,7 @@ TEST(CreateQueue, OutcomesComeInPushOrderOnceAllAreMade) {
     ASSERT_EQ(work.names.size(), 900u);
     EXPECT_EQ(work.names[0], "f0=0");
     EXPECT_EQ(work.names[3], "x3=3");
-    EXPECT_EQ(work.names[899], "f2299=2299");
+    EXPECT_EQ(work.names[899], "x2299=2299");  // 2299 % 7 == 3
     ASSERT_EQ(work.threads.size(), 1u);
     const bool onCaller = *work.threads.begin() == std::this_thread::get_id();
     if (threaded && std::thread::hardware_concurrency() >= 2) {
