@@ -29,8 +29,11 @@ std::string_view TrimView(std::string_view s) {
 
 // The name of a "[name]" line (blanks around it dropped), or false.
 bool SectionName(std::string_view line, std::string_view& name) {
-  const std::string_view t = TrimView(line);
-  if (t.empty() || t.front() != '[') return false;
+  // Most lines are not headers: told by their first non-blank byte alone.
+  std::size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  if (first == line.size() || line[first] != '[') return false;
+  const std::string_view t = TrimView(line.substr(first));
   const std::size_t close = t.find(']');
   name =
       TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
