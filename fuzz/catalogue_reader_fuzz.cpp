@@ -52,7 +52,7 @@ std::string Expected(const std::vector<NumberedLine>& lines, int32_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string content(reinterpret_cast<const char*>(data), size);
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
   cTextCatalogue texts;
   texts.LoadContent(content);
   if (!texts.IsLoaded()) std::abort();
@@ -60,18 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NumberedLines(content, lines);
   static constexpr int32_t kFixed[] = {0, 13, 141, 10000, 10040, -1, 2147483647};
   constexpr std::size_t kCount = sizeof kFixed / sizeof kFixed[0];
-  std::vector<int32_t> numbers = {kFixed[size % kCount], kFixed[(size / kCount) % kCount]};
+  int32_t numbers[4] = {kFixed[size % kCount], kFixed[(size / kCount) % kCount]};
+  std::size_t count = 2;
   if (!lines.empty()) {
-    numbers.push_back(lines.front().number);
-    numbers.push_back(lines[size % lines.size()].number);
+    numbers[count++] = lines.front().number;
+    numbers[count++] = lines[size % lines.size()].number;
   }
-  for (int32_t n : numbers) {
-    if (texts.GetText(n) != Expected(lines, n)) std::abort();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (texts.GetText(numbers[i]) != Expected(lines, numbers[i])) std::abort();
   }
 
   if (size % 64 != 0) return 0;
   const std::string folder = FuzzFolder();
-  WriteFuzzFile(folder + "Orvane_Texts.044", content);
+  WriteFuzzFile(folder + "Orvane_Texts.044", std::string(content));
   cLocaleNames locale;
   locale.englishLanguage = "ENGLISH";
   const cLanguageList list = ListLanguages(folder, locale);

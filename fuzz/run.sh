@@ -39,6 +39,16 @@ options() {
   esac
 }
 
+# The sanitizers' bookkeeping per allocation, for the fuzz runs only. A run
+# makes dozens of short-lived allocations: a 16 MB quarantine of freed
+# memory (default 256 MB) still holds the frees of the last thousands of
+# runs, so a use after free of anything freed in the same run is caught as
+# before, while the allocator's memory stays in cache; 8 frames of the
+# allocating and freeing stack (default 30) name the code at fault and cost
+# a shorter walk per allocation. Options given by the caller come last and
+# win.
+export ASAN_OPTIONS="quarantine_size_mb=16:malloc_context_size=8${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 run() {
   local target=$1 name status=0
   name=$(basename "$target")

@@ -99,6 +99,8 @@ void cTextCatalogue::LoadContent(std::string_view content) {
   const std::vector<std::string_view> lines = LineViews(content);
   m_Entries.clear();
   m_Store.clear();
+  // The texts are parts of the content: one allocation holds them all.
+  m_Store.reserve(content.size());
   for (const std::string_view line : lines) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;

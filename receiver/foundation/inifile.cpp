@@ -19,14 +19,6 @@ namespace {
 
 constexpr std::size_t kMaxValueLength = 2047;
 
-// One line of a settings file with the bytes that ended it, so that a write
-// can give back every other line exactly as it was. Views into the text
-// written to, or into the new line and header of the write.
-struct RawLine {
-  std::string_view text;
-  std::string_view end;  // "\r\n", "\n", "\r" or empty for a last line without one
-};
-
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();
@@ -37,8 +29,11 @@ std::string_view TrimView(std::string_view s) {
 
 // The name of a "[name]" line (blanks around it dropped), or false.
 bool SectionName(std::string_view line, std::string_view& name) {
-  const std::string_view t = TrimView(line);
-  if (t.empty() || t.front() != '[') return false;
+  // Most lines are not headers: told by their first non-blank byte alone.
+  std::size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  if (first == line.size() || line[first] != '[') return false;
+  const std::string_view t = TrimView(line.substr(first));
   const std::size_t close = t.find(']');
   name =
       TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
@@ -102,22 +97,6 @@ void ForEachLine(std::string_view content, Fn&& fn) {
     if (!fn(content.substr(pos, end - pos))) return;
     pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
   }
-}
-
-// The lines of content with the bytes that end each, found as every read
-// finds them.
-std::vector<RawLine> SplitRaw(std::string_view content) {
-  std::vector<RawLine> lines;
-  const char* const data = content.data();
-  ForEachLine(content, [&](std::string_view line) {
-    const auto at = static_cast<std::size_t>(line.data() + line.size() - data);
-    std::size_t endLength = 0;
-    if (at < content.size())
-      endLength = content[at] == '\r' && at + 1 < content.size() && content[at + 1] == '\n' ? 2 : 1;
-    lines.push_back({line, content.substr(at, endLength)});
-    return true;
-  });
-  return lines;
 }
 
 // Stores NUL-ended entries into buffer until one would not fit.
@@ -307,6 +286,22 @@ std::string cIniSection::ReadIniString(std::string_view key, std::string_view de
   return CutValue(def);
 }
 
+std::string_view cIniSection::ReadIniView(std::string_view key, std::string_view def,
+                                          std::string& scratch) const {
+  if (!m_InMemory) {
+    scratch = orv::ReadIniString(m_Name, std::string(key), std::string(def), m_Path);
+    return scratch;
+  }
+  if (m_Section != nullptr && !key.empty()) {
+    const auto& values = m_Section->Values();
+    if (!values.empty()) {
+      if (const auto v = values.find(key); v != values.end())
+        return v->second.substr(0, kMaxValueLength);
+    }
+  }
+  return def.substr(0, kMaxValueLength);
+}
+
 int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer,
                                  int32_t capacity) const {
   if (!m_InMemory) return orv::ReadIniSection(section, buffer, capacity, m_Path);
@@ -397,51 +392,72 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
                                     const std::string& key, const std::string& value) {
   if (section.empty() || key.empty()) return std::string(content);
   const std::string_view bom = Bom(content);
-  std::vector<RawLine> lines = SplitRaw(content.substr(bom.size()));
+  const std::string_view body = content.substr(bom.size());
   const std::string newLine = OneLine(key) + "=" + OneLine(value);
 
-  // Where the section starts and where its last non-empty line is.
-  std::size_t sectionAt = lines.size();
-  std::size_t insertAt = lines.size();
+  // One walk through the lines, in place: the line of the key, or where a
+  // new one goes (after the section's last non-empty line, or its header),
+  // as offsets into body.
+  bool inSection = false;
   bool replaced = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  std::size_t from = 0;     // the replaced line, or where the new line goes
+  std::size_t to = 0;       // the end of the replaced line
+  bool endMissing = false;  // the line before the new one has no line end
+  ForEachLine(body, [&](std::string_view line) {
+    const auto start = static_cast<std::size_t>(line.data() - body.data());
+    const std::size_t end = start + line.size();
+    std::size_t next = end;
+    if (end < body.size())
+      next += body[end] == '\r' && end + 1 < body.size() && body[end + 1] == '\n' ? 2 : 1;
     std::string_view name;
-    if (SectionName(lines[i].text, name)) {
-      if (sectionAt != lines.size()) break;
+    if (SectionName(line, name)) {
+      if (inSection) return false;  // the first section of that name wins
       if (EqualsNoCase(name, section)) {
-        sectionAt = i;
-        insertAt = i + 1;
+        inSection = true;
+        from = next;
+        endMissing = next == end;
       }
-      continue;
+      return true;
     }
-    if (sectionAt == lines.size()) continue;
+    if (!inSection) return true;
     std::string_view k;
     std::string_view v;
-    if (KeyLine(lines[i].text, k, v) && EqualsNoCase(k, key)) {
-      lines[i].text = newLine;
+    if (KeyLine(line, k, v) && EqualsNoCase(k, key)) {
       replaced = true;
-      break;
+      from = start;
+      to = end;
+      return false;
     }
-    if (!TrimView(lines[i].text).empty()) insertAt = i + 1;
-  }
+    if (!TrimView(line).empty()) {
+      from = next;
+      endMissing = next == end;
+    }
+    return true;
+  });
 
-  const std::string header = "[" + OneLine(section) + "]";
+  std::string out;
+  out.reserve(content.size() + newLine.size() + section.size() + 8);
+  out += bom;
   if (replaced) {
     // only that line changed
-  } else if (sectionAt == lines.size()) {
-    if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\r\n";
-    lines.push_back({header, "\r\n"});
-    lines.push_back({newLine, "\r\n"});
+    out += body.substr(0, from);
+    out += newLine;
+    out += body.substr(to);
+  } else if (!inSection) {
+    const char last = body.empty() ? '\n' : body.back();
+    out += body;
+    if (last != '\r' && last != '\n') out += "\r\n";
+    out += "[";
+    out += OneLine(section);
+    out += "]\r\n";
+    out += newLine;
+    out += "\r\n";
   } else {
-    if (insertAt > 0 && lines[insertAt - 1].end.empty()) lines[insertAt - 1].end = "\r\n";
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), RawLine{newLine, "\r\n"});
-  }
-
-  std::string out(bom);
-  out.reserve(content.size() + newLine.size() + section.size() + 8);
-  for (const RawLine& line : lines) {
-    out += line.text;
-    out += line.end;
+    out += body.substr(0, from);
+    if (endMissing) out += "\r\n";
+    out += newLine;
+    out += "\r\n";
+    out += body.substr(from);
   }
   return out;
 }

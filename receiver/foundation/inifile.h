@@ -51,6 +51,11 @@ class cIniFile;
 class cIniSection {
  public:
   std::string ReadIniString(std::string_view key, std::string_view def) const;
+  // The same value as a view, for a reader that looks at it before its next
+  // read: into the settings in memory (valid as long as this section), into
+  // def, or from a file into scratch (valid until scratch is used again).
+  std::string_view ReadIniView(std::string_view key, std::string_view def,
+                               std::string& scratch) const;
 
  private:
   friend class cIniFile;

@@ -14,18 +14,23 @@ namespace orv {
 
 namespace {
 
-// Readers of one key with its default, by kind of value.
+// Readers of one key with its default, by kind of value. A number or a
+// switch is read from the value in place, with no copy of it.
 struct KeyReader {
   KeyReader(const cIniFile& ini, const std::string& name) : section(ini.Section(name)) {}
   const cIniSection section;
+  mutable std::string scratch;  // a value read from a file
 
   std::string Text(const char* key, const char* def) const {
     return section.ReadIniString(key, def);
   }
-  bool Switch(const char* key, const char* def) const { return IsSwitchOn(Text(key, def)); }
-  int32_t Int32(const char* key, const char* def) const { return ToInt32(Text(key, def)); }
-  int16_t Int16(const char* key, const char* def) const { return ToInt16(Text(key, def)); }
-  double Real(const char* key, const char* def) const { return LeadingNumber(Text(key, def)); }
+  std::string_view View(const char* key, const char* def) const {
+    return section.ReadIniView(key, def, scratch);
+  }
+  bool Switch(const char* key, const char* def) const { return IsSwitchOn(View(key, def)); }
+  int32_t Int32(const char* key, const char* def) const { return ToInt32(View(key, def)); }
+  int16_t Int16(const char* key, const char* def) const { return ToInt16(View(key, def)); }
+  double Real(const char* key, const char* def) const { return LeadingNumber(View(key, def)); }
 };
 
 bool CanOpenForReading(const std::string& path) {
@@ -58,7 +63,7 @@ cReceiverSettings ReadReceiverSettings(const cIniFile& ini) {
   s.Object = general.Text("Object", "none");
   s.MaxEvents = general.Int32("MaxEvents", "1000");
   s.MaxDays = general.Int32("MaxDays", "30");
-  s.PopupFormTopMostCategory = UpperCase(Trim(general.Text("PopupFormTopMostCategory", "")));
+  s.PopupFormTopMostCategory = UpperCase(Trim(general.View("PopupFormTopMostCategory", "")));
   s.ViewOnlyOnePopupForm = general.Switch("ViewOnlyOnePopupForm", "0");
   s.MaxOpenPopupForms = std::max<int32_t>(1, general.Int32("MaxOpenPopupForms", "200"));
   s.DateFormat = general.Text("DateFormat", "Short Date");
@@ -78,7 +83,7 @@ cReceiverSettings ReadReceiverSettings(const cIniFile& ini) {
   s.EventSignalUntilNoMorePopupForms = general.Switch("EventSignalUntilNoMorePopupForms", "0");
   s.EventFontName = general.Text("EventFontName", "Arial");
   s.EventFontSize = general.Real("EventFontSize", "12");
-  s.ViewOnlyPopupFormForCategory = UpperCase(general.Text("ViewOnlyPopupFormForCategory", ""));
+  s.ViewOnlyPopupFormForCategory = UpperCase(general.View("ViewOnlyPopupFormForCategory", ""));
   if (!s.ViewOnlyPopupFormForCategory.empty()) {
     s.ViewOnlyPopupFormForCategory = "," + s.ViewOnlyPopupFormForCategory + ",";
   }
@@ -116,7 +121,7 @@ cPopupFormSettings ReadPopupFormSettings(const cIniFile& ini) {
   p.Y_Step = form.Real("Y_Step", "50");
   p.X_Stop = form.Real("X_Stop", "50");
   p.Y_Stop = form.Real("Y_Stop", "50");
-  p.FontName = Trim(form.Text("FontName", "MS Sans Serif"));
+  p.FontName = Trim(form.View("FontName", "MS Sans Serif"));
   p.FontSize = form.Real("FontSize", "8");
   p.FontBold = form.Real("FontBold", "0") != 0.0;
   p.FontItalic = form.Real("FontItalic", "0") != 0.0;

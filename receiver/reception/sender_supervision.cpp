@@ -1,5 +1,6 @@
 #include "reception/sender_supervision.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -54,6 +55,11 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
   // The entries one after the other, up to the first empty one; each is
   // looked at in place, only its name copied.
   const std::string_view entries = std::string_view(whole).substr(0, kept);
+  // Room for every entry at once, rather than a move of the table at each
+  // doubling: each ends with a NUL.
+  m_Senders.reserve(std::min<std::size_t>(
+      static_cast<std::size_t>(std::count(entries.begin(), entries.end(), '\0')),
+      static_cast<std::size_t>(kMaxSenders)));
   std::size_t start = 0;
   for (int k = 0; k <= std::numeric_limits<int16_t>::max() && start <= entries.size(); ++k) {
     std::size_t end = entries.find('\0', start);

@@ -69,12 +69,22 @@ const PerStatusKeyNames& KeyNames() {
   return names;
 }
 
-}  // namespace
+// The n-th field (from 0) of text split at ",", as GetField gives it.
+std::string_view CommaField(std::string_view text, int n) {
+  std::size_t start = 0;
+  std::size_t pos = text.find(',');
+  for (; n > 0 && pos != std::string_view::npos; --n) {
+    start = pos + 1;
+    pos = text.find(',', start);
+  }
+  if (n != 0) return std::string_view();
+  return text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
+}
 
-Colour ColorFromText(const std::string& text) {
+Colour ColourOf(std::string_view text) {
   Colour colour = 0;
-  for (int16_t i = 0; i < 3; ++i) {
-    const double v = RoundHalfEven(LeadingNumber(GetField(text, i, ",")));
+  for (int i = 0; i < 3; ++i) {
+    const double v = RoundHalfEven(LeadingNumber(CommaField(text, i)));
     if (!std::isfinite(v) || v < 0.0 || v > 32767.0) return kWhite;
     const int32_t component = v > 255.0 ? 255 : static_cast<int32_t>(v);
     colour += component << (8 * i);
@@ -82,14 +92,22 @@ Colour ColorFromText(const std::string& text) {
   return colour;
 }
 
+}  // namespace
+
+Colour ColorFromText(const std::string& text) { return ColourOf(text); }
+
 void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
                                            const cCategorySpecificSetting* defaultSetting,
                                            const cIniFile& ini, const std::string& programFolder) {
   const cCategorySpecificSetting fresh;
   const cCategorySpecificSetting& def = defaultSetting != nullptr ? *defaultSetting : fresh;
   const cIniSection section = ini.Section(sectionName);
-  auto read = [&section](std::string_view key, std::string_view fallback) {
-    return section.ReadIniString(key, fallback);
+  // Each value is looked at in place and used before the next read: a
+  // section is read key by key, 53 keys per category, most of them
+  // missing, so no copy of a value or of its default is made to look at it.
+  std::string scratch;
+  auto read = [&section, &scratch](std::string_view key, std::string_view fallback) {
+    return section.ReadIniView(key, fallback, scratch);
   };
 
   for (int s = 0; s < kStatusCount; ++s) {
@@ -99,20 +117,21 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
 
     mine.iconNotObserved = theirs.iconNotObserved;
     mine.iconObserved = theirs.iconObserved;
-    const std::string icon = read(key[kIcon], "");
-    if (!icon.empty()) {
+    if (const std::string_view icon = read(key[kIcon], ""); !icon.empty()) {
       // The two icons are set one after the other: a second number that does
       // not fit keeps the observed icon's default.
-      if (auto v = TryInt16(GetField(icon, 0, ","))) {
+      if (auto v = TryInt16(CommaField(icon, 0))) {
         mine.iconNotObserved = *v;
-        if (auto w = TryInt16(GetField(icon, 1, ","))) mine.iconObserved = *w;
+        if (auto w = TryInt16(CommaField(icon, 1))) mine.iconObserved = *w;
       }
     }
 
     mine.backColor = theirs.backColor;
-    if (std::string v = read(key[kBackColor], ""); !v.empty()) mine.backColor = ColorFromText(v);
+    if (const std::string_view v = read(key[kBackColor], ""); !v.empty())
+      mine.backColor = ColourOf(v);
     mine.foreColor = theirs.foreColor;
-    if (std::string v = read(key[kForeColor], ""); !v.empty()) mine.foreColor = ColorFromText(v);
+    if (const std::string_view v = read(key[kForeColor], ""); !v.empty())
+      mine.foreColor = ColourOf(v);
 
     if (auto v = TryInt16(read(key[kFontBold], std::to_string(theirs.fontBold)))) {
       mine.fontBold = *v;

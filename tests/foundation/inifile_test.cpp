@@ -155,6 +155,17 @@ TEST(IniContentTest, WriteKeepsEveryLineEnd) {
       {"x\r\r\n[General]\r\nA=1", "A", "x\r\r\n[General]\r\nA=9"},
       {"[General]\rA=1", "B", "[General]\rA=1\r\nB=9\r\n"},
       {"\n\n", "A", "\n\n[General]\r\nA=9\r\n"},
+      {"", "A", "[General]\r\nA=9\r\n"},
+      {"x", "A", "x\r\n[General]\r\nA=9\r\n"},
+      {"[General]", "A", "[General]\r\nA=9\r\n"},
+      {"[General]\n", "A", "[General]\nA=9\r\n"},
+      {"\xEF\xBB\xBF[General]\nB=1", "A", "\xEF\xBB\xBF[General]\nB=1\r\nA=9\r\n"},
+      {"\xEF\xBB\xBFx\n", "A", "\xEF\xBB\xBFx\n[General]\r\nA=9\r\n"},
+      // After the section's last non-empty line, before the blank ones.
+      {"[General]\nB=1\n\n;c\n\n[X]\nA=1\n", "A", "[General]\nB=1\n\n;c\nA=9\r\n\n[X]\nA=1\n"},
+      // Only the first section of the name counts.
+      {"[General]\nB=1\n[general]\nA=1\n", "A", "[General]\nB=1\nA=9\r\n[general]\nA=1\n"},
+      {"[X]\nA=1\n[ General ]\r\n A = 1 \r\n", "A", "[X]\nA=1\n[ General ]\r\nA=9\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WriteIniStringToContent(c.before, "General", c.key, "9"), c.after) << c.before;
