@@ -71,13 +71,15 @@ void cAlarm::ReadFromDisk(cByteReader& in) {
   m_TimeStampFromPC = in.GetDouble();
   m_EventId = in.GetInt32();
   m_Status = in.GetInt16();
-  for (std::string& condition : m_Conditions) condition = in.GetText();
-  m_SequenceReceivers = in.GetText();
-  m_SequenceReceiverConfirm = in.GetText();
+  // Texts go straight from the file's bytes into the members: a start-up
+  // reads 100,000 files of them.
+  for (std::string& condition : m_Conditions) condition.assign(in.GetTextView());
+  m_SequenceReceivers.assign(in.GetTextView());
+  m_SequenceReceiverConfirm.assign(in.GetTextView());
   m_SequenceNumbers = in.GetInt16();
-  m_ParallellReceivers = in.GetText();
+  m_ParallellReceivers.assign(in.GetTextView());
   m_ParallellNumbers = in.GetInt16();
-  for (int i = 0; i < kReservedTexts; ++i) in.GetText();
+  for (int i = 0; i < kReservedTexts; ++i) in.SkipText();
   m_AlarmType = in.GetInt32();
   in.Skip(kAlarmReservedBytes);
   ClearReceiverState();

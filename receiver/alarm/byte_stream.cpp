@@ -63,15 +63,17 @@ double cByteReader::GetDouble() {
   return v;
 }
 
-std::string cByteReader::GetText() {
+std::string cByteReader::GetText() { return std::string(GetTextView()); }
+
+std::string_view cByteReader::GetTextView() {
   const std::size_t count = GetLittleEndian<uint16_t>();
   // A count that runs past the end is damage: the text reads as empty and
   // every later field as zero or empty.
   if (count > m_Bytes.size() - m_Pos) {
     m_Pos = m_Bytes.size();
-    return std::string();
+    return {};
   }
-  std::string text(m_Bytes.substr(m_Pos, count));
+  const std::string_view text = m_Bytes.substr(m_Pos, count);
   m_Pos += count;
   return text;
 }

@@ -40,6 +40,10 @@ class cByteReader {
   int32_t GetInt32();
   double GetDouble();
   std::string GetText();
+  // The same text without a copy: a view into the bytes the reader looks at.
+  std::string_view GetTextView();
+  // Passes over a text without reading it out.
+  void SkipText() { GetTextView(); }
   void Skip(std::size_t count);
   bool AtEnd() const { return m_Pos >= m_Bytes.size(); }
   std::size_t Position() const { return m_Pos; }

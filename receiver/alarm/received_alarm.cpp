@@ -23,11 +23,11 @@ void cOrvaneRecieverAlarm::WriteToDisk(cByteWriter& out) const {
 
 void cOrvaneRecieverAlarm::ReadFromDisk(cByteReader& in) {
   m_Alarm.ReadFromDisk(in);
-  m_Sender = in.GetText();
+  m_Sender.assign(in.GetTextView());
   m_Observed = in.GetInt16();
   m_CreatedTime = in.GetDouble();
   m_FileId = in.GetInt32();
-  for (int i = 0; i < kReservedTexts; ++i) in.GetText();
+  for (int i = 0; i < kReservedTexts; ++i) in.SkipText();
   in.Skip(kReceiverReservedBytes);
 }
 

@@ -66,5 +66,33 @@ TEST(ByteStream, ReadingPastTheEndGivesZerosAndEmptyTexts) {
   EXPECT_EQ(skipping.GetText(), "");
 }
 
+// Reading a text as a copy, as a view or passing over it: the same text and
+// the same position after it, for whole, empty, cut and damaged counts.
+TEST(ByteStream, TextViewAndSkipAgreeWithTheCopy) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"whole", "\x03\x00xyz\x07\x00"s},
+      {"empty", "\x00\x00\x07\x00"s},
+      {"count past the end", "\x09\x00xyz"s},
+      {"half a count", "\x05"s},
+      {"nothing", ""s},
+      {"high bytes", "\x02\x00\xE5\xFF\x07\x00"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cByteReader copy(c.bytes);
+    cByteReader view(c.bytes);
+    cByteReader skip(c.bytes);
+    const std::string text = copy.GetText();
+    EXPECT_EQ(view.GetTextView(), text);
+    skip.SkipText();
+    EXPECT_EQ(view.Position(), copy.Position());
+    EXPECT_EQ(skip.Position(), copy.Position());
+    EXPECT_EQ(view.GetInt16(), copy.GetInt16());
+  }
+}
+
 }  // namespace
 }  // namespace orv
