@@ -1,6 +1,7 @@
 #include "signal/popup_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -19,12 +20,13 @@ namespace {
 // Names are compared as views: texts of another length differ at once.
 using namespace std::string_view_literals;
 
-constexpr char kOperatorEnd = '\xFF';
+// Ends each operator placeholder kept for the next value: a placeholder
+// never holds its own closing bracket, while any other byte (0xFF is a
+// letter, y diaeresis) may be part of a mark or its replacement.
+constexpr char kOperatorEnd = ']';
 // Positions, widths and offsets far beyond any text are held at this size,
 // so that no arithmetic on them can overflow.
 constexpr double kLargest = 1.0e9;
-// The longest text a condition can hold: the limit of a padded width.
-constexpr long long kLongestValue = 32767;
 
 long long Whole(double v) {
   v = RoundHalfEven(v);
@@ -34,17 +36,57 @@ long long Whole(double v) {
 
 long long WholeOf(const std::string& text) { return Whole(LeadingNumber(text)); }
 
+// The bytes whose upper case is a given byte: at most two for every
+// letter of the case table (its upper and its lower case); 0 in count where
+// there are more, which the search below then takes byte by byte.
+struct cCaseForms {
+  unsigned char count = 0;
+  char form[2] = {};
+};
+const std::array<cCaseForms, 256>& CaseFormsOf() {
+  static const std::array<cCaseForms, 256> forms = [] {
+    std::array<cCaseForms, 256> all{};
+    std::array<int, 256> seen{};
+    for (int c = 0; c < 256; ++c) {
+      const unsigned char u = kUpperCaseOf[static_cast<size_t>(c)];
+      if (seen[u] < 2) all[u].form[seen[u]] = static_cast<char>(c);
+      ++seen[u];
+    }
+    for (size_t u = 0; u < all.size(); ++u)
+      all[u].count = seen[u] <= 2 ? static_cast<unsigned char>(seen[u]) : 0;
+    return all;
+  }();
+  return forms;
+}
+
 // 0-based position of upperNeedle (given in upper case) in hay from start
-// on, letter case ignored.
+// on, letter case ignored. The candidates are the places of the needle's
+// first letter in either case, found by memchr: a value padded to
+// thousands of blanks is passed over at once, not compared byte by byte.
 size_t FindUpper(const std::string& hay, const std::string& upperNeedle, size_t start) {
   if (upperNeedle.empty() || upperNeedle.size() > hay.size()) return std::string::npos;
   const size_t last = hay.size() - upperNeedle.size();
-  for (size_t i = start; i <= last; ++i) {
-    size_t k = 0;
+  auto matchesAt = [&](size_t i) {
+    size_t k = 1;
     while (k < upperNeedle.size() && UpperChar(hay[i + k]) == upperNeedle[k]) ++k;
-    if (k == upperNeedle.size()) return i;
+    return k == upperNeedle.size();
+  };
+  const cCaseForms& first = CaseFormsOf()[static_cast<unsigned char>(upperNeedle[0])];
+  if (first.count == 0) {
+    for (size_t i = start; i <= last; ++i) {
+      if (UpperChar(hay[i]) == upperNeedle[0] && matchesAt(i)) return i;
+    }
+    return std::string::npos;
   }
-  return std::string::npos;
+  size_t next[2] = {hay.find(first.form[0], start),
+                    first.count == 2 ? hay.find(first.form[1], start) : std::string::npos};
+  while (true) {
+    const int which = next[1] < next[0] ? 1 : 0;
+    const size_t i = next[which];
+    if (i == std::string::npos || i > last) return std::string::npos;
+    if (matchesAt(i)) return i;
+    next[which] = hay.find(first.form[which], i + 1);
+  }
 }
 
 size_t FindNoCase(const std::string& hay, const std::string& needle) {
@@ -212,14 +254,14 @@ void Cut(std::string& value, const std::string& part) {
 }
 
 // The width a placeholder gives its value, if any.
-std::optional<size_t> WidthOf(const std::string& part) {
+std::optional<size_t> WidthOf(const std::string& part, size_t widest) {
   const std::string field = GetField(part, 2, ":");
   if (field.empty()) return std::nullopt;
   const long long w = WholeOf(field);
   if (w < 0) return std::nullopt;  // no such width: the value stays as it is
   // No value is longer than a condition can be; a width beyond that (from a
   // settings file or a sender's message text) would only allocate.
-  return static_cast<size_t>(std::min(w, kLongestValue));
+  return std::min(static_cast<size_t>(w), widest);
 }
 
 // The text with its placeholders replaced, built from s left to right: an
@@ -274,7 +316,7 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
       continue;
     }
     Cut(*value, part);
-    const std::optional<size_t> width = WidthOf(part);
+    const std::optional<size_t> width = WidthOf(part, env.WidestValue);
     if (pending.empty()) {
       // Without operators the value goes into the text cut or padded to
       // its width there, with no padded copy made first.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "alarm/received_alarm.h"
@@ -17,6 +18,10 @@ struct cPopupTextEnvironment {
   cNamedFormats Named;
   const cTextCatalogue* Texts = nullptr;  // kStatusTextIds for [STATUS$]
   const cIniFile* Ini = nullptr;          // [General] Object, read at each [OBJECT]
+  // The widest a placeholder's width pads or cuts a value: the longest text
+  // a condition can hold. A width from a settings file or a sender's text
+  // beyond it would only allocate. Lower only where a test needs it.
+  std::size_t WidestValue = 32767;
 };
 
 // The text of a popup or a printed alarm from a template: conditional blocks

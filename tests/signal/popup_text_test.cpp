@@ -157,6 +157,41 @@ TEST_F(PopupTextTest, OperatorsSearchWithoutRegardToCase) {
   EXPECT_EQ(Format("[R:a:a][T0]"), "Alpha-BETA");    // find equals replacement
 }
 
+// A mark is found in either case of its first letter, Windows-1252
+// letters too, wherever the two forms lie.
+TEST_F(PopupTextTest, OperatorsFindEitherCaseOfTheFirstLetter) {
+  const struct {
+    const char* value;
+    const char* tmpl;
+    const char* result;
+  } rows[] = {
+      {"aAxAa", "[R:A:1][T0]", "11x11"},
+      {"aaxAX", "[R:ax:-][T0]", "a--"},
+      {"AaAx", "[R:AX:-][T0]", "Aa-"},
+      {"\xE4\xC4x", "[R:\xC4:e][T0]", "eex"},
+      {"\xFF\x9F", "[R:\xFF:y][T0]", "yy"},  // 0xFF in a mark too
+      {"a\xFF", "[R:A:\xFF\xFF][T0]", "\xFF\xFF\xFF"},
+      {"\x8A\x9A", "[R:\x9A:s][T0]", "ss"},
+      {"xxAB", "[CF:ab:0][T0]", "xx"},
+      {"xab", "[CF:abc:0][T0]", "xab"},  // the first letter too near the end
+      {"ab-Ab", "[CU:B:0][T0]", "-Ab"},  // the first of either case
+      {"1-2", "[R:-:+][T0]", "1+2"},     // no case at all
+  };
+  for (const auto& row : rows) {
+    alarm.m_Alarm.SetCondition(0, row.value);
+    EXPECT_EQ(Format(row.tmpl), row.result) << row.value << " " << row.tmpl;
+  }
+}
+
+// Where a test holds the widest value lower, a width stops there, padding
+// and cutting alike.
+TEST_F(PopupTextTest, WidthsStopAtTheWidestValueGiven) {
+  env.WidestValue = 5;
+  EXPECT_EQ(Format("[T1::9]|"), "B12-N|");
+  EXPECT_EQ(Format("[T2::9]|"), "FIRE |");
+  EXPECT_EQ(Format("[R:I:i][T2::9]|"), "FiRE |");
+}
+
 TEST_F(PopupTextTest, OperatorsActOnTheNextValueOnly) {
   EXPECT_EQ(Format("[R:-:+][T1] [T1]"), "B12+North B12-North");
   EXPECT_EQ(Format("[T1][R:-:+]"), "B12-North");  // nothing after: removed, no effect
