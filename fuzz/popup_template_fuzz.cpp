@@ -2,7 +2,10 @@
 // prints them: formatting never fails, and the text it gives is bounded by
 // the template's placeholders (a width is held at 32,767 characters), so no
 // template from the settings or a sender's message can make it allocate
-// without limit.
+// without limit. One input in eight (by its length) is formatted with that
+// width; the others with the widest value held at 255, which takes every
+// path of padding, cutting and holding a width at its limit at a tiny part
+// of the cost (a template of 1,024 bytes can pad 100 values to 32,767).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   env.DateFormat = parts[4].substr(0, 16);
   env.TimeFormat = "HH:NN:SS";
   env.Texts = texts;
+  if (size % 8 != 0) env.WidestValue = 255;
 
   cOrvaneRecieverAlarm alarm;
   alarm.m_Alarm.m_Status = status;
@@ -45,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = FormatPopupText(alarm, templateText, extraText, env);
 
   // Each placeholder takes at least two characters of the template and puts
-  // in at most one value: the longest text there is, or a padded width.
-  std::size_t longest = 32767 + 64;
+  // in at most one value: the longest text there is, or a padded width (at
+  // most 32,767 characters, or the 255 the input was given).
+  std::size_t longest = env.WidestValue + 64;
   for (const std::string& p : parts) longest = std::max(longest, p.size() + 64);
   const std::size_t source = status == 3 ? parts[3].size() : templateText.size();
   if (text.size() > source + (source / 2 + 1) * longest) std::abort();
