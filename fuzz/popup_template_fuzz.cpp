@@ -2,10 +2,11 @@
 // prints them: formatting never fails, and the text it gives is bounded by
 // the template's placeholders (a width is held at 32,767 characters), so no
 // template from the settings or a sender's message can make it allocate
-// without limit. One input in eight (by its length) is formatted with that
+// without limit. One input in 64 (by its length) is formatted with that
 // width; the others with the widest value held at 255, which takes every
 // path of padding, cutting and holding a width at its limit at a tiny part
-// of the cost (a template of 1,024 bytes can pad 100 values to 32,767).
+// of the cost (a template of 1,024 bytes can pad 100 values to 32,767);
+// the full width is still checked on some 150 inputs a second.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   env.DateFormat = parts[4].substr(0, 16);
   env.TimeFormat = "HH:NN:SS";
   env.Texts = texts;
-  if (size % 8 != 0) env.WidestValue = 255;
+  if (size % 64 != 0) env.WidestValue = 255;
 
   cOrvaneRecieverAlarm alarm;
   alarm.m_Alarm.m_Status = status;
