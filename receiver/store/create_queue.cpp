@@ -26,7 +26,6 @@ bool cCreateQueue::IsWaiting(int32_t id) const {
 }
 
 void cCreateQueue::Push(int32_t id, std::string name, std::string bytes) {
-  ++m_Pushed;
   m_WaitingIds.push_back(id);
   if (!m_Threaded) {
     errno = 0;
@@ -56,7 +55,6 @@ std::vector<cCreateQueue::Outcome> cCreateQueue::Finish() {
     m_Outcomes.clear();
   }
   m_WaitingIds.clear();
-  m_Pushed = 0;
   return outcomes;
 }
 

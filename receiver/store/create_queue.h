@@ -51,7 +51,7 @@ class cCreateQueue {
   // another thread.
   std::vector<Outcome> Finish();
   // Pushes since the last Finish.
-  size_t Waiting() const { return m_Pushed; }
+  size_t Waiting() const { return m_WaitingIds.size(); }
   // Whether id was pushed since the last Finish.
   bool IsWaiting(int32_t id) const;
 
@@ -65,7 +65,6 @@ class cCreateQueue {
 
   Work m_Work;
   bool m_Threaded = true;
-  size_t m_Pushed = 0;
   std::vector<int32_t> m_WaitingIds;   // the caller's own list of pushed ids
   std::vector<Outcome> m_Synchronous;  // outcomes made at once, without a thread
 

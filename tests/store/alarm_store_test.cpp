@@ -233,11 +233,6 @@ TEST_F(AlarmStoreTest, AnEpisodeOfUnwritableFilesIsLoggedOnceEachWay) {
   folder.Write("Orvane_Texts.001", "10053=cannot write\r\n10054=all written\r\n");
   texts.LoadFile(folder.File("Orvane_Texts.001"));
   Start({"[General]", "MaxEvents=2"});
-  const auto count = [&](const std::string& part) {
-    int n = 0;
-    for (const std::string& line : LogLines()) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  };
   std::filesystem::remove(folder.File("Alarms"));
   folder.Write("Alarms", "in the way");
   for (int i = 0; i < 4; ++i) {
@@ -245,7 +240,7 @@ TEST_F(AlarmStoreTest, AnEpisodeOfUnwritableFilesIsLoggedOnceEachWay) {
     Receive(1);
   }
   EXPECT_TRUE(store->WritesFailing());
-  ASSERT_EQ(count("cannot write"), 1);
+  ASSERT_EQ(LogLinesWith("cannot write"), 1);
   const std::vector<std::string> lines = LogLines();
   const auto failure = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.find("cannot write") != std::string::npos;
@@ -257,15 +252,15 @@ TEST_F(AlarmStoreTest, AnEpisodeOfUnwritableFilesIsLoggedOnceEachWay) {
   EXPECT_GT(failure->size(), at + where.size() + 1) << *failure;
   EXPECT_NE(failure->substr(at + where.size()), "?") << *failure;
   store->DailyAgeing();  // still failing; the two stored alarms wait
-  EXPECT_EQ(count("cannot write"), 1);
-  EXPECT_EQ(count("all written"), 0);
+  EXPECT_EQ(LogLinesWith("cannot write"), 1);
+  EXPECT_EQ(LogLinesWith("all written"), 0);
   EXPECT_EQ(store->UnsavedCount(), 2u);
 
   std::filesystem::remove(folder.File("Alarms"));
   folder.MakeFolder("Alarms");
   store->DailyAgeing();
   EXPECT_FALSE(store->WritesFailing());
-  EXPECT_EQ(count("all written"), 1);
+  EXPECT_EQ(LogLinesWith("all written"), 1);
   EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 2u);
 
   // A second episode is logged again.
@@ -273,7 +268,7 @@ TEST_F(AlarmStoreTest, AnEpisodeOfUnwritableFilesIsLoggedOnceEachWay) {
   folder.Write("Alarms", "in the way");
   clock.AdvanceSeconds(1);
   Receive(1);
-  EXPECT_EQ(count("cannot write"), 2);
+  EXPECT_EQ(LogLinesWith("cannot write"), 2);
 }
 
 TEST_F(AlarmStoreTest, SaveMakesAMissingAlarmFolderAgain) {
@@ -773,11 +768,6 @@ TEST_F(CreateAheadTest, AnEpisodeOfUnwritableFilesIsLoggedOnceAndEnds) {
   folder.Write("Orvane_Texts.001", "10053=cannot write\r\n10054=all written\r\n");
   texts.LoadFile(folder.File("Orvane_Texts.001"));
   StartAhead({"[General]", "MaxEvents=2"});
-  const auto count = [&](const std::string& part) {
-    int n = 0;
-    for (const std::string& line : LogLines()) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  };
   std::filesystem::remove(folder.File("Alarms"));
   folder.Write("Alarms", "in the way");
   for (int batch = 0; batch < 2; ++batch) {
@@ -785,14 +775,14 @@ TEST_F(CreateAheadTest, AnEpisodeOfUnwritableFilesIsLoggedOnceAndEnds) {
     for (int i = 0; i < 3; ++i) ReceiveAhead();
     store->EndSaveBatch();
     EXPECT_TRUE(store->WritesFailing());
-    EXPECT_EQ(count("cannot write"), 1);
+    EXPECT_EQ(LogLinesWith("cannot write"), 1);
   }
   EXPECT_EQ(store->UnsavedCount(), 2u);
   std::filesystem::remove(folder.File("Alarms"));
   folder.MakeFolder("Alarms");
   store->DailyAgeing();
   EXPECT_FALSE(store->WritesFailing());
-  EXPECT_EQ(count("all written"), 1);
+  EXPECT_EQ(LogLinesWith("all written"), 1);
   EXPECT_EQ(FilesInFolder(), 2u);
 }
 

@@ -120,6 +120,13 @@ class StoreTest : public ::testing::Test {
     return lines;
   }
 
+  // How many of today's log lines hold part.
+  int LogLinesWith(const std::string& part) const {
+    int n = 0;
+    for (const std::string& line : LogLines()) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
   std::vector<std::string> RowTexts(int column) const {
     std::vector<std::string> texts_;
     for (int r = 0; r < list.RowCount(); ++r) {
