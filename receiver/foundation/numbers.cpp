@@ -36,20 +36,24 @@ bool IsDigit(char c) { return Is(c, kDigit); }
 // decimal point or an exponent.
 bool ContinuesNumber(char c) { return Is(c, kContinues); }
 
-// Most texts read as numbers are plain whole numbers ("1", "1000", "-7"),
-// often followed by nothing: their value, with no copy of the digits made,
-// or false when the text needs the full reading. Up to 18 digits fit into
-// 64 bits exactly, and their conversion to double rounds as the full
-// reading's does.
+// Most texts read as numbers are plain whole numbers ("1", "1000", "-7",
+// " 5" after a "="), often followed by nothing: their value, with no copy
+// of the digits made, or false when the text needs the full reading. Up to
+// 18 digits fit into 64 bits exactly, and their conversion to double
+// rounds as the full reading's does.
 bool PlainWholeNumber(std::string_view text, double& value) {
   const std::size_t n = text.size();
-  std::size_t i = n > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  std::size_t i = 0;
+  // Leading blanks are passed over, as the full reading does.
+  while (i < n && IsNumberBlank(text[i])) ++i;
+  const bool negative = i < n && text[i] == '-';
+  if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
   const std::size_t from = i;
   std::uint64_t whole = 0;
   while (i < n && i - from < 18 && IsDigit(text[i]))
     whole = whole * 10 + static_cast<std::uint64_t>(text[i++] - '0');
   if (i == from || (i < n && ContinuesNumber(text[i]))) return false;
-  value = text[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+  value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
   return true;
 }
 

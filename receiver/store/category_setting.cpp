@@ -67,6 +67,9 @@ constexpr std::array<std::string_view, kCategoryKeyCount> kCategoryKeys = {
     "EventPopupFormat", "EventSignal", "EventSoundFile", "ExtraText"};
 
 constexpr int kStatusCount = cCategorySpecificSetting::kStatusCount;
+// StatusName of each status, as views.
+const std::array<std::string_view, kStatusCount> kStatusNames = {StatusName(0), StatusName(1),
+                                                                 StatusName(2), StatusName(3)};
 constexpr std::size_t kKeyCount = kStatusCount * kPerStatusKeyCount + kCategoryKeyCount;
 
 constexpr std::size_t PerStatusSlot(int status, PerStatusKey key) {
@@ -83,17 +86,22 @@ std::size_t SlotOf(std::string_view key) {
   const std::size_t cut = key.rfind('_');
   if (cut == std::string_view::npos) {
     for (std::size_t k = 0; k < kCategoryKeys.size(); ++k) {
-      if (EqualsNoCase(key, kCategoryKeys[k])) return CategorySlot(static_cast<CategoryKey>(k));
+      if (key.size() == kCategoryKeys[k].size() && EqualsNoCase(key, kCategoryKeys[k]))
+        return CategorySlot(static_cast<CategoryKey>(k));
     }
     return kKeyCount;
   }
   const std::string_view stem = key.substr(0, cut + 1);
   const std::string_view status = key.substr(cut + 1);
+  // The four status names differ in length.
   int s = 0;
-  while (s < kStatusCount && !EqualsNoCase(status, StatusName(static_cast<int16_t>(s)))) ++s;
+  while (s < kStatusCount && !(status.size() == kStatusNames[static_cast<std::size_t>(s)].size() &&
+                               EqualsNoCase(status, kStatusNames[static_cast<std::size_t>(s)])))
+    ++s;
   if (s == kStatusCount) return kKeyCount;
   for (std::size_t k = 0; k < kStems.size(); ++k) {
-    if (EqualsNoCase(stem, kStems[k])) return PerStatusSlot(s, static_cast<PerStatusKey>(k));
+    if (stem.size() == kStems[k].size() && EqualsNoCase(stem, kStems[k]))
+      return PerStatusSlot(s, static_cast<PerStatusKey>(k));
   }
   return kKeyCount;
 }
@@ -120,7 +128,8 @@ class CategoryValues {
   }
   // The value, or fallback (cut as a read cuts a default).
   std::string_view Get(std::size_t slot, std::string_view fallback) const {
-    return m_Found[slot] ? m_Values[slot] : fallback.substr(0, kMaxSettingLength);
+    if (m_Found[slot]) return m_Values[slot];
+    return fallback.size() > kMaxSettingLength ? fallback.substr(0, kMaxSettingLength) : fallback;
   }
 
  private:
