@@ -62,7 +62,9 @@ class cIniSection {
   // the key's first (later lines of a key are passed too; a read takes the
   // first). For a reader that takes dozens of keys of one section: one walk
   // through its lines instead of a lookup per key. A section of a file
-  // reads the file once for the walk.
+  // reads the file once for the walk, and its views end with the call; in
+  // memory they last as long as the settings (take a Snapshot of a file
+  // to keep them).
   template <typename Fn>
   void ForEachValue(Fn&& fn) const {
     using Callable = std::remove_reference_t<Fn>;

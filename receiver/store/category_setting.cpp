@@ -173,7 +173,11 @@ void cCategorySpecificSetting::GetSettings(std::string_view sectionName,
   // Each value is looked at in place and used before the section is let
   // go; a missing number takes its default as it stands, an unreadable one
   // keeps the value the object had.
-  const CategoryValues values(ini.Section(sectionName));
+  // The values are views into the settings: a file is read once into
+  // memory, which lives as long as its section here.
+  const cIniFile settings = ini.Snapshot();
+  const cIniSection section = settings.Section(sectionName);
+  const CategoryValues values(section);
   const auto readNumber = [&values](std::size_t slot, int16_t fallback, int16_t& into) {
     if (const auto v = values.Find(slot)) {
       if (auto n = TryInt16(*v)) into = *n;
@@ -263,7 +267,9 @@ std::optional<int16_t> cCategorySpecificSetting::GetIcon(int16_t status, bool is
 
 cCategorySettings::cCategorySettings() : m_Default(std::make_unique<cCategorySpecificSetting>()) {}
 
-void cCategorySettings::Build(const cIniFile& ini, const std::string& programFolder) {
+void cCategorySettings::Build(const cIniFile& file, const std::string& programFolder) {
+  // One reading of a settings file for every section.
+  const cIniFile ini = file.Snapshot();
   m_Default = std::make_unique<cCategorySpecificSetting>();
   m_Default->GetSettings("General", nullptr, ini, programFolder);
   m_List.clear();

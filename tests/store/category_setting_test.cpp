@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/text.h"
 #include "store_fixture.h"
 
 namespace orv::test {
