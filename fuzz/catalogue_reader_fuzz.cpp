@@ -1,10 +1,11 @@
 // Any bytes as a catalogue: loading and every lookup never fail; a
 // number's text is the one of the first line that names it ("*** Missing
 // text (n)" when that is empty, "*** Invalid Text (n)" when none does).
-// Each run looks up the first line's number, one the input picks and two
-// of a few fixed ones (not named, named twice in the seeds). In memory, so
-// that runs are not paced by file writes; the language list, which reads
-// the folder, runs for one input in 64.
+// Each run looks up the first line's number and one the input picks; one
+// input in four also two of a few fixed ones (not named, named twice in
+// the seeds), whose check reads the number of every line, as the loading
+// does. In memory, so that runs are not paced by file writes; the language
+// list, which reads the folder, runs for one input in 64.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,28 +22,39 @@ using namespace orv;
 
 namespace {
 
-// A line with "=": the number before it and the text after it.
+// A line with "=": the text before it (its number, read when first
+// needed) and the text after it.
 struct NumberedLine {
-  int32_t number;
+  std::string_view key;
   std::string_view text;
+  bool read = false;
+  int32_t number = 0;
 };
 
-// Each line's number is read once, not once per looked-up number. Kept
-// from run to run.
+// Kept from run to run.
 void NumberedLines(std::string_view content, std::vector<NumberedLine>& out) {
   static std::vector<std::string_view> lines;
   SplitLineViews(content, lines);
   out.clear();
   for (std::string_view line : lines) {
     const std::size_t eq = line.find('=');
-    if (eq != std::string_view::npos)
-      out.push_back({ToInt32(line.substr(0, eq)), line.substr(eq + 1)});
+    if (eq != std::string_view::npos) out.push_back({line.substr(0, eq), line.substr(eq + 1)});
   }
 }
 
-std::string Expected(const std::vector<NumberedLine>& lines, int32_t n) {
-  for (const NumberedLine& line : lines) {
-    if (line.number != n) continue;
+int32_t NumberOf(NumberedLine& line) {
+  if (!line.read) {
+    line.number = ToInt32(line.key);
+    line.read = true;
+  }
+  return line.number;
+}
+
+// The lines are read in order up to the first that names n: a number taken
+// from the k-th line needs at most k of them read.
+std::string Expected(std::vector<NumberedLine>& lines, int32_t n) {
+  for (NumberedLine& line : lines) {
+    if (NumberOf(line) != n) continue;
     if (line.text.empty()) return "*** Missing text (" + std::to_string(n) + ")";
     return std::string(line.text);
   }
@@ -60,11 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NumberedLines(content, lines);
   static constexpr int32_t kFixed[] = {0, 13, 141, 10000, 10040, -1, 2147483647};
   constexpr std::size_t kCount = sizeof kFixed / sizeof kFixed[0];
-  int32_t numbers[4] = {kFixed[size % kCount], kFixed[(size / kCount) % kCount]};
-  std::size_t count = 2;
+  int32_t numbers[4];
+  std::size_t count = 0;
   if (!lines.empty()) {
-    numbers[count++] = lines.front().number;
-    numbers[count++] = lines[size % lines.size()].number;
+    numbers[count++] = NumberOf(lines.front());
+    numbers[count++] = NumberOf(lines[size % lines.size()]);
+  }
+  if (size % 4 == 0) {
+    numbers[count++] = kFixed[(size / 4) % kCount];
+    numbers[count++] = kFixed[(size / 4 / kCount) % kCount];
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (texts.GetText(numbers[i]) != Expected(lines, numbers[i])) std::abort();

@@ -1,10 +1,11 @@
 // Any bytes as a settings file: reading keys and sections never fails, and
 // the indexed reads of settings held in memory find what a walk through the
-// text finds. Each run compares the section listing, one section ("General"
-// or one the input picks) and one of its keys ("Language" or one the input
-// picks): over many runs every section and key is compared, without a walk
-// through the text per key in every run. Every setting's conversion takes
-// any text (one input in four runs them all). Writes are fuzz_ini_write's.
+// text finds. Each run compares one section ("General" or, for inputs of
+// even length, one the input picks from the section listing, then also
+// compared) and one of its keys ("Language" or one the input picks): over
+// many runs every section and key is compared, without a walk through the
+// text per key in every run. Every setting's conversion takes any text (one
+// input in eight runs them all). Writes are fuzz_ini_write's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,8 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   content.assign(reinterpret_cast<const char*>(data), size);
   const cIniFile ini = cIniFile::InMemory(content);
 
-  SameSection(ini, content, "", buffer, indexed);
-  const std::string section = size % 2 == 0 ? Picked(buffer, size / 2) : "General";
+  std::string section = "General";
+  if (size % 2 == 0) {
+    SameSection(ini, content, "", buffer, indexed);
+    section = Picked(buffer, size / 2);
+  }
   SameSection(ini, content, section, buffer, indexed);
   std::string key = "Language";
   if (size % 3 != 0) {
@@ -61,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SameValue(ini, content, section, key);
 
-  // Every setting's conversion, for one input in four: 60 lookups and
+  // Every setting's conversion, for one input in eight: 60 lookups and
   // conversions cost more than the reads checked above, and each is a
   // lookup in the same index, checked above over many runs.
-  if (size % 4 == 1) {
+  if (size % 8 == 1) {
     // At least one popup is ever shown; the category list is given
     // between commas for a whole-name search.
     const cReceiverSettings s = ReadReceiverSettings(ini);

@@ -1,6 +1,8 @@
 // Any bytes as a settings file: a write changes exactly the line of its key
-// (or adds it, or its section) and reads back; for one input in four, the
-// same write to the settings held in memory is followed by their index.
+// (or adds it, or its section) and reads back; for one input in eight, the
+// same write to the settings held in memory is followed by their index
+// (indexing itself is fuzz_ini_reader's, on every input; here two indexes
+// and a second write cost more than the rest of the run).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadIniStringFromContent(after, "general", "fuzzkey", "") != "written value") std::abort();
   if (!OnlyTheKeysLineChanged(content, after)) std::abort();
 
-  if (size % 4 != 0) return 0;
+  if (size % 8 != 0) return 0;
   cIniFile ini = cIniFile::InMemory(std::string(content));
   ini.WriteIniString("General", "FuzzKey", "written value");
   // The index follows the write: the key and its section read as in the

@@ -96,20 +96,19 @@ bool cTextCatalogue::LoadFile(const std::string& path) {
 }
 
 void cTextCatalogue::LoadContent(std::string_view content) {
-  const std::vector<std::string_view> lines = LineViews(content);
   m_Entries.clear();
   m_Store.clear();
   // The texts are parts of the content: one allocation holds them all.
   m_Store.reserve(content.size());
-  for (const std::string_view line : lines) {
+  ForEachLineView(content, [this](std::string_view line) {
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
+    if (eq == std::string::npos) return;
     if (m_Entries.size() == m_Entries.capacity()) m_Entries.reserve(m_Entries.size() + kTableStep);
     const std::string_view text = line.substr(eq + 1);
     m_Entries.push_back({ToInt32(line.substr(0, eq)), static_cast<int32_t>(m_Store.size() + 1),
                          static_cast<int32_t>(text.size())});
     m_Store.append(text);
-  }
+  });
   m_Loaded = true;
 }
 

@@ -152,21 +152,7 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 
 std::vector<std::string_view> LineViews(std::string_view content) {
   std::vector<std::string_view> lines;
-  const char* const data = content.data();
-  const std::size_t size = content.size();
-  std::size_t start = 0;
-  while (start < size) {
-    // The line ends at the first LF or CR; a last line without its end still
-    // counts, and a text that ends with a line end has no empty line after it.
-    std::size_t end = size;
-    if (const void* lf = std::memchr(data + start, '\n', size - start))
-      end = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-    if (const void* cr = std::memchr(data + start, '\r', end - start))
-      end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-    lines.push_back(content.substr(start, end - start));
-    if (end == size) break;
-    start = end + ((data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1);
-  }
+  ForEachLineView(content, [&lines](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,33 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 std::vector<std::string> SplitLines(std::string_view content);
 // The same lines as views into content.
 std::vector<std::string_view> LineViews(std::string_view content);
+// Calls fn with each of those lines in turn, with no list of them made.
+template <typename Fn>
+void ForEachLineView(std::string_view content, Fn&& fn) {
+  const char* const data = content.data();
+  const std::size_t size = content.size();
+  if (size == 0) return;
+  const char* const stop = data + size;
+  // The next LF and the next CR, each searched for again only once the
+  // walk has passed it: a search per line end, not two per line.
+  const auto next = [stop](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(stop - from));
+    return found != nullptr ? static_cast<const char*>(found) : stop;
+  };
+  const char* lf = next(data, '\n');
+  const char* cr = next(data, '\r');
+  std::size_t start = 0;
+  while (start < size) {
+    if (lf < data + start) lf = next(data + start, '\n');
+    if (cr < data + start) cr = next(data + start, '\r');
+    // The line ends at the first LF or CR; a last line without its end still
+    // counts, and a text that ends with a line end has no empty line after it.
+    const std::size_t end = static_cast<std::size_t>((lf < cr ? lf : cr) - data);
+    fn(std::string_view(data + start, end - start));
+    if (end == size) break;
+    start = end + ((data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1);
+  }
+}
 
 // Copies the file's bytes to target, replacing it through a temporary file
 // and a rename. False on any error; target is then as it was.

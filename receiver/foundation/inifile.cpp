@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,24 +20,32 @@ namespace {
 
 constexpr std::size_t kMaxValueLength = 2047;
 
+// Parts of a line, taken without the range check of substr: every line of
+// a text goes through these on each walk, and each bound is known to lie
+// inside the line.
+std::string_view Part(std::string_view s, std::size_t from, std::size_t to) {
+  return std::string_view(s.data() + from, to - from);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return Part(s, b, e);
 }
 
 // The name of a "[name]" line (blanks around it dropped), or false.
 bool SectionName(std::string_view line, std::string_view& name) {
   // Most lines are not headers: told by their first non-blank byte alone.
   std::size_t first = 0;
-  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  while (first < line.size() && IsBlank(line[first])) ++first;
   if (first == line.size() || line[first] != '[') return false;
-  const std::string_view t = TrimView(line.substr(first));
-  const std::size_t close = t.find(']');
-  name =
-      TrimView(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+  // The name runs to the first "]", or to the line's end without one.
+  const std::size_t close = line.find(']', first + 1);
+  name = TrimView(Part(line, first + 1, close == std::string_view::npos ? line.size() : close));
   return true;
 }
 
@@ -46,15 +55,20 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
   const std::string_view t = TrimView(line);
   if (t.empty() || t.front() == ';') return false;
   const std::size_t eq = t.find('=');
-  key = TrimView(t.substr(0, eq));
-  value = eq == std::string_view::npos ? std::string_view() : TrimView(t.substr(eq + 1));
+  if (eq == std::string_view::npos) {
+    key = t;
+    value = std::string_view();
+  } else {
+    key = TrimView(Part(t, 0, eq));
+    value = TrimView(Part(t, eq + 1, t.size()));
+  }
   return true;
 }
 
 std::string_view UnquotedView(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
+    value = Part(value, 1, value.size() - 1);
   }
   return value;
 }
@@ -83,18 +97,23 @@ template <typename Fn>
 void ForEachLine(std::string_view content, Fn&& fn) {
   const std::size_t size = content.size();
   const char* const data = content.data();
+  const char* const stop = data + size;
+  // The next LF and the next CR, each searched for again only once the
+  // walk has passed it: a search per line end, not two per line (every
+  // file is read line by line, often many times).
+  if (size == 0) return;
+  const auto next = [stop](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(stop - from));
+    return found != nullptr ? static_cast<const char*>(found) : stop;
+  };
+  const char* lf = next(data, '\n');
+  const char* cr = next(data, '\r');
   std::size_t pos = 0;
   while (pos < size) {
-    // The line ends at the first CR or LF: a search for each, the second
-    // one only as far as the first one found (every file is read line by
-    // line, often many times).
-    const char* stop = data + size;
-    if (const void* lf = std::memchr(data + pos, '\n', size - pos))
-      stop = static_cast<const char*>(lf);
-    if (const void* cr = std::memchr(data + pos, '\r', static_cast<std::size_t>(stop - data) - pos))
-      stop = static_cast<const char*>(cr);
-    const std::size_t end = static_cast<std::size_t>(stop - data);
-    if (!fn(content.substr(pos, end - pos))) return;
+    if (lf < data + pos) lf = next(data + pos, '\n');
+    if (cr < data + pos) cr = next(data + pos, '\r');
+    const std::size_t end = static_cast<std::size_t>((lf < cr ? lf : cr) - data);
+    if (!fn(Part(content, pos, end))) return;
     pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
   }
 }
@@ -257,12 +276,12 @@ std::string cIniFile::ReadIniString(const std::string& section, const std::strin
   return Section(section).ReadIniString(key, def);
 }
 
-cIniSection cIniFile::Section(const std::string& section) const {
+cIniSection cIniFile::Section(std::string_view section) const {
   cIniSection found;
   found.m_InMemory = m_InMemory;
   if (!m_InMemory) {
     found.m_Path = m_Path;
-    found.m_Name = section;
+    found.m_Name = std::string(section);
   } else if (!section.empty()) {
     if (const auto s = m_Index->sections.find(section); s != m_Index->sections.end()) {
       found.m_Index = m_Index;
@@ -302,6 +321,22 @@ std::string_view cIniSection::ReadIniView(std::string_view key, std::string_view
   return def.substr(0, kMaxValueLength);
 }
 
+void cIniSection::WalkValues(ValueVisitor visit, const void* context) const {
+  if (!m_InMemory) {
+    cIniFile(m_Path).Snapshot().Section(m_Name).WalkValues(visit, context);
+    return;
+  }
+  if (m_Section == nullptr) return;
+  ForEachLine(m_Section->body, [visit, context](std::string_view line) {
+    std::string_view k;
+    std::string_view v;
+    // A read never looks up an empty key.
+    if (KeyLine(line, k, v) && !k.empty())
+      visit(context, k, UnquotedView(v).substr(0, kMaxValueLength));
+    return true;
+  });
+}
+
 int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer,
                                  int32_t capacity) const {
   if (!m_InMemory) return orv::ReadIniSection(section, buffer, capacity, m_Path);
@@ -310,6 +345,10 @@ int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer
     for (const std::string_view name : m_Index->names) store(name);
   } else if (const auto s = m_Index->sections.find(std::string_view(section));
              s != m_Index->sections.end()) {
+    // The entries take at most the section's lines with a NUL each in
+    // place of its line end: one allocation for them all.
+    const std::size_t room = s->second.body.size() + 1;
+    if (capacity > 0) buffer.reserve(std::min(room, static_cast<std::size_t>(capacity)));
     ForEachLine(s->second.body, [&store](std::string_view line) {
       if (!line.empty() && line.front() != ';') store(line);
       return true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // Private-profile settings files: "[section]" headers, key=value lines,
 // ";" comment lines, 8-bit text with CR LF ends. Section and key names match
@@ -56,9 +57,28 @@ class cIniSection {
   // def, or from a file into scratch (valid until scratch is used again).
   std::string_view ReadIniView(std::string_view key, std::string_view def,
                                std::string& scratch) const;
+  // Calls fn(key, value) for each key line of the section in the order of
+  // the text, the value as a read of that key gives it where the line is
+  // the key's first (later lines of a key are passed too; a read takes the
+  // first). For a reader that takes dozens of keys of one section: one walk
+  // through its lines instead of a lookup per key. A section of a file
+  // reads the file once for the walk, and its views end with the call; in
+  // memory they last as long as the settings (take a Snapshot of a file
+  // to keep them).
+  template <typename Fn>
+  void ForEachValue(Fn&& fn) const {
+    using Callable = std::remove_reference_t<Fn>;
+    WalkValues(
+        [](const void* context, std::string_view key, std::string_view value) {
+          (*static_cast<Callable*>(const_cast<void*>(context)))(key, value);
+        },
+        &fn);
+  }
 
  private:
   friend class cIniFile;
+  using ValueVisitor = void (*)(const void* context, std::string_view, std::string_view);
+  void WalkValues(ValueVisitor visit, const void* context) const;
   std::string m_Path;  // and m_Name, for reads from the file
   std::string m_Name;
   bool m_InMemory = false;
@@ -81,7 +101,7 @@ class cIniFile {
   std::string ReadIniString(const std::string& section, const std::string& key,
                             const std::string& def) const;
   int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t capacity) const;
-  cIniSection Section(const std::string& section) const;
+  cIniSection Section(std::string_view section) const;
   // A failed write is reported once (the reason as the system words it);
   // the next report comes after a write has succeeded again.
   using WriteFailureReporter = std::function<void(const std::string& path, const std::string&)>;

@@ -44,10 +44,12 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
   std::string whole;
   const int32_t all = ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max());
   std::size_t kept = 0;
+  std::size_t keptEntries = 0;
   while (kept < whole.size()) {
     const std::size_t end = whole.find('\0', kept);
     if (end == std::string::npos || end + 1 >= static_cast<std::size_t>(kSectionBufferSize)) break;
     kept = end + 1;
+    ++keptEntries;
   }
   const auto stored = static_cast<int32_t>(kept);
   if (stored >= kSectionBufferSize - 2) warn();
@@ -56,10 +58,11 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
   // looked at in place, only its name copied.
   const std::string_view entries = std::string_view(whole).substr(0, kept);
   // Room for every entry at once, rather than a move of the table at each
-  // doubling: each ends with a NUL.
-  m_Senders.reserve(std::min<std::size_t>(
-      static_cast<std::size_t>(std::count(entries.begin(), entries.end(), '\0')),
-      static_cast<std::size_t>(kMaxSenders)));
+  // doubling.
+  m_Senders.reserve(std::min(keptEntries, static_cast<std::size_t>(kMaxSenders)));
+  // Every sender of the list is heard of as at the load.
+  const DateTime now = m_Clock.Now();
+  const double steadyNow = m_Clock.SteadySeconds();
   std::size_t start = 0;
   for (int k = 0; k <= std::numeric_limits<int16_t>::max() && start <= entries.size(); ++k) {
     std::size_t end = entries.find('\0', start);
@@ -73,8 +76,8 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
     const std::size_t eq = line.find('=');
     if (!comment && eq != std::string_view::npos) {
       cSenderEntry entry;
-      entry.LastHeard = m_Clock.Now();
-      entry.LastHeardSteady = m_Clock.SteadySeconds();
+      entry.LastHeard = now;
+      entry.LastHeardSteady = steadyNow;
       entry.LostReported = false;
       // The text before the first "=", and the number up to a second one.
       entry.Name = std::string(line.substr(0, eq));

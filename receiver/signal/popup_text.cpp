@@ -27,6 +27,8 @@ constexpr char kOperatorEnd = ']';
 // Positions, widths and offsets far beyond any text are held at this size,
 // so that no arithmetic on them can overflow.
 constexpr double kLargest = 1.0e9;
+// The longest name of a field or an operator ("ALARMDATE").
+constexpr size_t kLongestName = 9;
 
 long long Whole(double v) {
   v = RoundHalfEven(v);
@@ -34,7 +36,22 @@ long long Whole(double v) {
   return static_cast<long long>(std::clamp(v, -kLargest, kLargest));
 }
 
-long long WholeOf(const std::string& text) { return Whole(LeadingNumber(text)); }
+long long WholeOf(std::string_view text) { return Whole(LeadingNumber(text)); }
+
+// The n-th field (from 0) of text split at delimiter, as GetField gives it,
+// as a view: a placeholder is taken apart field by field, and a copy of
+// each part only to look at it cost more than the rest of the work.
+std::string_view FieldView(std::string_view text, int n, char delimiter) {
+  std::size_t start = 0;
+  std::size_t pos = text.find(delimiter);
+  for (; n > 0 && pos != std::string_view::npos; --n) {
+    start = pos + 1;
+    pos = text.find(delimiter, start);
+  }
+  if (n != 0) return std::string_view();
+  if (pos == std::string_view::npos) pos = text.size();
+  return std::string_view(text.data() + start, pos - start);
+}
 
 // The bytes whose upper case is a given byte: at most two for every
 // letter of the case table (its upper and its lower case); 0 in count where
@@ -89,12 +106,12 @@ size_t FindUpper(const std::string& hay, const std::string& upperNeedle, size_t 
   }
 }
 
-size_t FindNoCase(const std::string& hay, const std::string& needle) {
+size_t FindNoCase(const std::string& hay, std::string_view needle) {
   return FindUpper(hay, UpperCase(needle), 0);
 }
 
 // The value of a plain number ("65", " +13 ", "10.0"), or nothing.
-std::optional<double> PlainNumber(const std::string& text) {
+std::optional<double> PlainNumber(std::string_view text) {
   size_t i = 0;
   auto blanks = [&] {
     while (i < text.size() && text[i] == ' ') ++i;
@@ -154,7 +171,7 @@ void KeepConditionalBlocks(std::string& s, int16_t status) {
 // Every occurrence of find, left to right and not overlapping, replaced:
 // built anew in one pass, as a value padded to thousands of characters may
 // hold as many occurrences.
-void ApplyReplace(std::string& value, const std::string& find, const std::string& replacement) {
+void ApplyReplace(std::string& value, std::string_view find, std::string_view replacement) {
   if (find.empty() || find == replacement) return;
   const std::string upper = UpperCase(find);
   size_t at = FindUpper(value, upper, 0);
@@ -172,10 +189,10 @@ void ApplyReplace(std::string& value, const std::string& find, const std::string
   value = std::move(out);
 }
 
-void ApplyOperator(std::string& value, const std::string& entry) {
-  const std::string name = UpperCase(GetField(entry, 0, ":"));
-  const std::string first = GetField(entry, 1, ":");
-  const std::string second = GetField(entry, 2, ":");
+void ApplyOperator(std::string& value, std::string_view entry) {
+  const std::string name = UpperCase(FieldView(entry, 0, ':'));
+  const std::string_view first = FieldView(entry, 1, ':');
+  const std::string_view second = FieldView(entry, 2, ':');
   if (name == "REPLACE"sv || name == "R"sv) {
     ApplyReplace(value, first, second);
     return;
@@ -207,41 +224,66 @@ std::optional<std::string> FieldValue(const std::string& name, const cOrvaneReci
                                       const std::string& extraText,
                                       const cPopupTextEnvironment& env) {
   const cAlarm& a = alarm.m_Alarm;
-  if (name == "ALARMDATE"sv)
-    return FormatDateTime(a.m_TimeStampFromSCADA, env.DateFormat, env.Named);
-  if (name == "ALARMTIME"sv)
-    return FormatDateTime(a.m_TimeStampFromSCADA, env.TimeFormat, env.Named);
-  if (name == "DATE"sv) return FormatDateTime(a.m_TimeStampFromPC, env.DateFormat, env.Named);
-  if (name == "TIME"sv) return FormatDateTime(a.m_TimeStampFromPC, env.TimeFormat, env.Named);
-  if (name == "STATUS"sv) return std::to_string(a.m_Status);
-  if (name == "STATUS$"sv) {
-    if (env.Texts == nullptr || a.m_Status < kStatusInactive || a.m_Status > kStatusAcked)
-      return std::string();
-    return env.Texts->GetText(kStatusTextIds[static_cast<size_t>(a.m_Status)]);
+  // Told apart by their length first: most placeholders name none of these.
+  switch (name.size()) {
+    case 4:
+      if (name == "DATE"sv) return FormatDateTime(a.m_TimeStampFromPC, env.DateFormat, env.Named);
+      if (name == "TIME"sv) return FormatDateTime(a.m_TimeStampFromPC, env.TimeFormat, env.Named);
+      break;
+    case 6:
+      if (name == "STATUS"sv) return std::to_string(a.m_Status);
+      if (name == "OBJECT"sv) {
+        return env.Ini != nullptr ? env.Ini->ReadIniString("General", "Object", "") : std::string();
+      }
+      if (name == "SENDER"sv) return alarm.m_Sender;
+      break;
+    case 7:
+      if (name == "STATUS$"sv) {
+        if (env.Texts == nullptr || a.m_Status < kStatusInactive || a.m_Status > kStatusAcked)
+          return std::string();
+        return env.Texts->GetText(kStatusTextIds[static_cast<size_t>(a.m_Status)]);
+      }
+      if (name == "ALARMID"sv) return a.ViewEventIdAsHex();
+      break;
+    case 8:
+      if (name == "OBSERVED"sv) return std::string(alarm.m_Observed != 0 ? "1" : "0");
+      break;
+    case 9:
+      if (name == "ALARMDATE"sv)
+        return FormatDateTime(a.m_TimeStampFromSCADA, env.DateFormat, env.Named);
+      if (name == "ALARMTIME"sv)
+        return FormatDateTime(a.m_TimeStampFromSCADA, env.TimeFormat, env.Named);
+      if (name == "EXTRATEXT"sv) return extraText;
+      break;
+    default:
+      break;
   }
-  if (name == "OBJECT"sv) {
-    return env.Ini != nullptr ? env.Ini->ReadIniString("General", "Object", "") : std::string();
-  }
-  if (name == "ALARMID"sv) return a.ViewEventIdAsHex();
-  if (name == "SENDER"sv) return alarm.m_Sender;
-  if (name == "EXTRATEXT"sv) return extraText;
-  if (name == "OBSERVED"sv) return std::string(alarm.m_Observed != 0 ? "1" : "0");
   return std::nullopt;
 }
 
 bool IsOperatorName(const std::string& name) {
-  return name == "REPLACE"sv || name == "R"sv || name == "CUTFROM"sv || name == "CF"sv ||
-         name == "CUTUNTIL"sv || name == "CU"sv;
+  switch (name.size()) {
+    case 1:
+      return name == "R"sv;
+    case 2:
+      return name == "CF"sv || name == "CU"sv;
+    case 7:
+      return name == "REPLACE"sv || name == "CUTFROM"sv;
+    case 8:
+      return name == "CUTUNTIL"sv;
+    default:
+      return false;
+  }
 }
 
-void Cut(std::string& value, const std::string& part) {
-  if (part.find(':') == std::string::npos) return;
-  const std::string range = GetField(part, 1, ":");
+void Cut(std::string& value, std::string_view part) {
+  if (part.find(':') == std::string_view::npos) return;
+  const std::string_view range = FieldView(part, 1, ':');
   long long from = 0;
   long long to = static_cast<long long>(value.size());
   if (!range.empty()) {
-    from = WholeOf(GetField(range, 0, "-"));
-    to = WholeOf(GetField(range, 1, "-"));
+    from = WholeOf(FieldView(range, 0, '-'));
+    to = WholeOf(FieldView(range, 1, '-'));
     if (to == 0) to = from;
     if (to < from) to = from;
   }
@@ -254,8 +296,8 @@ void Cut(std::string& value, const std::string& part) {
 }
 
 // The width a placeholder gives its value, if any.
-std::optional<size_t> WidthOf(const std::string& part, size_t widest) {
-  const std::string field = GetField(part, 2, ":");
+std::optional<size_t> WidthOf(std::string_view part, size_t widest) {
+  const std::string_view field = FieldView(part, 2, ':');
   if (field.empty()) return std::nullopt;
   const long long w = WholeOf(field);
   if (w < 0) return std::nullopt;  // no such width: the value stays as it is
@@ -285,9 +327,11 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
       out += s[p++];
       continue;
     }
-    const std::string part = s.substr(p + 1, q - p - 1);
-    const std::string field0 = GetField(part, 0, ":");
-    const std::string name = UpperCase(field0);
+    const std::string_view part(s.data() + p + 1, q - p - 1);
+    const std::string_view field0 = FieldView(part, 0, ':');
+    // No field or operator name is longer than nine letters: a longer
+    // first field names none, with or without its upper case made.
+    const std::string name = field0.size() <= kLongestName ? UpperCase(field0) : std::string();
 
     std::optional<std::string> value = FieldValue(name, alarm, extraText, env);
     if (!value && IsOperatorName(name)) {
@@ -334,7 +378,7 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
     while (start < pending.size()) {
       size_t end = pending.find(kOperatorEnd, start);
       if (end == std::string::npos) end = pending.size();
-      ApplyOperator(*value, pending.substr(start, end - start));
+      ApplyOperator(*value, std::string_view(pending).substr(start, end - start));
       start = end + 1;
     }
     pending.clear();

@@ -31,8 +31,8 @@ bool IsAbsolutePath(const std::string& path) {
   return !path.empty() && (path[0] == '\\' || path[0] == '/');
 }
 
-// The names of the per-status keys, built once: a category section is read
-// key by key, and every category reads them all.
+// The keys a category section is read for: twelve per status, then four
+// of the category as a whole.
 enum PerStatusKey {
   kIcon,
   kBackColor,
@@ -49,25 +49,94 @@ enum PerStatusKey {
   kPerStatusKeyCount
 };
 
-using PerStatusKeyNames =
-    std::array<std::array<std::string, kPerStatusKeyCount>, cCategorySpecificSetting::kStatusCount>;
+constexpr std::array<std::string_view, kPerStatusKeyCount> kStems = {
+    "Icon_",           "BackColor_",        "ForeColor_",
+    "FontBold_",       "FontItalic_",       "USBLED_DeviceName_",
+    "USBLED_Control_", "USBLED_FreqDuty_",  "USBLED_InitialPhaseDelay_",
+    "USBLED_Power_",   "USBLED_PreScalar_", "USBLED_SyncLeds_"};
 
-const PerStatusKeyNames& KeyNames() {
-  static const PerStatusKeyNames names = [] {
-    static constexpr std::array<const char*, kPerStatusKeyCount> kStems = {
-        "Icon_",           "BackColor_",        "ForeColor_",
-        "FontBold_",       "FontItalic_",       "USBLED_DeviceName_",
-        "USBLED_Control_", "USBLED_FreqDuty_",  "USBLED_InitialPhaseDelay_",
-        "USBLED_Power_",   "USBLED_PreScalar_", "USBLED_SyncLeds_"};
-    PerStatusKeyNames all;
-    for (std::size_t s = 0; s < all.size(); ++s) {
-      for (std::size_t k = 0; k < kStems.size(); ++k)
-        all[s][k] = std::string(kStems[k]) + StatusName(static_cast<int16_t>(s));
-    }
-    return all;
-  }();
-  return names;
+enum CategoryKey {
+  kEventPopupFormat,
+  kEventSignal,
+  kEventSoundFile,
+  kExtraText,
+  kCategoryKeyCount
+};
+
+constexpr std::array<std::string_view, kCategoryKeyCount> kCategoryKeys = {
+    "EventPopupFormat", "EventSignal", "EventSoundFile", "ExtraText"};
+
+constexpr int kStatusCount = cCategorySpecificSetting::kStatusCount;
+// StatusName of each status, as views.
+const std::array<std::string_view, kStatusCount> kStatusNames = {StatusName(0), StatusName(1),
+                                                                 StatusName(2), StatusName(3)};
+constexpr std::size_t kKeyCount = kStatusCount * kPerStatusKeyCount + kCategoryKeyCount;
+
+constexpr std::size_t PerStatusSlot(int status, PerStatusKey key) {
+  return static_cast<std::size_t>(status) * kPerStatusKeyCount + key;
 }
+constexpr std::size_t CategorySlot(CategoryKey key) {
+  return kStatusCount * kPerStatusKeyCount + key;
+}
+
+// The slot of a key name (in any letter case), or kKeyCount for a key no
+// category reads. A per-status key is its stem and a status name, which
+// holds no "_"; the names of one group differ in length or letters.
+std::size_t SlotOf(std::string_view key) {
+  const std::size_t cut = key.rfind('_');
+  if (cut == std::string_view::npos) {
+    for (std::size_t k = 0; k < kCategoryKeys.size(); ++k) {
+      if (key.size() == kCategoryKeys[k].size() && EqualsNoCase(key, kCategoryKeys[k]))
+        return CategorySlot(static_cast<CategoryKey>(k));
+    }
+    return kKeyCount;
+  }
+  const std::string_view stem = key.substr(0, cut + 1);
+  const std::string_view status = key.substr(cut + 1);
+  // The four status names differ in length.
+  int s = 0;
+  while (s < kStatusCount && !(status.size() == kStatusNames[static_cast<std::size_t>(s)].size() &&
+                               EqualsNoCase(status, kStatusNames[static_cast<std::size_t>(s)])))
+    ++s;
+  if (s == kStatusCount) return kKeyCount;
+  for (std::size_t k = 0; k < kStems.size(); ++k) {
+    if (stem.size() == kStems[k].size() && EqualsNoCase(stem, kStems[k]))
+      return PerStatusSlot(s, static_cast<PerStatusKey>(k));
+  }
+  return kKeyCount;
+}
+
+// The value of each key a category reads, as a read of the key gives it,
+// taken in one walk through the section: most of the 52 keys are missing
+// from most sections, and a lookup each cost more than the walk.
+class CategoryValues {
+ public:
+  explicit CategoryValues(const cIniSection& section) {
+    section.ForEachValue([this](std::string_view key, std::string_view value) {
+      const std::size_t slot = SlotOf(key);
+      // The first line of a key counts, as for a read.
+      if (slot < kKeyCount && !m_Found[slot]) {
+        m_Found[slot] = true;
+        m_Values[slot] = value;
+      }
+    });
+  }
+  // The value, or nothing when the section lacks the key.
+  std::optional<std::string_view> Find(std::size_t slot) const {
+    if (!m_Found[slot]) return std::nullopt;
+    return m_Values[slot];
+  }
+  // The value, or fallback (cut as a read cuts a default).
+  std::string_view Get(std::size_t slot, std::string_view fallback) const {
+    if (m_Found[slot]) return m_Values[slot];
+    return fallback.size() > kMaxSettingLength ? fallback.substr(0, kMaxSettingLength) : fallback;
+  }
+
+ private:
+  static constexpr std::size_t kMaxSettingLength = 2047;
+  std::array<std::string_view, kKeyCount> m_Values{};
+  std::array<bool, kKeyCount> m_Found{};
+};
 
 // The n-th field (from 0) of text split at ",", as GetField gives it.
 std::string_view CommaField(std::string_view text, int n) {
@@ -96,28 +165,35 @@ Colour ColourOf(std::string_view text) {
 
 Colour ColorFromText(const std::string& text) { return ColourOf(text); }
 
-void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
+void cCategorySpecificSetting::GetSettings(std::string_view sectionName,
                                            const cCategorySpecificSetting* defaultSetting,
                                            const cIniFile& ini, const std::string& programFolder) {
-  const cCategorySpecificSetting fresh;
-  const cCategorySpecificSetting& def = defaultSetting != nullptr ? *defaultSetting : fresh;
-  const cIniSection section = ini.Section(sectionName);
-  // Each value is looked at in place and used before the next read: a
-  // section is read key by key, 53 keys per category, most of them
-  // missing, so no copy of a value or of its default is made to look at it.
-  std::string scratch;
-  auto read = [&section, &scratch](std::string_view key, std::string_view fallback) {
-    return section.ReadIniView(key, fallback, scratch);
+  static const cCategorySpecificSetting kFresh;
+  const cCategorySpecificSetting& def = defaultSetting != nullptr ? *defaultSetting : kFresh;
+  // Each value is looked at in place and used before the section is let
+  // go; a missing number takes its default as it stands, an unreadable one
+  // keeps the value the object had.
+  // The values are views into the settings: a file is read once into
+  // memory, which lives as long as its section here.
+  const cIniFile settings = ini.Snapshot();
+  const cIniSection section = settings.Section(sectionName);
+  const CategoryValues values(section);
+  const auto readNumber = [&values](std::size_t slot, int16_t fallback, int16_t& into) {
+    if (const auto v = values.Find(slot)) {
+      if (auto n = TryInt16(*v)) into = *n;
+    } else {
+      into = fallback;
+    }
   };
 
   for (int s = 0; s < kStatusCount; ++s) {
-    const auto& key = KeyNames()[static_cast<size_t>(s)];
+    const auto slot = [s](PerStatusKey key) { return PerStatusSlot(s, key); };
     PerStatus& mine = m_PerStatus[static_cast<size_t>(s)];
     const PerStatus& theirs = def.m_PerStatus[static_cast<size_t>(s)];
 
     mine.iconNotObserved = theirs.iconNotObserved;
     mine.iconObserved = theirs.iconObserved;
-    if (const std::string_view icon = read(key[kIcon], ""); !icon.empty()) {
+    if (const std::string_view icon = values.Get(slot(kIcon), ""); !icon.empty()) {
       // The two icons are set one after the other: a second number that does
       // not fit keeps the observed icon's default.
       if (auto v = TryInt16(CommaField(icon, 0))) {
@@ -127,44 +203,40 @@ void cCategorySpecificSetting::GetSettings(const std::string& sectionName,
     }
 
     mine.backColor = theirs.backColor;
-    if (const std::string_view v = read(key[kBackColor], ""); !v.empty())
+    if (const std::string_view v = values.Get(slot(kBackColor), ""); !v.empty())
       mine.backColor = ColourOf(v);
     mine.foreColor = theirs.foreColor;
-    if (const std::string_view v = read(key[kForeColor], ""); !v.empty())
+    if (const std::string_view v = values.Get(slot(kForeColor), ""); !v.empty())
       mine.foreColor = ColourOf(v);
 
-    if (auto v = TryInt16(read(key[kFontBold], std::to_string(theirs.fontBold)))) {
-      mine.fontBold = *v;
-    }
-    if (auto v = TryInt16(read(key[kFontItalic], std::to_string(theirs.fontItalic)))) {
-      mine.fontItalic = *v;
-    }
+    readNumber(slot(kFontBold), theirs.fontBold, mine.fontBold);
+    readNumber(slot(kFontItalic), theirs.fontItalic, mine.fontItalic);
 
     // The light keys have fixed defaults, never those of the default setting.
-    mine.ledDeviceName = Trim(read(key[kLedDeviceName], ""));
+    mine.ledDeviceName = Trim(values.Get(slot(kLedDeviceName), ""));
     if (!mine.ledDeviceName.empty()) USBLED_Enabled = true;
-    mine.ledControl = Trim(read(key[kLedControl], ""));
-    mine.ledFreqDuty = Trim(read(key[kLedFreqDuty], "50,50/50,50/50,50/50,50"));
-    mine.ledInitialPhaseDelay = Trim(read(key[kLedInitialPhaseDelay], ""));
-    mine.ledPower = Trim(read(key[kLedPower], "100/100/100/100"));
-    if (auto v = TryInt16(read(key[kLedPreScalar], "10"))) mine.ledPreScalar = *v;
-    if (auto v = TryInt16(read(key[kLedSyncLeds], "0"))) mine.ledSyncLeds = *v != 0;
+    mine.ledControl = Trim(values.Get(slot(kLedControl), ""));
+    mine.ledFreqDuty = Trim(values.Get(slot(kLedFreqDuty), "50,50/50,50/50,50/50,50"));
+    mine.ledInitialPhaseDelay = Trim(values.Get(slot(kLedInitialPhaseDelay), ""));
+    mine.ledPower = Trim(values.Get(slot(kLedPower), "100/100/100/100"));
+    readNumber(slot(kLedPreScalar), 10, mine.ledPreScalar);
+    int16_t sync = mine.ledSyncLeds ? 1 : 0;
+    readNumber(slot(kLedSyncLeds), 0, sync);
+    mine.ledSyncLeds = sync != 0;
   }
 
-  m_EventPopupFormat = read("EventPopupFormat", def.m_EventPopupFormat);
-  if (auto v = TryInt16(read("EventSignal", std::to_string(def.m_EventSignal)))) {
-    m_EventSignal = *v;
-  }
-  m_EventSoundFile = read("EventSoundFile", def.m_EventSoundFile);
+  m_EventPopupFormat = values.Get(CategorySlot(kEventPopupFormat), def.m_EventPopupFormat);
+  readNumber(CategorySlot(kEventSignal), def.m_EventSignal, m_EventSignal);
+  m_EventSoundFile = values.Get(CategorySlot(kEventSoundFile), def.m_EventSoundFile);
   // An empty value also becomes the program folder, as the sound player
   // expects a path; opening it then simply fails.
   // Settings files move here from installations that write "\" between
   // folders; in a path below the program folder it is a separator.
   if (!IsAbsolutePath(m_EventSoundFile)) {
     std::replace(m_EventSoundFile.begin(), m_EventSoundFile.end(), '\\', '/');
-    m_EventSoundFile = programFolder + m_EventSoundFile;
+    m_EventSoundFile.insert(0, programFolder);
   }
-  m_ExtraText = read("ExtraText", def.m_ExtraText);
+  m_ExtraText = values.Get(CategorySlot(kExtraText), def.m_ExtraText);
 }
 
 #define ORV_PER_STATUS_GETTER(Type, Name, member)                            \
@@ -195,7 +267,9 @@ std::optional<int16_t> cCategorySpecificSetting::GetIcon(int16_t status, bool is
 
 cCategorySettings::cCategorySettings() : m_Default(std::make_unique<cCategorySpecificSetting>()) {}
 
-void cCategorySettings::Build(const cIniFile& ini, const std::string& programFolder) {
+void cCategorySettings::Build(const cIniFile& file, const std::string& programFolder) {
+  // One reading of a settings file for every section.
+  const cIniFile ini = file.Snapshot();
   m_Default = std::make_unique<cCategorySpecificSetting>();
   m_Default->GetSettings("General", nullptr, ini, programFolder);
   m_List.clear();
@@ -210,16 +284,16 @@ void cCategorySettings::Build(const cIniFile& ini, const std::string& programFol
   while (start < names.size()) {
     size_t end = names.find('\0', start);
     if (end == std::string::npos) end = names.size();
-    const std::string name = names.substr(start, end - start);
+    const std::string_view name = std::string_view(names).substr(start, end - start);
     if (name.empty()) break;  // the listing ends at the first empty name
     start = end + 1;
     if (name.size() < kCategoryPrefix.size() ||
-        !EqualsNoCase(std::string_view(name).substr(0, kCategoryPrefix.size()), kCategoryPrefix)) {
+        !EqualsNoCase(name.substr(0, kCategoryPrefix.size()), kCategoryPrefix)) {
       continue;
     }
     auto setting = std::make_unique<cCategorySpecificSetting>();
     setting->GetSettings(name, m_Default.get(), ini, programFolder);
-    setting->m_Category = Trim(std::string_view(name).substr(kCategoryPrefix.size()));
+    setting->m_Category = Trim(name.substr(kCategoryPrefix.size()));
     m_UpperCategories.push_back(UpperCase(setting->m_Category));
     m_List.push_back(std::move(setting));
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alarm/alarm.h"
@@ -43,7 +44,7 @@ class cCategorySpecificSetting {
   // A relative sound file is taken relative to programFolder (which ends in
   // "/"). Every value is read on its own: one that cannot be read keeps its
   // default and the others are still read.
-  void GetSettings(const std::string& sectionName, const cCategorySpecificSetting* defaultSetting,
+  void GetSettings(std::string_view sectionName, const cCategorySpecificSetting* defaultSetting,
                    const cIniFile& ini, const std::string& programFolder);
 
   std::optional<int16_t> GetIcon(int16_t status, bool isObserved) const;

@@ -75,6 +75,32 @@ TEST(Numbers, WholeNumbersReadExactly) {
       {"9007199254740995x", 9007199254740996.0},
       {"-18446744073709551616", -18446744073709551616.0},
       {"000000000000000000000012", 12.0},
+      {" 12", 12.0},
+      {"\t\r\n-7x", -7.0},
+      {"  -0", -0.0},
+      {" - 7", -7.0},
+      {" 12 3", 123.0},
+      {" +5;", 5.0},
+  };
+  for (const Case& c : cases) {
+    const double got = LeadingNumber(c.text);
+    EXPECT_EQ(got, c.expected) << c.text;
+    EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << c.text;
+  }
+}
+
+// Numbers of more characters than are collected on the stack read as the
+// short ones do.
+TEST(Numbers, LongNumbersReadWhole) {
+  struct Case {
+    std::string text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"1" + std::string(79, '0') + ".5", 1e79},
+      {"0." + std::string(70, '0') + "1e72", 10.0},
+      {"-" + std::string(63, '0') + "7", -7.0},
+      {"- " + std::string(64, '0') + "8.25x", -8.25},
   };
   for (const Case& c : cases) {
     const double got = LeadingNumber(c.text);

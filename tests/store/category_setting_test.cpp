@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/text.h"
 #include "store_fixture.h"
 
 namespace orv::test {
@@ -188,6 +189,53 @@ TEST_F(CategorySettingTest, SectionNamesBeyondTheListingBufferAreNotSeen) {
   EXPECT_LT(categories.List().size(), 30u);
   EXPECT_EQ(categories.Match(padding + "0000000").m_ExtraText, "x");
   EXPECT_EQ(categories.Match(padding + "0000029").m_ExtraText, "");
+}
+
+// A category takes each of its keys as a read of that key gives it: the
+// first line of the key in any letter case, blanks and one pair of quotes
+// dropped, comments and other keys passed over. Checked against the reads
+// themselves, for settings in memory and for the same text in a file.
+TEST(CategorySettingKeys, TakeWhatAReadOfEachKeyGives) {
+  const std::vector<std::string> sections = {
+      "[CategorySpecificSetting_A]\r\n"
+      "USBLED_DeviceName_Active=first\r\nusbled_devicename_active=second\r\n",
+      "[CategorySpecificSetting_A]\r\n"
+      " USBLED_Control_Acked = \"quoted\" \r\n;USBLED_Power_Acked=comment\r\n",
+      "[CategorySpecificSetting_A]\r\n"
+      "USBLED_Power_Inactivex=no\r\nUSBLED_Power_=no\r\nUSBLED_Power_Message\r\n",
+      "[CategorySpecificSetting_A]\r\n"
+      "USBLED_FreqDuty_Message='1,2'\r\nUSBLED_InitialPhaseDelay_ACTIVE=\t7\r\n"
+      "xUSBLED_Control_Active=no\r\nUSBLED_Control__Active=no\r\n=USBLED_Control_Active\r\n",
+      "[CategorySpecificSetting_A]\r\nEXTRATEXT=one\r\nExtraText=two\r\n"
+      "[CategorySpecificSetting_A]\r\nUSBLED_DeviceName_Acked=later section\r\n",
+      "[CategorySpecificSetting_A]\r\n" + std::string("USBLED_Control_Inactive=") +
+          std::string(3000, 'v') + "\r\n",
+  };
+  const char* const stems[] = {"USBLED_DeviceName_", "USBLED_Control_", "USBLED_FreqDuty_",
+                               "USBLED_InitialPhaseDelay_", "USBLED_Power_"};
+  const char* const fallbacks[] = {"", "", "50,50/50,50/50,50/50,50", "", "100/100/100/100"};
+  TempFolder folder;
+  for (const std::string& text : sections) {
+    folder.Write("OrvReceiver.INI", text);
+    for (const cIniFile& ini :
+         {cIniFile::InMemory(text), cIniFile(folder.File("OrvReceiver.INI"))}) {
+      cCategorySettings categories;
+      categories.Build(ini, "/p/");
+      ASSERT_FALSE(categories.List().empty()) << text;
+      const cCategorySpecificSetting& a = *categories.List().front();
+      for (int16_t s = 0; s < 4; ++s) {
+        const std::optional<std::string> got[] = {
+            a.Get_USBLED_DeviceName(s), a.Get_USBLED_Control(s), a.Get_USBLED_FreqDuty(s),
+            a.Get_USBLED_InitialPhaseDelay(s), a.Get_USBLED_Power(s)};
+        for (std::size_t k = 0; k < std::size(stems); ++k) {
+          const std::string key = std::string(stems[k]) + StatusName(s);
+          EXPECT_EQ(got[k], Trim(ini.ReadIniString("CategorySpecificSetting_A", key, fallbacks[k])))
+              << text << key;
+        }
+      }
+      EXPECT_EQ(a.m_ExtraText, ini.ReadIniString("CategorySpecificSetting_A", "ExtraText", ""));
+    }
+  }
 }
 
 }  // namespace
