@@ -10,6 +10,7 @@
 #include "foundation/strings.h"
 #include "foundation/text.h"
 #include "store/alarm_list_order.h"
+#include "store/thread_heap.h"
 
 namespace orv {
 
@@ -261,7 +262,13 @@ void cAlarmList::AddAlarmsToList(const std::deque<AlarmPtr>& alarms) {
   };
   if (alarms.size() >= kMakeInTwoFrom && std::thread::hardware_concurrency() >= 2) {
     const size_t half = alarms.size() / 2;
-    std::jthread helper([&make, half, &alarms] { make(half, alarms.size()); });
+    // A record, its count, its cells and, for dates, a text beyond the cell.
+    const size_t perRecord =
+        sizeof(cAlarmListRecord) + 48 + m_Columns.size() * (sizeof(cAlarmListCell) + 16);
+    std::jthread helper([&make, half, &alarms, perRecord] {
+      PrepareThreadHeap((alarms.size() - half) * perRecord);
+      make(half, alarms.size());
+    });
     make(0, half);
   } else {
     make(0, alarms.size());
