@@ -62,8 +62,9 @@ TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
         call.bytes.assign(bytes);
         call.thread = std::this_thread::get_id();
       };
+      // The second thread's heap readied for what a decoded alarm takes.
       if (parallel)
-        alarms.ReadManyInParallel(names, done);
+        alarms.ReadManyInParallel(names, done, 600);
       else
         alarms.ReadMany(names, done);
       const std::thread::id caller = std::this_thread::get_id();
