@@ -4,8 +4,12 @@
 # sequence, and the processor time (user + system) the receiver had used by
 # then and once it has painted and gone idle. The stored alarms are made
 # once and kept in SEED (default /tmp/orv-startup-seed-<user>) for later runs;
-# delete the folder to make them again.
+# delete the folder to make them again. LIST_COLUMNS sets the list's
+# columns (the settings key "Columns") for the runs; LIST_COLUMNS=template
+# takes those of the settings template a new installation starts from;
+# unset, the list has none and no cell is filled at all.
 #   RUNS=5 bench/receiver/startup.sh
+#   RUNS=5 LIST_COLUMNS=template bench/receiver/startup.sh
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
@@ -61,6 +65,14 @@ if [ ! -d "$SEED/Alarms" ]; then
 fi
 # The program and library of this build, the settings of the seed.
 cp "$LIB" "$SEED/"
+LIST_COLUMNS=${LIST_COLUMNS:-}
+if [ "$LIST_COLUMNS" = template ]; then
+  LIST_COLUMNS=$(grep -a '^Columns=' "$DIST/Templates/OrvReceiver.oni" | head -1 | cut -d= -f2- | tr -d '\r')
+fi
+sed -i '/^Columns=/d' "$SEED/OrvReceiver.INI"
+if [ -n "$LIST_COLUMNS" ]; then
+  sed -i "s/^\[General\]\r\?\$/&\nColumns=$LIST_COLUMNS\r/" "$SEED/OrvReceiver.INI"
+fi
 stored=$(ls "$SEED/Alarms" | grep -c '\.alm$')
 sync
 
@@ -72,6 +84,7 @@ new_log_text() {
 }
 
 echo "$(uptime)"
+echo "columns: ${LIST_COLUMNS:-(none)}"
 for run in $(seq 1 "$RUNS"); do
   # Only the log's new bytes are searched, so that the waiting costs the
   # machine next to nothing.

@@ -11,6 +11,7 @@
 
 #include "foundation/files.h"
 #include "store/batch_read.h"
+#include "store/thread_heap.h"
 
 namespace orv {
 
@@ -80,10 +81,10 @@ void cAlarmFolder::ReadPart(std::span<const std::string> names,
   }
 }
 
-size_t cAlarmFolder::ReadInTwo(
-    std::span<const std::string> names,
-    const std::function<void(size_t, bool, std::string_view)>& first,
-    const std::function<void(size_t, bool, std::string_view)>& second) const {
+size_t cAlarmFolder::ReadInTwo(std::span<const std::string> names,
+                               const std::function<void(size_t, bool, std::string_view)>& first,
+                               const std::function<void(size_t, bool, std::string_view)>& second,
+                               size_t heapPerFile) const {
   if (names.size() < kReadInTwoFrom || std::thread::hardware_concurrency() < 2) {
     ReadPart(names, first);
     return names.size();
@@ -92,7 +93,10 @@ size_t cAlarmFolder::ReadInTwo(
   // work, one file after the other: a second thread reads the second half
   // while this one reads the first.
   const size_t half = names.size() / 2;
-  std::jthread reader([this, names, &second, half] { ReadPart(names.subspan(half), second); });
+  std::jthread reader([this, names, &second, half, heapPerFile] {
+    if (heapPerFile > 0) PrepareThreadHeap((names.size() - half) * heapPerFile);
+    ReadPart(names.subspan(half), second);
+  });
   ReadPart(names.first(half), first);
   return half;
 }  // joined
@@ -116,11 +120,12 @@ void cAlarmFolder::ReadMany(const std::vector<std::string>& names,
 
 void cAlarmFolder::ReadManyInParallel(
     const std::vector<std::string>& names,
-    const std::function<void(size_t, bool, std::string_view)>& done) const {
+    const std::function<void(size_t, bool, std::string_view)>& done, size_t heapPerFile) const {
   const size_t half = names.size() / 2;
-  ReadInTwo(names, done, [&done, half](size_t i, bool ok, std::string_view bytes) {
-    done(half + i, ok, bytes);
-  });
+  ReadInTwo(
+      names, done,
+      [&done, half](size_t i, bool ok, std::string_view bytes) { done(half + i, ok, bytes); },
+      heapPerFile);
 }
 
 namespace {

@@ -43,8 +43,11 @@ class cAlarmFolder {
   // once for a long list: each call must touch only what belongs to its
   // index (its alarm's slot), so that both halves are also handled in
   // parallel and no copy of the second half's bytes is kept.
+  // heapPerFile is about what done allocates per file, for which the second
+  // thread's heap is readied in one go (see PrepareThreadHeap).
   void ReadManyInParallel(const std::vector<std::string>& names,
-                          const std::function<void(size_t, bool, std::string_view)>& done) const;
+                          const std::function<void(size_t, bool, std::string_view)>& done,
+                          size_t heapPerFile = 0) const;
   // A list at least this long is read by two threads where the machine has
   // two processors.
   static constexpr size_t kReadInTwoFrom = 512;
@@ -82,7 +85,8 @@ class cAlarmFolder {
   // it was not split), once both are read.
   size_t ReadInTwo(std::span<const std::string> names,
                    const std::function<void(size_t, bool, std::string_view)>& first,
-                   const std::function<void(size_t, bool, std::string_view)>& second) const;
+                   const std::function<void(size_t, bool, std::string_view)>& second,
+                   size_t heapPerFile = 0) const;
 
   std::string m_Folder;
   int m_Fd = -1;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 
 #include "foundation/catalogue.h"
 #include "foundation/numbers.h"
 #include "foundation/strings.h"
 #include "foundation/text.h"
 #include "store/alarm_list_order.h"
+#include "store/thread_heap.h"
 
 namespace orv {
 
@@ -209,16 +211,23 @@ void cAlarmList::FillRecord(cAlarmListRecord& record) const {
   }
 }
 
-void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
-  if (!alarm) return;
+std::shared_ptr<cAlarmListRecord> cAlarmList::MakeRecord(const AlarmPtr& alarm) const {
   alarm->m_CategorySpecificSetting = &m_Categories.Match(alarm->m_Alarm.Condition(2));
   auto record = std::make_shared<cAlarmListRecord>();
   record->m_Alarm = alarm;
   record->m_CreatedTimeStamp = SortKey(alarm->m_CreatedTime);
-  record->m_Sequence = m_NextSequence++;
   record->m_Cells.resize(m_Columns.size());
   FillRecord(*record);
+  return record;
+}
 
+void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
+  if (alarm) InsertRecord(MakeRecord(alarm));
+}
+
+void cAlarmList::InsertRecord(std::shared_ptr<cAlarmListRecord> record) {
+  const AlarmPtr& alarm = record->m_Alarm;
+  record->m_Sequence = m_NextSequence++;
   // Usually the newest record: it goes to the back without a search.
   auto pos = m_Records.end();
   if (!m_Records.empty() && record->m_CreatedTimeStamp < m_Records.back()->m_CreatedTimeStamp) {
@@ -239,9 +248,34 @@ void cAlarmList::AddAlarmToList(const AlarmPtr& alarm) {
 }
 
 void cAlarmList::AddAlarmsToList(const std::deque<AlarmPtr>& alarms) {
-  // AddAlarmToList appends a record not older than the newest without a
-  // search, so alarms loaded in creation order cost no search at all.
-  for (const AlarmPtr& alarm : alarms) AddAlarmToList(alarm);
+  // Making a record (matching the category, filling every cell: dates
+  // formatted, texts copied) is most of the cost of a long list; it touches
+  // nothing of the list, only its own alarm and record, so the records are
+  // made in two halves at once where the machine has two processors. They
+  // are then added in order: alarms loaded in creation order are appended
+  // without a search.
+  std::vector<std::shared_ptr<cAlarmListRecord>> records(alarms.size());
+  const auto make = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      if (alarms[i]) records[i] = MakeRecord(alarms[i]);
+    }
+  };
+  if (alarms.size() >= kMakeInTwoFrom && std::thread::hardware_concurrency() >= 2) {
+    const size_t half = alarms.size() / 2;
+    // A record, its count, its cells and, for dates, a text beyond the cell.
+    const size_t perRecord =
+        sizeof(cAlarmListRecord) + 48 + m_Columns.size() * (sizeof(cAlarmListCell) + 16);
+    std::jthread helper([&make, half, &alarms, perRecord] {
+      PrepareThreadHeap((alarms.size() - half) * perRecord);
+      make(half, alarms.size());
+    });
+    make(0, half);
+  } else {
+    make(0, alarms.size());
+  }
+  for (auto& record : records) {
+    if (record) InsertRecord(std::move(record));
+  }
 }
 
 std::optional<size_t> cAlarmList::IndexOf(const cAlarmListRecord* record) const {

@@ -128,8 +128,11 @@ class cAlarmList {
   // the list-changed flag.
   void AddAlarmToList(const AlarmPtr& alarm);
   // The same as AddAlarmToList for each alarm in turn; alarms that come
-  // ordered by creation time (loading) are appended without a search.
+  // ordered by creation time (loading) are appended without a search. A
+  // long list's records are made on two threads where the machine has two
+  // processors.
   void AddAlarmsToList(const std::deque<AlarmPtr>& alarms);
+  static constexpr size_t kMakeInTwoFrom = 512;
   // Recomputes the cells of the alarm's record from its current state.
   void ShowAlarmInList(const cOrvaneRecieverAlarm& alarm);
   // Removes the record (the alarm's m_Record becomes null).
@@ -207,6 +210,11 @@ class cAlarmList {
 
  private:
   void FillRecord(cAlarmListRecord& record) const;
+  // The alarm's record, filled, its category setting matched; touches only
+  // the alarm and the new record, so it may run on several threads at once.
+  std::shared_ptr<cAlarmListRecord> MakeRecord(const AlarmPtr& alarm) const;
+  // Puts a made record in its place and tells the view.
+  void InsertRecord(std::shared_ptr<cAlarmListRecord> record);
   std::string CellText(ColumnKind kind, const cOrvaneRecieverAlarm& alarm,
                        const cCategorySpecificSetting* setting) const;
   size_t IndexOfRow(int row) const;

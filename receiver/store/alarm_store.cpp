@@ -395,21 +395,27 @@ void cAlarmStore::LoadAlarmFiles() {
   std::vector<DateTime> keys(entries.size());
   const DateTime created = m_Clock.Now();
   // The files are read and decoded on two threads at once where the machine
-  // has two processors: each call fills only the slots of its own file.
-  m_Folder.ReadManyInParallel(toRead, [&](size_t i, bool ok, std::string_view bytes) {
-    if (!ok) return;  // left on disk for another day
-    if (bytes.empty()) {
-      // A save cut off before its first byte: it holds no alarm.
-      m_Folder.Remove(toRead[i]);
-      return;
-    }
-    auto alarm = std::make_shared<cOrvaneRecieverAlarm>(created);
-    cByteReader in(bytes);
-    alarm->ReadFromDisk(in);
-    alarm->m_FileId = idOf[i];
-    keys[slotOf[i]] = SortKey(alarm->m_CreatedTime);
-    loaded[slotOf[i]] = std::move(alarm);
-  });
+  // has two processors: each call fills only the slots of its own file. A
+  // decoded alarm takes its object and the count beside it (texts of a
+  // usual length stay inside the object).
+  constexpr size_t kHeapPerAlarm = sizeof(cOrvaneRecieverAlarm) + 48;
+  m_Folder.ReadManyInParallel(
+      toRead,
+      [&](size_t i, bool ok, std::string_view bytes) {
+        if (!ok) return;  // left on disk for another day
+        if (bytes.empty()) {
+          // A save cut off before its first byte: it holds no alarm.
+          m_Folder.Remove(toRead[i]);
+          return;
+        }
+        auto alarm = std::make_shared<cOrvaneRecieverAlarm>(created);
+        cByteReader in(bytes);
+        alarm->ReadFromDisk(in);
+        alarm->m_FileId = idOf[i];
+        keys[slotOf[i]] = SortKey(alarm->m_CreatedTime);
+        loaded[slotOf[i]] = std::move(alarm);
+      },
+      kHeapPerAlarm);
   m_Folder.Close();
 
   // The same result as inserting the alarms one by one in listing order,

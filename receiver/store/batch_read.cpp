@@ -48,9 +48,12 @@ namespace {
 
 constexpr unsigned kSlots = 256;       // files in flight per batch
 constexpr unsigned kSlotBytes = 8192;  // a larger file is read the plain way
-constexpr unsigned kOpsPerFile = 3;    // open, read, close
-// IORING_SETUP_NO_SQARRAY (Linux 6.6), which older headers lack.
+// Flags of newer kernels, which older headers lack: IORING_SETUP_NO_SQARRAY
+// (Linux 6.6), IORING_SETUP_SINGLE_ISSUER (6.0), IORING_SETUP_DEFER_TASKRUN
+// (6.1).
 constexpr unsigned kSetupNoSqArray = 1u << 16;
+constexpr unsigned kSetupSingleIssuer = 1u << 12;
+constexpr unsigned kSetupDeferTaskRun = 1u << 13;
 
 // A submission and completion ring with kSlots registered file slots.
 class Ring {
@@ -68,11 +71,14 @@ class Ring {
     // Next() fills them anyway), and the kernel need not switch its index
     // array code on: that switch patches the running kernel's code and
     // waits for every other processor, a noticeable pause of a start-up on
-    // a busy virtual machine. Kernels before it refuse the flag.
-    for (const unsigned flags : {kSetupNoSqArray, 0u}) {
+    // a busy virtual machine. A ring used by one thread only also lets the
+    // kernel finish completions when that thread waits for them, instead of
+    // interrupting it for each. Kernels before these refuse the flags.
+    constexpr unsigned kOneThread = kSetupSingleIssuer | kSetupDeferTaskRun;
+    for (const unsigned flags : {kSetupNoSqArray | kOneThread, kOneThread, kSetupNoSqArray, 0u}) {
       std::memset(&p, 0, sizeof p);
       p.flags = flags;
-      m_Fd = static_cast<int>(::syscall(__NR_io_uring_setup, kSlots * kOpsPerFile, &p));
+      m_Fd = static_cast<int>(::syscall(__NR_io_uring_setup, kSlots, &p));
       if (m_Fd >= 0 || errno != EINVAL) break;
     }
     if (m_Fd < 0) return false;
@@ -164,6 +170,22 @@ class Ring {
     return true;
   }
 
+  // Submits count prepared entries and hands each of their count
+  // completions to f.
+  template <typename F>
+  bool Run(unsigned count, F&& f) {
+    if (count == 0) return true;
+    if (!SubmitAndWait(count)) return false;
+    for (unsigned completed = 0; completed < count;) {
+      if (!Reap([&](const io_uring_cqe& cqe) {
+            ++completed;
+            f(cqe);
+          }))
+        return false;
+    }
+    return true;
+  }
+
  private:
   void* Map(size_t size, off_t offset) const {
     void* p =
@@ -204,6 +226,7 @@ bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
   std::vector<char> buffers(static_cast<size_t>(kSlots) * kSlotBytes);
   Ring ring;
   if (!ring.Init() || !ring.OpensIntoSlots(dirFd)) return false;
+  std::vector<int> opened(kSlots);
   std::vector<int> readResult(kSlots);
   std::string bytes;
   // Reading a file for the first time since it was written would make the
@@ -214,21 +237,39 @@ bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
   struct stat folder {};
   const bool owner =
       ::fstat(dirFd, &folder) == 0 && (folder.st_uid == ::geteuid() || ::geteuid() == 0);
-  const auto openFlags = static_cast<uint32_t>(O_RDONLY | (owner ? O_NOATIME : 0));
+  // Not blocking, as the plain way: a FIFO put under a listed name opens at
+  // once and reads as empty, and the plain way then refuses it.
+  const auto openFlags = static_cast<uint32_t>(O_RDONLY | O_NONBLOCK | (owner ? O_NOATIME : 0));
+  const auto plainFrom = [&](size_t first) {
+    for (size_t i = first; i < names.size(); ++i) {
+      const bool ok = ReadFileAt(dirFd, names[i], bytes);
+      done(i, ok, bytes);
+    }
+  };
   for (size_t base = 0; base < names.size(); base += kSlots) {
     const unsigned count = static_cast<unsigned>(std::min<size_t>(kSlots, names.size() - base));
+    // A batch goes in three steps, each one submission: open every file into
+    // its slot, read every opened one, close them. Steps of one kind are
+    // done at once in the submitting call; a chain of open, read and close
+    // per file would hand each next step to the kernel's task work instead,
+    // about a tenth more processor time for the whole read.
     for (unsigned slot = 0; slot < count; ++slot) {
+      opened[slot] = -ECANCELED;
       readResult[slot] = -ECANCELED;
-      // open -> read -> close in one chain. An open that fails cancels the
-      // rest; the close is hard-linked so that it runs after any read.
       io_uring_sqe* open = ring.Next();
       open->opcode = IORING_OP_OPENAT;
       open->fd = dirFd;
       open->addr = reinterpret_cast<uint64_t>(names[base + slot].c_str());
       open->open_flags = openFlags;  // a registered slot is never inherited anyway
       open->file_index = slot + 1;
-      open->flags = IOSQE_IO_LINK;
-      open->user_data = static_cast<uint64_t>(slot) * kOpsPerFile;
+      open->user_data = slot;
+    }
+    bool ok = ring.Run(count, [&](const io_uring_cqe& cqe) {
+      if (cqe.user_data < kSlots) opened[cqe.user_data] = cqe.res;
+    });
+    unsigned reads = 0;
+    for (unsigned slot = 0; ok && slot < count; ++slot) {
+      if (opened[slot] != 0) continue;
       io_uring_sqe* read = ring.Next();
       read->opcode = IORING_OP_READ;
       read->fd = static_cast<int>(slot);
@@ -236,48 +277,41 @@ bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
           reinterpret_cast<uint64_t>(buffers.data() + static_cast<size_t>(slot) * kSlotBytes);
       read->len = kSlotBytes;
       read->off = 0;
-      read->flags = IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
-      read->user_data = static_cast<uint64_t>(slot) * kOpsPerFile + 1;
+      read->flags = IOSQE_FIXED_FILE;
+      read->user_data = slot;
+      ++reads;
+    }
+    ok = ok && ring.Run(reads, [&](const io_uring_cqe& cqe) {
+      if (cqe.user_data < kSlots) readResult[cqe.user_data] = cqe.res;
+    });
+    unsigned closes = 0;
+    for (unsigned slot = 0; ok && slot < count; ++slot) {
+      if (opened[slot] != 0) continue;
       io_uring_sqe* close = ring.Next();
       close->opcode = IORING_OP_CLOSE;
       close->file_index = slot + 1;
-      close->user_data = static_cast<uint64_t>(slot) * kOpsPerFile + 2;
+      ++closes;
     }
-    if (!ring.SubmitAndWait(count * kOpsPerFile)) {
+    // A slot that failed to close is taken over by the next open into it.
+    ok = ok && ring.Run(closes, [](const io_uring_cqe&) {});
+    if (!ok) {
       // The ring stopped working part way: the files of this and every later
       // batch are read the plain way.
-      for (size_t i = base; i < names.size(); ++i) {
-        const bool ok = ReadFileAt(dirFd, names[i], bytes);
-        done(i, ok, bytes);
-      }
+      plainFrom(base);
       return true;
-    }
-    unsigned completed = 0;
-    while (completed < count * kOpsPerFile) {
-      const bool ok = ring.Reap([&](const io_uring_cqe& cqe) {
-        ++completed;
-        if (cqe.user_data % kOpsPerFile == 1) readResult[cqe.user_data / kOpsPerFile] = cqe.res;
-      });
-      if (!ok) break;
     }
     for (unsigned slot = 0; slot < count; ++slot) {
       const int n = readResult[slot];
-      if (n >= 0 && static_cast<unsigned>(n) < kSlotBytes) {
+      if (n > 0 && static_cast<unsigned>(n) < kSlotBytes) {
         done(base + slot, true,
              std::string_view(buffers.data() + static_cast<size_t>(slot) * kSlotBytes,
                               static_cast<size_t>(n)));
       } else {
-        // Larger than a slot, or something failed: the plain way decides.
-        const bool ok = ReadFileAt(dirFd, names[base + slot], bytes);
-        done(base + slot, ok, bytes);
+        // Larger than a slot, empty (or not a regular file), or something
+        // failed: the plain way decides.
+        const bool read = ReadFileAt(dirFd, names[base + slot], bytes);
+        done(base + slot, read, bytes);
       }
-    }
-    if (completed < count * kOpsPerFile) {
-      for (size_t i = base + count; i < names.size(); ++i) {
-        const bool ok = ReadFileAt(dirFd, names[i], bytes);
-        done(i, ok, bytes);
-      }
-      return true;
     }
   }
   return true;

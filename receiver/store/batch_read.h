@@ -14,9 +14,9 @@ namespace orv {
 bool ReadFileAt(int dirFd, const std::string& name, std::string& bytes);
 
 // Reads many small files of one open folder (dirFd). Where the system offers
-// it (Linux io_uring) a batch of files is opened, read and closed with one
-// system call instead of three per file; every file the batch cannot take
-// whole is read the plain way. Calls done(index, ok, bytes) once per name,
+// it (Linux io_uring) a batch of files is opened, read and closed with three
+// system calls for the whole batch instead of three per file; every file the
+// batch cannot take whole is read the plain way. Calls done(index, ok, bytes) once per name,
 // in no particular order, on the calling thread; bytes are valid only during
 // the call. Returns false, having called nothing, when batching is not
 // available, so that the caller reads the files itself.

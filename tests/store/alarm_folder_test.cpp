@@ -62,8 +62,9 @@ TEST(AlarmFolder, ReadsManyFilesWhateverTheirSize) {
         call.bytes.assign(bytes);
         call.thread = std::this_thread::get_id();
       };
+      // The second thread's heap readied for what a decoded alarm takes.
       if (parallel)
-        alarms.ReadManyInParallel(names, done);
+        alarms.ReadManyInParallel(names, done, 600);
       else
         alarms.ReadMany(names, done);
       const std::thread::id caller = std::this_thread::get_id();
@@ -135,6 +136,50 @@ TEST(AlarmFolder, AFifoIsSkippedNotWaitedOn) {
   std::string bytes;
   EXPECT_FALSE(alarms.Read("A0000001.alm", bytes));
   EXPECT_NE(alarms.Create("A0000001.alm", "new", false), cAlarmFolder::CreateResult::kCreated);
+}
+
+TEST(AlarmFolder, AFifoAmongFilesToReadIsRefusedNotWaitedOn) {
+  // A FIFO that took a listed file's name before it is read: the reads in
+  // batches open it without waiting for a writer, and refuse it as the
+  // plain read does; every other file reads as before.
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel);
+    TempFolder folder;
+    folder.MakeFolder("Alarms");
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+      names.push_back("A" + std::to_string(1000000 + i) + ".alm");
+      folder.Write("Alarms/" + names.back(), std::to_string(i));
+    }
+    // In the first half and in the second (read by a thread of its own).
+    for (const size_t at : {size_t{5}, size_t{450}}) {
+      names[at] = "A" + std::to_string(2000000 + at) + ".alm";
+      ASSERT_EQ(::mkfifo(folder.File("Alarms/" + names[at]).c_str(), 0600), 0);
+    }
+    cAlarmFolder alarms(folder.Path() + "Alarms/");
+    ASSERT_TRUE(alarms.Open());
+    std::vector<int> calls(names.size());
+    std::vector<int> ok(names.size());
+    std::vector<std::string> bytes(names.size());
+    const auto done = [&](size_t i, bool read, std::string_view content) {
+      ++calls.at(i);
+      ok[i] = read;
+      bytes[i].assign(content);
+    };
+    if (parallel)
+      alarms.ReadManyInParallel(names, done);
+    else
+      alarms.ReadMany(names, done);
+    for (size_t i = 0; i < names.size(); ++i) {
+      ASSERT_EQ(calls[i], 1) << i;
+      if (i == 5 || i == 450) {
+        EXPECT_FALSE(ok[i]) << i;
+      } else {
+        EXPECT_TRUE(ok[i]) << i;
+        EXPECT_EQ(bytes[i], std::to_string(i)) << i;
+      }
+    }
+  }
 }
 
 TEST(AlarmFolder, FilesAndFoldersGiveNoAccessToOthers) {

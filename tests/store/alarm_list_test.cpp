@@ -199,13 +199,19 @@ TEST_F(AlarmListTest, EqualTimesKeepTheOrderOfAdding) {
 
 TEST_F(AlarmListTest, AddingManyAtOnceEqualsAddingOneByOne) {
   // Creation times (seconds from now) in the order the alarms come.
-  const std::vector<std::vector<int>> cases = {{0, 1, 2, 3},    {0, 0, 1, 1}, {3, 1, 2, 0},
-                                               {0, 2, 1, 2, 2}, {},           {5}};
+  std::vector<std::vector<int>> cases = {{0, 1, 2, 3},    {0, 0, 1, 1}, {3, 1, 2, 0},
+                                         {0, 2, 1, 2, 2}, {},           {5}};
+  // Long enough for the records to be made on two threads: the times out of
+  // order, repeating, and differing across the halves.
+  std::vector<int> many;
+  for (int i = 0; i < static_cast<int>(cAlarmList::kMakeInTwoFrom) + 301; ++i)
+    many.push_back(i * 7919 % 97);
+  cases.push_back(many);
   for (bool descending : {false, true}) {
     for (const std::vector<int>& times : cases) {
       SCOPED_TRACE(::testing::PrintToString(times) + (descending ? " descending" : ""));
       list.RemoveAllRecords();
-      Start({"[General]", "Columns=StateIcon,t0",
+      Start({"[General]", "Columns=StateIcon,t0,DateTime",
              descending ? "SortDescending=1" : "SortDescending=0"});
       cAlarmList one(categories, texts);
       StoreMirrorListView oneView{one};
