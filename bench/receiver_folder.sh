@@ -18,7 +18,7 @@ make_folder() {
 
 # start_receiver DIR -> sets RPID; waits for the end of start-up
 start_receiver() {
-  ORV_PROGRAM_FOLDER="$1" "$BIN/OrvReceiver" /AllowMultipleInstances >>"$1/stderr.txt" 2>&1 &
+  ORV_PROGRAM_FOLDER="$1" "${ORV_BIN:-$BIN/OrvReceiver}" /AllowMultipleInstances >>"$1/stderr.txt" 2>&1 &
   RPID=$!
   PIDS+=("$RPID")
   for _ in $(seq 1 600); do

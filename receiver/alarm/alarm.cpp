@@ -61,7 +61,7 @@ void cAlarm::WriteToDisk(cByteWriter& out) const {
   out.PutInt16(m_SequenceNumbers);
   out.PutText(m_ParallellReceivers);
   out.PutInt16(m_ParallellNumbers);
-  for (int i = 0; i < kReservedTexts; ++i) out.PutText("");
+  out.PutEmptyTexts(kReservedTexts);
   out.PutInt32(m_AlarmType);
   out.PutZeros(kAlarmReservedBytes);
 }

@@ -21,6 +21,8 @@ class cByteWriter {
   // A text longer than a count can describe is cut to the longest that fits.
   void PutText(std::string_view text);
   void PutZeros(std::size_t count);
+  // count empty texts (each a zero count), in one step.
+  void PutEmptyTexts(std::size_t count) { PutZeros(2 * count); }
   const std::string& Bytes() const { return m_Bytes; }
   // Empties the writer and keeps its memory for the next use.
   void Clear() { m_Bytes.clear(); }

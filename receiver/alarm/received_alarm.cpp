@@ -17,7 +17,7 @@ void cOrvaneRecieverAlarm::WriteToDisk(cByteWriter& out) const {
   out.PutInt16(m_Observed);
   out.PutDouble(m_CreatedTime);
   out.PutInt32(m_FileId);
-  for (int i = 0; i < kReservedTexts; ++i) out.PutText("");
+  out.PutEmptyTexts(kReservedTexts);
   out.PutZeros(kReceiverReservedBytes);
 }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/catalogue.h"
 #include "foundation/clock.h"
@@ -62,10 +64,30 @@ cDailyLog::~cDailyLog() {
 
 namespace {
 
+// Whether any of the eight bytes of word is below 32 or is 127: the bytes
+// that need no escape pass eight at a time.
+bool AnyControl(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  // A byte below 32: subtracting 32 borrows into its high bit, which was
+  // clear. (A borrow runs on only from a byte that is itself below 32.)
+  const uint64_t below32 = (word - 32 * kOnes) & ~word & kHighs;
+  // A byte of 127: it becomes zero under the XOR.
+  const uint64_t x = word ^ (127 * kOnes);
+  const uint64_t del = (x - kOnes) & ~x & kHighs;
+  return (below32 | del) != 0;
+}
+
 // Control characters as "<code>", so that a line of the log stays one line.
 void AppendEscaped(std::string& out, std::string_view text) {
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (AnyControl(word)) break;
+  }
+  for (; i < text.size(); ++i) {
     const auto code = static_cast<unsigned char>(text[i]);
     if (code >= 32 && code != 127) continue;
     out.append(text, plain, i - plain);

@@ -101,8 +101,19 @@ std::string MessageChecksum(std::string_view text) {
 
 cDecodedMessage DecodeMessage(std::string_view line) {
   cDecodedMessage m;
+  DecodeMessage(line, m);
+  return m;
+}
+
+void DecodeMessage(std::string_view line, cDecodedMessage& m) {
+  // The texts keep their memory for the next line.
   m.framed = !line.empty() && line.front() == kSTX && line.back() == kETX;
-  if (!m.framed) return m;
+  m.sender.clear();
+  m.field1.clear();
+  m.status = -1;
+  m.accepted = false;
+  m.text.clear();
+  if (!m.framed) return;
 
   std::string_view field0 = FieldView(line, 0, kFieldSeparator);
   // A line without any separator is all field 0; its ETX is framing, not
@@ -127,7 +138,6 @@ cDecodedMessage DecodeMessage(std::string_view line) {
       if (c == kDLE) c = '\n';
     }
   }
-  return m;
 }
 
 bool IsReplyLine(std::string_view line) {

@@ -43,6 +43,9 @@ struct cDecodedMessage {
 };
 
 cDecodedMessage DecodeMessage(std::string_view line);
+// The same into a message of the caller's, whose texts keep their memory
+// from line to line; every field is set.
+void DecodeMessage(std::string_view line, cDecodedMessage& into);
 
 // A line that is only a reply of the other side (EOT "04" or ENQ "05"
 // without its line end): it is never answered.

@@ -27,7 +27,8 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
   const DateTime now = context.clock.Now();
   bool positive = false;
   SenderLine kind = SenderLine::kOther;
-  const cDecodedMessage message = DecodeMessage(line);
+  cDecodedMessage& message = context.message;
+  DecodeMessage(line, message);
   if (message.framed) {
     const std::string& sender = message.sender;
     // [Senders] names the senders to supervise; other senders' alarms are
@@ -41,7 +42,8 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
           auto alarm = std::make_shared<cOrvaneRecieverAlarm>(now);
           alarm->m_Sender = sender;
           FillAlarmFromMessage(message, now, alarm->m_Alarm);
-          std::string logText = sender;
+          std::string& logText = context.logText;
+          logText.assign(sender);
           logText += ' ';
           logText += texts.GetText(TextId::kAlarmReceived);
           logText += ' ';

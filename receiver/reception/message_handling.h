@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "reception/message_format.h"
+
 namespace orv {
 
 class Clock;
@@ -32,6 +34,10 @@ struct cMessageHandlingContext {
   // other name are refused (negative reply, log line, nothing created).
   // Off, an unlisted sender's alarms are taken and only marked in the log.
   bool refuseUnlistedSenders = false;
+  // Scratch space of the handling, kept from line to line so that a flood
+  // does not allocate its texts anew for every line.
+  cDecodedMessage message = {};
+  std::string logText = {};
 };
 
 // Handles one complete line that arrived on connection and answers it there

@@ -36,15 +36,43 @@ void cNewAlarmDispatcher::ReleaseSignals() {
   m_Holding = false;
   if (m_Releasing) return;  // the outer release runs them
   m_Releasing = true;
+  // The window and the list's scroll are brought up once for the whole
+  // release, after every alarm's own steps: doing it per alarm ends in the
+  // same state, at the cost of the window system's calls for each alarm of
+  // a flood.
+  cSharedSteps shared;
   while (!m_Held.empty()) {
     AlarmPtr alarm = std::move(m_Held.front());
     m_Held.pop_front();
-    StartSignals(alarm);
+    StartOwnSignals(alarm, shared);
   }
+  RunSharedSteps(shared);
   m_Releasing = false;
 }
 
 void cNewAlarmDispatcher::StartSignals(const AlarmPtr& alarm) {
+  cSharedSteps shared;
+  StartOwnSignals(alarm, shared);
+  RunSharedSteps(shared);
+}
+
+void cNewAlarmDispatcher::RunSharedSteps(const cSharedSteps& shared) {
+  // Window.
+  if (shared.restoreWindow) {
+    if (m_Parts.window.IsIconified()) m_Parts.window.SetNormalState();
+    m_Parts.window.SetFocus();  // fails while the window is hidden in the tray
+    m_Parts.window.Show();
+  }
+  // List view: the newest alarm's row in view, no row selected.
+  if (shared.anyAlarm) {
+    if (shared.inView)
+      m_Parts.list.BringIntoView(*shared.inView);
+    else
+      m_Parts.list.ClearSelection();
+  }
+}
+
+void cNewAlarmDispatcher::StartOwnSignals(const AlarmPtr& alarm, cSharedSteps& shared) {
   const cReceiverSettings& settings = m_Parts.settings;
   const int16_t status = alarm->m_Alarm.m_Status;
   const bool active = status == kStatusActive;
@@ -67,12 +95,9 @@ void cNewAlarmDispatcher::StartSignals(const AlarmPtr& alarm) {
     m_Parts.sound.RequestEventSignal(setting->m_EventSignal);
   }
 
-  // Window.
-  if ((active || !settings.EventRestoreOnlyForActive) && settings.EventRestore) {
-    if (m_Parts.window.IsIconified()) m_Parts.window.SetNormalState();
-    m_Parts.window.SetFocus();  // fails while the window is hidden in the tray
-    m_Parts.window.Show();
-  }
+  // Window (with the shared steps).
+  if ((active || !settings.EventRestoreOnlyForActive) && settings.EventRestore)
+    shared.restoreWindow = true;
 
   // Printing.
   if (settings.PrinterPort > 0) {
@@ -84,11 +109,13 @@ void cNewAlarmDispatcher::StartSignals(const AlarmPtr& alarm) {
     }
   }
 
-  // List view: the new row in view, no row selected.
-  m_Parts.list.BringIntoView(*alarm);
+  // List view (with the shared steps): an alarm that has left the list
+  // again (pushed out at once) has no row to show.
+  shared.anyAlarm = true;
+  if (alarm->m_Record != nullptr) shared.inView = alarm;
 
-  // Light.
-  if (setting) {
+  // Light: without the light library there is no device to run.
+  if (setting && m_Parts.light.LibraryVersion() != 0) {
     if (const auto pattern = LightPatternOf(*setting, status)) {
       m_Parts.light.RunLightSequence(*pattern);
     }

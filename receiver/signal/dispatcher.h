@@ -45,7 +45,10 @@ struct cDispatcherParts {
 // signals of each alarm wait until ReleaseSignals: the replies to the
 // arrival leave once its alarms are stored and logged, never after the
 // window system has opened popups or raised the main window. Held signals
-// run in order of arrival, each alarm's steps in their usual order.
+// run in order of arrival, each alarm's steps in their usual order; the
+// steps that end in the same state however often they run (restoring the
+// window, scrolling the list to the newest row) run once per release,
+// after the alarms' own steps.
 class cNewAlarmDispatcher {
  public:
   explicit cNewAlarmDispatcher(const cDispatcherParts& parts) : m_Parts(parts) {}
@@ -59,7 +62,16 @@ class cNewAlarmDispatcher {
   size_t HeldSignals() const { return m_Held.size(); }
 
  private:
+  // Steps that several alarms share: done once, for the newest alarm.
+  struct cSharedSteps {
+    bool restoreWindow = false;
+    bool anyAlarm = false;
+    AlarmPtr inView;  // the newest alarm still in the list
+  };
   void StartSignals(const AlarmPtr& alarm);
+  // The alarm's own steps; the shared ones are gathered in shared.
+  void StartOwnSignals(const AlarmPtr& alarm, cSharedSteps& shared);
+  void RunSharedSteps(const cSharedSteps& shared);
 
   cDispatcherParts m_Parts;
   bool m_Holding = false;

@@ -96,6 +96,12 @@ cKeyedRow KeyedRowOf(const cAlarmListRecord& record, size_t index, const cDispla
 
 template <class Ptr>
 void SortForDisplay(std::vector<Ptr>& rows, const cDisplayOrder& order) {
+  // Rows in the list's own order (new alarms of a flood) usually come in
+  // order already: one pass finds it, without keys or a sort.
+  if (order.m_Column < 0 &&
+      std::is_sorted(rows.begin(), rows.end(),
+                     [&order](const Ptr& a, const Ptr& b) { return DisplayLess(*a, *b, order); }))
+    return;
   std::vector<detail::cKeyedRow> keyed;
   keyed.reserve(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) keyed.push_back(detail::KeyedRowOf(*rows[i], i, order));

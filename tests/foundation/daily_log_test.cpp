@@ -66,6 +66,37 @@ TEST_F(DailyLogTest, ControlCharactersAreWrittenAsTheirCodes) {
   EXPECT_EQ(dir.Read("LogFiles/20190321.Log"), "08:05:09 AS1 <27>]0;owned<7>\r\n");
 }
 
+// Plain text is passed over several bytes at a time: every byte value, at
+// every place of texts of every length around that step, is escaped as
+// one byte at a time would.
+TEST(EscapeLineBreaks, EveryByteAtEveryPlace) {
+  const auto oneByOne = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      const auto code = static_cast<unsigned char>(c);
+      if (code < 32 || code == 127)
+        out += "<" + std::to_string(code) + ">";
+      else
+        out += c;
+    }
+    return out;
+  };
+  // Plain bytes on both sides of 32 and 127, and the high ones.
+  const std::string plains = " !~\x80\xA0\xFF";
+  for (size_t length = 1; length <= 19; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int code = 0; code < 256; ++code) {
+        std::string text(length, plains[(length + at) % plains.size()]);
+        text[at] = static_cast<char>(code);
+        ASSERT_EQ(EscapeLineBreaks(text), oneByOne(text)) << length << " " << at << " " << code;
+      }
+    }
+  }
+  EXPECT_EQ(EscapeLineBreaks(""), "");
+  EXPECT_EQ(EscapeLineBreaks("abcdefgh\x1f"), "abcdefgh<31>");
+  EXPECT_EQ(EscapeLineBreaks("abcdefghijklmnop"), "abcdefghijklmnop");
+}
+
 // A link planted under today's name is not followed, and a FIFO there is
 // never waited on: the line is lost, the program goes on.
 TEST_F(DailyLogTest, APlantedDayFileIsNotWrittenThrough) {

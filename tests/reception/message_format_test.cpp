@@ -108,6 +108,21 @@ TEST(DecodeMessage, FramingStatusAndCheckDigits) {
       EXPECT_EQ(m.text, "") << c.what;
     }
   }
+  // Decoded into one message after an accepted alarm line, each line gives
+  // what it gives alone: nothing of the line before stays.
+  cDecodedMessage reused;
+  for (const Case& c : cases) {
+    DecodeMessage(kExampleLine, reused);
+    ASSERT_TRUE(reused.accepted);
+    DecodeMessage(c.line, reused);
+    const cDecodedMessage alone = DecodeMessage(c.line);
+    EXPECT_EQ(reused.framed, alone.framed) << c.what;
+    EXPECT_EQ(reused.sender, alone.sender) << c.what;
+    EXPECT_EQ(reused.field1, alone.field1) << c.what;
+    EXPECT_EQ(reused.status, alone.status) << c.what;
+    EXPECT_EQ(reused.accepted, alone.accepted) << c.what;
+    EXPECT_EQ(reused.text, alone.text) << c.what;
+  }
 }
 
 TEST(DecodeMessage, SenderAndField1OfOddLines) {

@@ -398,13 +398,72 @@ TEST_F(DispatcherTest, HeldSignalsStartInOrderOnlyWhenReleased) {
   ASSERT_EQ(popups.OpenPopupCount(), 2);
   EXPECT_EQ(popups.Popups()[0].alarm, first);
   EXPECT_EQ(popups.Popups()[1].alarm, second);
-  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "Show"), 2);
+  // The window and the scroll once for the release, to the newest alarm.
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"Focus", "Show"}));
   EXPECT_EQ(sound.State(), 3);  // fire repeats; the later single play does not end it
-  EXPECT_EQ(view.scrolledTo, (std::vector<int>{0, 1}));
+  EXPECT_EQ(view.scrolledTo, (std::vector<int>{1}));
 
   // Not holding: the signals start at once.
   dispatcher.ProcessNewAlarm(Alarm(1, "fire", "third"));
   EXPECT_EQ(popups.OpenPopupCount(), 3);
+}
+
+// A release restores the window and scrolls the list once, after every
+// alarm's own steps: to the newest alarm still listed, with no row
+// selected; the window only when an alarm of the release asks for it.
+TEST_F(DispatcherTest, ReleaseRestoresTheWindowAndScrollsOnce) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> statuses;  // of the alarms of one release, oldest first
+    bool onlyActive;                // EventRestoreOnlyForActive
+    bool newestTooOld;              // the newest alarm is dropped at once (MaxDays)
+    std::vector<std::string> windowCalls;
+    int scrolledToAlarm;  // index into the release's alarms, -1: no scroll
+  };
+  const std::vector<Case> cases = {
+      {"three active alarms", {1, 1, 1}, false, false, {"Focus", "Show"}, 2},
+      {"inactive ones when only active restore", {0, 0}, true, false, {}, 1},
+      {"one active among inactive ones", {0, 1, 0}, true, false, {"Focus", "Show"}, 2},
+      {"newest dropped at once: the one before", {1, 1}, false, true, {"Focus", "Show"}, 0},
+      {"the only alarm dropped at once", {1}, false, true, {"Focus", "Show"}, -1},
+  };
+  for (const Case& c : cases) {
+    cAlarmList caseList{categories, texts};
+    ScrollRecorder caseView;
+    caseList.SetView(&caseView);
+    cAlarmStore caseStore{folder.Path() + "Alarms/", clock, log, texts, caseList};
+    caseStore.SetLimits(1000, 30);
+    test::FakeMainWindowControl caseWindow;
+    settings.PrinterPort = 0;
+    settings.EventRestoreOnlyForActive = c.onlyActive;
+    cNewAlarmDispatcher dispatcher({caseList, caseStore, popups, sound, caseWindow, printer, light,
+                                    log, texts, env, settings});
+    // A selection made before the release is cleared by it.
+    dispatcher.ProcessNewAlarm(Alarm(1, "water", "before"));
+    caseList.SelectAll();
+    caseView.scrolledTo.clear();
+    caseWindow.calls.clear();
+    dispatcher.HoldSignals();
+    std::vector<AlarmPtr> alarms;
+    for (size_t i = 0; i < c.statuses.size(); ++i) {
+      clock.AdvanceSeconds(1);
+      alarms.push_back(Alarm(c.statuses[i], "water", "n" + std::to_string(i)));
+      if (c.newestTooOld && i + 1 == c.statuses.size()) alarms.back()->m_CreatedTime -= 40;
+      dispatcher.ProcessNewAlarm(alarms.back());
+    }
+    dispatcher.ReleaseSignals();
+    EXPECT_EQ(caseWindow.calls, c.windowCalls) << c.name;
+    if (c.scrolledToAlarm < 0) {
+      EXPECT_TRUE(caseView.scrolledTo.empty()) << c.name;
+    } else {
+      const AlarmPtr& newest = alarms[static_cast<size_t>(c.scrolledToAlarm)];
+      ASSERT_NE(newest->m_Record, nullptr) << c.name;
+      EXPECT_EQ(caseView.scrolledTo, (std::vector<int>{caseList.RowOf(newest->m_Record)}))
+          << c.name;
+    }
+    EXPECT_FALSE(caseList.AnySelected()) << c.name;
+    EXPECT_TRUE(caseList.SelectedRows().empty()) << c.name;
+  }
 }
 
 }  // namespace
