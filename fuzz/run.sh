@@ -18,8 +18,8 @@ options() {
     # Settings texts: each rule of sections and keys shows within a dozen
     # short lines. Every run walks the text several times (the reads checked
     # against the index, a write and its check, each category section), so
-    # a longer text only repeats the rules at a higher cost. The listing's 8,192 characters lie beyond any input
-    # libFuzzer gives.
+    # a longer text only repeats the rules at a higher cost. The listing's
+    # 8,192 characters lie beyond any input libFuzzer gives.
     fuzz_ini_reader | fuzz_ini_write | fuzz_category_settings) echo -max_len=256 ;;
     # Catalogues: numbered lines, each on its own.
     fuzz_catalogue_reader) echo -max_len=1024 ;;

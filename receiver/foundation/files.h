@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // Small file-system helpers shared by the Parts that list, read and copy
@@ -57,7 +58,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 std::vector<std::string> SplitLines(std::string_view content);
 // The same lines as views into content.
 std::vector<std::string_view> LineViews(std::string_view content);
-// Calls fn with each of those lines in turn, with no list of them made.
+// Calls fn with each of those lines in turn, with no list of them made;
+// where fn returns a bool, false ends the walk.
 template <typename Fn>
 void ForEachLineView(std::string_view content, Fn&& fn) {
   const char* const data = content.data();
@@ -65,7 +67,8 @@ void ForEachLineView(std::string_view content, Fn&& fn) {
   if (size == 0) return;
   const char* const stop = data + size;
   // The next LF and the next CR, each searched for again only once the
-  // walk has passed it: a search per line end, not two per line.
+  // walk has passed it: a search per line end, not two per line (settings
+  // files are read line by line, often many times).
   const auto next = [stop](const char* from, char c) {
     const void* found = std::memchr(from, c, static_cast<std::size_t>(stop - from));
     return found != nullptr ? static_cast<const char*>(found) : stop;
@@ -79,7 +82,12 @@ void ForEachLineView(std::string_view content, Fn&& fn) {
     // The line ends at the first LF or CR; a last line without its end still
     // counts, and a text that ends with a line end has no empty line after it.
     const std::size_t end = static_cast<std::size_t>((lf < cr ? lf : cr) - data);
-    fn(std::string_view(data + start, end - start));
+    const std::string_view line(data + start, end - start);
+    if constexpr (std::is_same_v<std::invoke_result_t<Fn&, std::string_view>, bool>) {
+      if (!fn(line)) return;
+    } else {
+      fn(line);
+    }
     if (end == size) break;
     start = end + ((data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1);
   }

@@ -90,34 +90,6 @@ std::string_view Bom(std::string_view content) {
   return content.substr(0, 3) == "\xEF\xBB\xBF" ? content.substr(0, 3) : std::string_view();
 }
 
-// Calls fn with each line of content, without the CR LF, LF or CR that
-// ends it, in place, until fn returns false; a last line without its end
-// still counts.
-template <typename Fn>
-void ForEachLine(std::string_view content, Fn&& fn) {
-  const std::size_t size = content.size();
-  const char* const data = content.data();
-  const char* const stop = data + size;
-  // The next LF and the next CR, each searched for again only once the
-  // walk has passed it: a search per line end, not two per line (every
-  // file is read line by line, often many times).
-  if (size == 0) return;
-  const auto next = [stop](const char* from, char c) {
-    const void* found = std::memchr(from, c, static_cast<std::size_t>(stop - from));
-    return found != nullptr ? static_cast<const char*>(found) : stop;
-  };
-  const char* lf = next(data, '\n');
-  const char* cr = next(data, '\r');
-  std::size_t pos = 0;
-  while (pos < size) {
-    if (lf < data + pos) lf = next(data + pos, '\n');
-    if (cr < data + pos) cr = next(data + pos, '\r');
-    const std::size_t end = static_cast<std::size_t>((lf < cr ? lf : cr) - data);
-    if (!fn(Part(content, pos, end))) return;
-    pos = end + ((end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
-  }
-}
-
 // Stores NUL-ended entries into buffer until one would not fit.
 class EntryStore {
  public:
@@ -196,7 +168,7 @@ struct IniSectionIndex {
     if (!m_Indexed.load(std::memory_order_acquire)) {
       const std::lock_guard<std::mutex> lock(m_Indexing);
       if (!m_Indexed.load(std::memory_order_relaxed)) {
-        ForEachLine(body, [this](std::string_view line) {
+        ForEachLineView(body, [this](std::string_view line) {
           std::string_view k;
           std::string_view v;
           if (KeyLine(line, k, v)) m_Values.try_emplace(k, UnquotedView(v));
@@ -232,7 +204,7 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string content) {
   index->content = std::move(content);
   const std::string_view text = index->content;
   IniSectionIndex* current = nullptr;  // nodes stay put as the map grows
-  ForEachLine(text.substr(Bom(text).size()), [&](std::string_view line) {
+  ForEachLineView(text.substr(Bom(text).size()), [&](std::string_view line) {
     std::string_view name;
     if (SectionName(line, name)) {
       index->names.push_back(name);
@@ -327,7 +299,7 @@ void cIniSection::WalkValues(ValueVisitor visit, const void* context) const {
     return;
   }
   if (m_Section == nullptr) return;
-  ForEachLine(m_Section->body, [visit, context](std::string_view line) {
+  ForEachLineView(m_Section->body, [visit, context](std::string_view line) {
     std::string_view k;
     std::string_view v;
     // A read never looks up an empty key.
@@ -349,7 +321,7 @@ int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer
     // place of its line end: one allocation for them all.
     const std::size_t room = s->second.body.size() + 1;
     if (capacity > 0) buffer.reserve(std::min(room, static_cast<std::size_t>(capacity)));
-    ForEachLine(s->second.body, [&store](std::string_view line) {
+    ForEachLineView(s->second.body, [&store](std::string_view line) {
       if (!line.empty() && line.front() != ';') store(line);
       return true;
     });
@@ -375,7 +347,7 @@ std::string ReadIniStringFromContent(std::string_view content, const std::string
     // Walks the lines in place: settings are read often, and most reads
     // look at a few lines of a small file.
     bool inSection = false;
-    ForEachLine(content.substr(Bom(content).size()), [&](std::string_view line) {
+    ForEachLineView(content.substr(Bom(content).size()), [&](std::string_view line) {
       std::string_view name;
       if (SectionName(line, name)) {
         if (inSection) return false;  // the first section of that name wins
@@ -442,7 +414,7 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
   std::size_t from = 0;     // the replaced line, or where the new line goes
   std::size_t to = 0;       // the end of the replaced line
   bool endMissing = false;  // the line before the new one has no line end
-  ForEachLine(body, [&](std::string_view line) {
+  ForEachLineView(body, [&](std::string_view line) {
     const auto start = static_cast<std::size_t>(line.data() - body.data());
     const std::size_t end = start + line.size();
     std::size_t next = end;
@@ -513,7 +485,7 @@ int32_t ReadIniSectionFromContent(std::string_view content, const std::string& s
                                   std::string& buffer, int32_t capacity) {
   EntryStore store(buffer, capacity);
   bool inSection = false;
-  ForEachLine(content.substr(Bom(content).size()), [&](std::string_view line) {
+  ForEachLineView(content.substr(Bom(content).size()), [&](std::string_view line) {
     // Headers follow the rules of every lookup: blanks around the brackets
     // and the name are dropped, a missing "]" ends the name at the line end.
     std::string_view name;

@@ -300,9 +300,15 @@ void cCategorySettings::Build(const cIniFile& file, const std::string& programFo
 }
 
 const cCategorySpecificSetting& cCategorySettings::Match(const std::string& category) const {
-  const std::string wanted = UpperCase(category);
+  // Compared a byte at a time in upper case: matched for every alarm that
+  // arrives, so no upper-case copy of the category is made.
+  const auto sameNoCase = [&category](const std::string& upper) {
+    return upper.size() == category.size() &&
+           std::equal(category.begin(), category.end(), upper.begin(),
+                      [](char c, char u) { return UpperChar(c) == u; });
+  };
   for (size_t i = 0; i < m_List.size(); ++i) {
-    if (m_UpperCategories[i] == wanted) return *m_List[i];
+    if (sameNoCase(m_UpperCategories[i])) return *m_List[i];
   }
   return *m_Default;
 }
