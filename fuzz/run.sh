@@ -21,8 +21,11 @@ options() {
     # a longer text only repeats the rules at a higher cost. The listing's
     # 8,192 characters lie beyond any input libFuzzer gives.
     fuzz_ini_reader | fuzz_ini_write | fuzz_category_settings) echo -max_len=256 ;;
-    # Catalogues: numbered lines, each on its own.
-    fuzz_catalogue_reader) echo -max_len=1024 ;;
+    # Catalogues: numbered lines, each on its own, with no limit of their
+    # own; every rule (a number's forms, the first line naming it winning,
+    # an empty text, the table growing past 64 lines of "n=") shows within
+    # 256 bytes, and longer inputs only repeat lines at a higher cost.
+    fuzz_catalogue_reader) echo -max_len=256 ;;
     # The line cap under test is at most 256 bytes but for the real one.
     fuzz_line_splitter) echo -max_len=1024 ;;
     # [Senders] is read into 4,096 bytes; a longer section is warned about.
