@@ -199,8 +199,7 @@ TEST_F(AlarmStoreTest, AFileThatCouldNotBeWrittenIsWrittenAtALaterTick) {
   const int32_t id = probe->m_FileId;
   store->DeleteAlarmFile(*probe);
   store->SeedFileIds(12345);
-  std::filesystem::remove(folder.File("Alarms"));
-  folder.Write("Alarms", "in the way");
+  BlockAlarmsFolder();
   const std::string tmp = "Alarms/" + cAlarmStore::FileName(id).substr(0, 8) + ".tmp";
 
   AlarmPtr alarm = Receive(1);
@@ -209,8 +208,7 @@ TEST_F(AlarmStoreTest, AFileThatCouldNotBeWrittenIsWrittenAtALaterTick) {
   EXPECT_EQ(store->UnsavedCount(), 1u);
   store->DailyAgeing();  // still full
   EXPECT_EQ(store->UnsavedCount(), 1u);
-  std::filesystem::remove(folder.File("Alarms"));  // space again
-  folder.MakeFolder("Alarms");
+  UnblockAlarmsFolder();  // space again
   store->DailyAgeing();
   EXPECT_TRUE(AlarmFileExists(id));
   EXPECT_EQ(store->UnsavedCount(), 0u);
@@ -233,8 +231,7 @@ TEST_F(AlarmStoreTest, AnEpisodeOfUnwritableFilesIsLoggedOnceEachWay) {
   folder.Write("Orvane_Texts.001", "10053=cannot write\r\n10054=all written\r\n");
   texts.LoadFile(folder.File("Orvane_Texts.001"));
   Start({"[General]", "MaxEvents=2"});
-  std::filesystem::remove(folder.File("Alarms"));
-  folder.Write("Alarms", "in the way");
+  BlockAlarmsFolder();
   for (int i = 0; i < 4; ++i) {
     clock.AdvanceSeconds(1);
     Receive(1);
@@ -256,16 +253,14 @@ TEST_F(AlarmStoreTest, AnEpisodeOfUnwritableFilesIsLoggedOnceEachWay) {
   EXPECT_EQ(LogLinesWith("all written"), 0);
   EXPECT_EQ(store->UnsavedCount(), 2u);
 
-  std::filesystem::remove(folder.File("Alarms"));
-  folder.MakeFolder("Alarms");
+  UnblockAlarmsFolder();
   store->DailyAgeing();
   EXPECT_FALSE(store->WritesFailing());
   EXPECT_EQ(LogLinesWith("all written"), 1);
   EXPECT_EQ(ListFiles(folder.Path() + "Alarms/", "*").size(), 2u);
 
   // A second episode is logged again.
-  std::filesystem::remove_all(folder.File("Alarms"));
-  folder.Write("Alarms", "in the way");
+  BlockAlarmsFolder();
   clock.AdvanceSeconds(1);
   Receive(1);
   EXPECT_EQ(LogLinesWith("cannot write"), 2);
@@ -768,8 +763,7 @@ TEST_F(CreateAheadTest, AnEpisodeOfUnwritableFilesIsLoggedOnceAndEnds) {
   folder.Write("Orvane_Texts.001", "10053=cannot write\r\n10054=all written\r\n");
   texts.LoadFile(folder.File("Orvane_Texts.001"));
   StartAhead({"[General]", "MaxEvents=2"});
-  std::filesystem::remove(folder.File("Alarms"));
-  folder.Write("Alarms", "in the way");
+  BlockAlarmsFolder();
   for (int batch = 0; batch < 2; ++batch) {
     store->BeginSaveBatch();
     for (int i = 0; i < 3; ++i) ReceiveAhead();
@@ -778,8 +772,7 @@ TEST_F(CreateAheadTest, AnEpisodeOfUnwritableFilesIsLoggedOnceAndEnds) {
     EXPECT_EQ(LogLinesWith("cannot write"), 1);
   }
   EXPECT_EQ(store->UnsavedCount(), 2u);
-  std::filesystem::remove(folder.File("Alarms"));
-  folder.MakeFolder("Alarms");
+  UnblockAlarmsFolder();
   store->DailyAgeing();
   EXPECT_FALSE(store->WritesFailing());
   EXPECT_EQ(LogLinesWith("all written"), 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,18 @@ class StoreTest : public ::testing::Test {
     s.MaxDays = ToInt32(get("MaxDays", "30"));
     s.EventSignalUntilNoMorePopupForms = IsSwitchOn(get("EventSignalUntilNoMorePopupForms", "0"));
     return s;
+  }
+
+  // A plain file in the alarm folder's place: no alarm file can be written,
+  // as on a full disk.
+  void BlockAlarmsFolder() {
+    std::filesystem::remove_all(folder.File("Alarms"));
+    folder.Write("Alarms", "in the way");
+  }
+  // The folder back in its place: files can be written again.
+  void UnblockAlarmsFolder() {
+    std::filesystem::remove(folder.File("Alarms"));
+    folder.MakeFolder("Alarms");
   }
 
   // A received alarm created at the clock's present moment.
