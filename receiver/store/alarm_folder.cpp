@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <thread>
@@ -49,6 +50,15 @@ std::vector<cAlarmFolder::Entry> cAlarmFolder::ListEntries(std::string_view patt
   // A handle of its own: the listing moves the position of the handle.
   const int fd = ::openat(m_Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return entries;
+  // Room for about as many names as the folder's size suggests (a listed
+  // name of ours takes some 20 to 30 bytes of it), so that a list of 100,000
+  // is not grown by copies, each into fresh memory. Room beyond the names
+  // actually listed is never touched.
+  struct stat folder {};
+  if (::fstat(fd, &folder) == 0 && folder.st_size > 0) {
+    constexpr size_t kMostReserved = size_t{1} << 22;
+    entries.reserve(std::min(static_cast<size_t>(folder.st_size) / 20, kMostReserved));
+  }
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     ::close(fd);

@@ -349,22 +349,25 @@ void cAlarmStore::LoadAlarmFiles() {
   // One pass over the folder for the alarm files and the temporaries left
   // by a save that was interrupted (its alarm file still holds the previous
   // content); the temporaries go.
+  // The listing is kept as it came (no copy of 100,000 names), the
+  // temporaries taken out of it in place.
   m_Folder.Open();
-  std::vector<cAlarmFolder::Entry> entries;
-  for (cAlarmFolder::Entry& entry : m_Folder.ListEntries(kAlarmOrTemporaryPattern)) {
-    if (WildcardMatch(kAlarmFilePattern, entry.name)) {
-      entries.push_back(std::move(entry));
-    } else if (WildcardMatch(kTemporaryPattern, entry.name)) {
-      m_Folder.Remove(entry.name);
-    }
-  }
+  std::vector<cAlarmFolder::Entry> entries = m_Folder.ListEntries(kAlarmOrTemporaryPattern);
+  std::erase_if(entries, [this](const cAlarmFolder::Entry& entry) {
+    if (WildcardMatch(kAlarmFilePattern, entry.name)) return false;
+    if (WildcardMatch(kTemporaryPattern, entry.name)) m_Folder.Remove(entry.name);
+    return true;
+  });
   // Read in inode order (a cold start reads the inode table front to back
   // instead of jumping about), but keep the listing order for the rest.
   // The keys sit beside their indices, so that sorting 100,000 of them
   // does not chase a pointer per comparison.
   std::vector<std::pair<uint64_t, size_t>> readingOrder(entries.size());
   for (size_t i = 0; i < readingOrder.size(); ++i) readingOrder[i] = {entries[i].inode, i};
-  std::sort(readingOrder.begin(), readingOrder.end());
+  // Some file systems list in inode order already.
+  if (!std::is_sorted(readingOrder.begin(), readingOrder.end()))
+    std::sort(readingOrder.begin(), readingOrder.end());
+  const size_t listed = entries.size();
   std::vector<std::string> toRead;
   std::vector<size_t> slotOf;  // the listing index of each name to read
   std::vector<int32_t> idOf;
@@ -372,12 +375,12 @@ void cAlarmStore::LoadAlarmFiles() {
   slotOf.reserve(entries.size());
   idOf.reserve(entries.size());
   for (const auto& [inode, index] : readingOrder) {
-    const std::string& name = entries[index].name;
+    std::string& name = entries[index].name;
     const int32_t id = FileIdOfName(name);
     if (id == 0) continue;
     // The name this receiver writes is "A", the seven digits and ".alm".
     if (name[0] == 'A' && name.compare(8, 4, ".alm") == 0) {
-      toRead.push_back(name);
+      toRead.push_back(std::move(name));
       slotOf.push_back(index);
       idOf.push_back(id);
       continue;
@@ -390,9 +393,14 @@ void cAlarmStore::LoadAlarmFiles() {
     slotOf.push_back(index);
     idOf.push_back(id);
   }
-  std::vector<AlarmPtr> loaded(entries.size());
+  // The listing is given back before the reading, so that the alarms decoded
+  // on this thread take its memory instead of memory the system must first
+  // hand out (and clear) page by page.
+  std::vector<cAlarmFolder::Entry>().swap(entries);
+  std::vector<std::pair<uint64_t, size_t>>().swap(readingOrder);
+  std::vector<AlarmPtr> loaded(listed);
   // Each alarm's sort key, taken while the alarm is fresh in the cache.
-  std::vector<DateTime> keys(entries.size());
+  std::vector<DateTime> keys(listed);
   const DateTime created = m_Clock.Now();
   // The files are read and decoded on two threads at once where the machine
   // has two processors: each call fills only the slots of its own file. A
@@ -426,10 +434,14 @@ void cAlarmStore::LoadAlarmFiles() {
   const DateTime now = m_Clock.Now();
   // Sorted as (time, listing index) pairs: the same order as a stable sort
   // of the alarms by time, without reaching into an alarm per comparison.
+  // The pairs are gathered in reading order: a folder whose files were made
+  // one after the other by this receiver usually has its inode numbers in
+  // creation order too, and then the pairs are in order already (the sort
+  // would give the same result from any order).
   std::vector<std::pair<DateTime, size_t>> order;
-  order.reserve(loaded.size());
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    if (!loaded[i]) continue;  // not an alarm file of ours, or unreadable
+  order.reserve(slotOf.size());
+  for (const size_t i : slotOf) {
+    if (!loaded[i]) continue;  // unreadable, or an empty file
     // IsTooOld on the key alone, without reaching into the alarm.
     if (m_MaxDays > 0 && keys[i] + m_MaxDays < now) {
       DeleteAlarmFile(*loaded[i]);
@@ -438,21 +450,24 @@ void cAlarmStore::LoadAlarmFiles() {
       order.emplace_back(keys[i], i);
     }
   }
-  std::sort(order.begin(), order.end());
-  std::vector<AlarmPtr> kept;
-  kept.reserve(order.size());
-  for (const auto& [time, index] : order) kept.push_back(std::move(loaded[index]));
+  if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
   size_t first = 0;
-  if (m_MaxEvents > 0 && kept.size() > static_cast<size_t>(m_MaxEvents)) {
-    first = kept.size() - static_cast<size_t>(m_MaxEvents);
-    for (size_t i = 0; i < first; ++i) DeleteAlarmFile(*kept[i]);
+  if (m_MaxEvents > 0 && order.size() > static_cast<size_t>(m_MaxEvents)) {
+    first = order.size() - static_cast<size_t>(m_MaxEvents);
+    for (size_t i = 0; i < first; ++i) DeleteAlarmFile(*loaded[order[i].second]);
     dropped += static_cast<int32_t>(first);
   }
-  m_IdsInUse.reserve(kept.size() - first);
-  for (size_t i = first; i < kept.size(); ++i) {
-    m_IdsInUse.insert(kept[i]->m_FileId);
-    m_Alarms.push_back(std::move(kept[i]));
+  m_IdsInUse.reserve(order.size() - first);
+  for (size_t i = first; i < order.size(); ++i) {
+    AlarmPtr& alarm = loaded[order[i].second];
+    m_IdsInUse.insert(alarm->m_FileId);
+    m_Alarms.push_back(std::move(alarm));
   }
+  // Given back before the list's records are made, for the same reason as
+  // the listing.
+  std::vector<AlarmPtr>().swap(loaded);
+  std::vector<DateTime>().swap(keys);
+  std::vector<std::pair<DateTime, size_t>>().swap(order);
 
   m_List.AddAlarmsToList(m_Alarms);
   m_List.EndBatch();

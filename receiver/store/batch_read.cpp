@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "foundation/files.h"
 
@@ -222,8 +223,11 @@ bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
                         const std::function<void(size_t, bool, std::string_view)>& done) {
 #ifdef ORV_HAVE_IO_URING
   // The buffers outlive the ring, which cancels whatever is still in flight
-  // when it goes.
-  std::vector<char> buffers(static_cast<size_t>(kSlots) * kSlotBytes);
+  // when it goes. They are not cleared first: only the bytes a read delivers
+  // are looked at, and a slot's pages past a small file's bytes are then
+  // never touched at all (clearing would fault in 2 MB per reading thread).
+  const auto buffers =
+      std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kSlots) * kSlotBytes);
   Ring ring;
   if (!ring.Init() || !ring.OpensIntoSlots(dirFd)) return false;
   std::vector<int> opened(kSlots);
@@ -274,7 +278,7 @@ bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
       read->opcode = IORING_OP_READ;
       read->fd = static_cast<int>(slot);
       read->addr =
-          reinterpret_cast<uint64_t>(buffers.data() + static_cast<size_t>(slot) * kSlotBytes);
+          reinterpret_cast<uint64_t>(buffers.get() + static_cast<size_t>(slot) * kSlotBytes);
       read->len = kSlotBytes;
       read->off = 0;
       read->flags = IOSQE_FIXED_FILE;
@@ -304,7 +308,7 @@ bool ReadFilesInBatches(int dirFd, std::span<const std::string> names,
       const int n = readResult[slot];
       if (n > 0 && static_cast<unsigned>(n) < kSlotBytes) {
         done(base + slot, true,
-             std::string_view(buffers.data() + static_cast<size_t>(slot) * kSlotBytes,
+             std::string_view(buffers.get() + static_cast<size_t>(slot) * kSlotBytes,
                               static_cast<size_t>(n)));
       } else {
         // Larger than a slot, empty (or not a regular file), or something

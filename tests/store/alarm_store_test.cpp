@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <set>
 
@@ -483,6 +484,48 @@ TEST_F(AlarmStoreTest, LoadingOrdersByTimeThenByTheListing) {
   store->LoadAlarmFiles();
   EXPECT_EQ(StoreTexts(), expected);
   EXPECT_EQ(RowTexts(0), expected);
+}
+
+TEST_F(AlarmStoreTest, LoadingFilesMadeInTimeOrder) {
+  // Files made one after the other in time order, as a receiver makes
+  // them, are usually read in that order too and need no sorting; runs of
+  // equal times still keep the listing order, and both limits still apply.
+  struct Case {
+    const char* maxEvents;
+    int repeat;  // files per hour
+    size_t kept;
+  };
+  for (const Case& c : {Case{"0", 1, 40}, Case{"0", 4, 40}, Case{"25", 1, 25}, Case{"25", 4, 25}}) {
+    SCOPED_TRACE(std::string("MaxEvents=") + c.maxEvents + ", per hour " +
+                 std::to_string(c.repeat));
+    std::filesystem::remove_all(folder.Path() + "Alarms");
+    std::filesystem::remove_all(folder.Path() + "LogFiles");
+    folder.MakeFolder("LogFiles");
+    folder.MakeFolder("Alarms");
+    Start({"[General]", std::string("MaxEvents=") + c.maxEvents, "MaxDays=0", "Columns=t0"});
+    std::map<int32_t, int> hourOf;
+    for (int n = 0; n < 40; ++n) {
+      const int32_t id = 1 + n * 104729 % 9999991;  // names in no order of times
+      hourOf[id] = n / c.repeat;
+      WriteAlarmFile(id, At(0) + n / c.repeat / 24.0, false, std::to_string(id));
+    }
+    std::vector<std::string> expected;
+    for (int hour = 0; hour < 40; ++hour) {
+      for (const std::string& name : ListFiles(folder.Path() + "Alarms/", "A???????.alm")) {
+        const int32_t id = cAlarmStore::FileIdOfName(name);
+        if (hourOf.at(id) == hour) expected.push_back(std::to_string(id));
+      }
+    }
+    expected.erase(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(c.kept));
+    store->LoadAlarmFiles();
+    EXPECT_EQ(StoreTexts(), expected);
+    EXPECT_EQ(RowTexts(0), expected);
+    for (const auto& [id, hour] : hourOf) {
+      const bool kept =
+          std::find(expected.begin(), expected.end(), std::to_string(id)) != expected.end();
+      EXPECT_EQ(AlarmFileExists(id), kept) << id;
+    }
+  }
 }
 
 TEST_F(AlarmStoreTest, LoadingLeavesTheFilesAccessTimes) {
