@@ -1,5 +1,11 @@
 #include "reception/connections.h"
 
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "foundation/catalogue.h"
 #include "foundation/daily_log.h"
 #include "foundation/numbers.h"
@@ -7,6 +13,35 @@
 #include "reception/traffic_trace.h"
 
 namespace orv {
+
+namespace {
+
+// ORV_TRACE_SLICES=<microseconds>: every slice that takes longer, from its
+// first line to its replies handed to the system, is written to the error
+// output with the time of each step and the processor time the thread got
+// meanwhile (a slice whose processor time is far below its time waited
+// for the machine, not for the receiver's own work).
+long SliceTraceThreshold() {
+  static const long threshold = [] {
+    const char* value = std::getenv("ORV_TRACE_SLICES");
+    return value != nullptr ? std::strtol(value, nullptr, 10) : 0L;
+  }();
+  return threshold;
+}
+
+int64_t NowMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t ThreadCpuMicroseconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+}  // namespace
 
 cConnections::cConnections(TcpConnection& client0, TcpConnection& client1, TcpConnection& data,
                            TcpListener& listener, StatusBar& statusBar, const cTextCatalogue& texts,
@@ -112,6 +147,11 @@ void cConnections::HandleSlice(int buffer) {
   std::string line;
   bool begun = false;
   int handled = 0;
+  const long traceAbove = SliceTraceThreshold();
+  const int64_t start = traceAbove > 0 ? NowMicroseconds() : 0;
+  const int64_t startCpu = traceAbove > 0 ? ThreadCpuMicroseconds() : 0;
+  int64_t linesDone = 0;
+  int64_t filesDone = 0;
   for (; handled < kSliceLines; ++handled) {
     const cReceiveBuffer::Result result = received.NextLine(line);
     if (result == cReceiveBuffer::Result::kNoLine) break;
@@ -134,8 +174,22 @@ void cConnections::HandleSlice(int buffer) {
     m_Handler(connection, line);
   }
   if (begun) {
+    if (traceAbove > 0) linesDone = NowMicroseconds();
     if (m_EndArrival) m_EndArrival();
+    if (traceAbove > 0) filesDone = NowMicroseconds();
     connection.Flush();
+    if (traceAbove > 0) {
+      const int64_t end = NowMicroseconds();
+      if (end - start > traceAbove) {
+        std::fprintf(
+            stderr,
+            "slice: %d lines, %lld us: lines %lld, files and log %lld, replies %lld; "
+            "processor %lld us\n",
+            handled, static_cast<long long>(end - start), static_cast<long long>(linesDone - start),
+            static_cast<long long>(filesDone - linesDone), static_cast<long long>(end - filesDone),
+            static_cast<long long>(ThreadCpuMicroseconds() - startCpu));
+      }
+    }
   }
   if (handled > 0 && m_AfterReplies) m_AfterReplies();
 }

@@ -24,6 +24,11 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
   if (line.empty() || IsReplyLine(line)) return;
 
   const cTextCatalogue& texts = context.texts;
+  if (!context.textsTaken) {
+    context.alarmReceivedText = texts.GetText(TextId::kAlarmReceived);
+    context.senderNotListedText = texts.GetText(TextId::kSenderNotListed);
+    context.textsTaken = true;
+  }
   const DateTime now = context.clock.Now();
   bool positive = false;
   SenderLine kind = SenderLine::kOther;
@@ -45,7 +50,7 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
           std::string& logText = context.logText;
           logText.assign(sender);
           logText += ' ';
-          logText += texts.GetText(TextId::kAlarmReceived);
+          logText += context.alarmReceivedText;
           logText += ' ';
           alarm->AppendSysLogText(logText);
           context.processNewAlarm(std::move(alarm));
@@ -63,7 +68,9 @@ void HandleMessage(cMessageHandlingContext& context, TcpConnection& connection,
     }
 
     if (refused || !context.senders.IsListed(sender)) {
-      const std::string logText = sender + texts.GetText(TextId::kSenderNotListed);
+      std::string& logText = context.logText;
+      logText.assign(sender);
+      logText += context.senderNotListedText;
       if (refused && context.refusals != nullptr)
         context.refusals->Write(&connection, logText);
       else

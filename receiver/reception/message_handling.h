@@ -38,6 +38,11 @@ struct cMessageHandlingContext {
   // does not allocate its texts anew for every line.
   cDecodedMessage message = {};
   std::string logText = {};
+  // The catalogue's texts of the log lines written per line, taken at the
+  // first line: the catalogue is loaded once, before any line arrives.
+  bool textsTaken = false;
+  std::string alarmReceivedText = {};
+  std::string senderNotListedText = {};
 };
 
 // Handles one complete line that arrived on connection and answers it there

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,12 @@ namespace orv {
 //
 // Without a thread (SetThreaded(false), or a machine with one processor)
 // Push makes the file at once; the outcomes are the same.
+//
+// A lone file between two Finish calls (an alarm that arrived on its own)
+// is made on the caller's thread at Finish: handing it over would gain
+// nothing, and the caller would wait for the other thread to be woken and
+// scheduled, which on a busy machine takes milliseconds. The first push of
+// a round is therefore held back, and handed over with the second.
 class cCreateQueue {
  public:
   // What making one file gave: Create's result (the caller's enumeration,
@@ -53,7 +60,12 @@ class cCreateQueue {
   // Pushes since the last Finish.
   size_t Waiting() const { return m_WaitingIds.size(); }
   // Whether id was pushed since the last Finish.
-  bool IsWaiting(int32_t id) const;
+  bool IsWaiting(int32_t id) const {
+    // Most ids asked about were never pushed: a bit per id modulo the
+    // filter's size answers them without a walk of the list.
+    if ((m_Filter[FilterWord(id)] & FilterBit(id)) == 0) return false;
+    return IsListed(id);
+  }
 
  private:
   struct Job {
@@ -62,11 +74,24 @@ class cCreateQueue {
     std::string bytes;
   };
   void Run();
+  bool IsListed(int32_t id) const;
+  // Makes job on the caller's thread; its outcome goes to m_Synchronous.
+  void MakeAtOnce(const Job& job);
+  // Hands the held job (when there is one) and job over to the thread,
+  // starting the thread the first time.
+  void HandOver(Job job);
+
+  static constexpr size_t kFilterWords = 64;
+  static size_t FilterWord(int32_t id) { return static_cast<uint32_t>(id) / 64 % kFilterWords; }
+  static uint64_t FilterBit(int32_t id) { return uint64_t{1} << (static_cast<uint32_t>(id) % 64); }
 
   Work m_Work;
   bool m_Threaded = true;
-  std::vector<int32_t> m_WaitingIds;   // the caller's own list of pushed ids
-  std::vector<Outcome> m_Synchronous;  // outcomes made at once, without a thread
+  std::vector<int32_t> m_WaitingIds;              // the caller's own list of pushed ids
+  std::array<uint64_t, kFilterWords> m_Filter{};  // bits of the waiting ids
+  bool m_Holding = false;                         // m_Held waits for a second push
+  Job m_Held;                                     // the round's first job, held back
+  std::vector<Outcome> m_Synchronous;             // outcomes made at once, without a thread
 
   std::mutex m_Mutex;
   std::condition_variable m_Wake;   // work has come, or the end
