@@ -37,16 +37,88 @@ std::string_view TrimView(std::string_view s) {
   return Part(s, b, e);
 }
 
-// The name of a "[name]" line (blanks around it dropped), or false.
-bool SectionName(std::string_view line, std::string_view& name) {
-  // Most lines are not headers: told by their first non-blank byte alone.
-  std::size_t first = 0;
-  while (first < line.size() && IsBlank(line[first])) ++first;
-  if (first == line.size() || line[first] != '[') return false;
-  // The name runs to the first "]", or to the line's end without one.
-  const std::size_t close = line.find(']', first + 1);
-  name = TrimView(Part(line, first + 1, close == std::string_view::npos ? line.size() : close));
-  return true;
+// The header lines of a text ("[" first after any blanks), found one after
+// the other without a look at the lines between them: a search for the
+// next "[" and a glance back to its line's start. Settings are walked to
+// a section far more often than through it, and most lines are keys.
+class HeaderScanner {
+ public:
+  explicit HeaderScanner(std::string_view text)
+      : m_Data(text.data()), m_Size(text.size()), m_Lf(m_Data), m_Cr(m_Data) {}
+
+  // The next header line from the line start m_From on: the start of its
+  // line, the end of its line (before the line end) and its name (up to
+  // the first "]", or to the line's end without one; blanks around it
+  // dropped). False when there is none.
+  bool Next(std::size_t& lineStart, std::size_t& lineEnd, std::string_view& name) {
+    std::size_t pos = m_From;
+    while (pos < m_Size) {
+      const void* found = std::memchr(m_Data + pos, '[', m_Size - pos);
+      if (found == nullptr) break;
+      const auto open = static_cast<std::size_t>(static_cast<const char*>(found) - m_Data);
+      std::size_t start = open;
+      while (start > pos && IsBlank(m_Data[start - 1])) --start;
+      const char before = start > 0 ? m_Data[start - 1] : '\n';
+      if (start == m_From || before == '\r' || before == '\n') {
+        const std::size_t end = LineEnd(open + 1);
+        const void* close = std::memchr(m_Data + open + 1, ']', end - open - 1);
+        const std::size_t nameEnd =
+            close != nullptr ? static_cast<std::size_t>(static_cast<const char*>(close) - m_Data)
+                             : end;
+        name = TrimView(std::string_view(m_Data + open + 1, nameEnd - open - 1));
+        lineStart = start;
+        lineEnd = end;
+        m_From = AfterLineEnd(end);
+        return true;
+      }
+      // A "[" inside a line: the search goes on after it. Its line's start
+      // lies behind, so the glance back stops at the "[".
+      pos = open + 1;
+    }
+    m_From = m_Size;
+    return false;
+  }
+
+  // Where the line after one ending at end (before its line end) starts.
+  std::size_t AfterLineEnd(std::size_t end) const {
+    if (end >= m_Size) return m_Size;
+    return end + (m_Data[end] == '\r' && end + 1 < m_Size && m_Data[end + 1] == '\n' ? 2 : 1);
+  }
+
+ private:
+  // The end of the line holding from: the first LF or CR from there on,
+  // each searched for again only once passed.
+  std::size_t LineEnd(std::size_t from) {
+    const char* const stop = m_Data + m_Size;
+    const auto next = [stop](const char* at, char c) {
+      const void* found = std::memchr(at, c, static_cast<std::size_t>(stop - at));
+      return found != nullptr ? static_cast<const char*>(found) : stop;
+    };
+    if (m_Lf < m_Data + from) m_Lf = next(m_Data + from, '\n');
+    if (m_Cr < m_Data + from) m_Cr = next(m_Data + from, '\r');
+    return static_cast<std::size_t>((m_Lf < m_Cr ? m_Lf : m_Cr) - m_Data);
+  }
+
+  const char* m_Data;
+  std::size_t m_Size;
+  std::size_t m_From = 0;  // a line start: where the search goes on
+  const char* m_Lf;
+  const char* m_Cr;
+};
+
+// The lines from bodyStart up to the line start next (a header's, or the
+// text's end), without the line end of the last: as the lines between two
+// headers are walked.
+std::string_view BodyBetween(std::string_view text, std::size_t bodyStart, std::size_t next) {
+  std::size_t end = next;
+  if (end > bodyStart && text[end - 1] == '\n') {
+    --end;
+    // A CR before that LF is part of the same line end.
+    if (end > bodyStart && text[end - 1] == '\r') --end;
+  } else if (end > bodyStart && text[end - 1] == '\r') {
+    --end;
+  }
+  return Part(text, bodyStart, end);
 }
 
 // Splits "key=value"; a line without "=" is a key without a value. Comment
@@ -77,11 +149,12 @@ std::string Unquoted(std::string_view value) { return std::string(UnquotedView(v
 
 // A value or name that would end its line early is written with blanks in
 // place of its line breaks, so that no write can add lines to the file.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
+void AppendOneLine(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  out += text;
+  for (std::size_t i = at; i < out.size(); ++i) {
+    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
   }
-  return text;
 }
 
 // A file saved by an editor as UTF-8 may begin with a byte order mark; it is
@@ -202,24 +275,41 @@ namespace {
 std::shared_ptr<const IniIndex> BuildIndex(std::string content) {
   auto index = std::make_shared<IniIndex>();
   index->content = std::move(content);
-  const std::string_view text = index->content;
+  const std::string_view text = std::string_view(index->content).substr(Bom(index->content).size());
   IniSectionIndex* current = nullptr;  // nodes stay put as the map grows
-  ForEachLineView(text.substr(Bom(text).size()), [&](std::string_view line) {
-    std::string_view name;
-    if (SectionName(line, name)) {
-      index->names.push_back(name);
-      const auto [it, added] = index->sections.try_emplace(name);
-      current = added ? &it->second : nullptr;
-      return true;
-    }
-    if (current == nullptr) return true;
-    // From the first line after the header to the end of this one.
-    const char* begin = current->body.data() != nullptr ? current->body.data() : line.data();
-    current->body =
-        std::string_view(begin, static_cast<std::size_t>(line.data() + line.size() - begin));
-    return true;
-  });
+  HeaderScanner headers(text);
+  std::size_t bodyStart = 0;
+  std::size_t lineStart = 0;
+  std::size_t lineEnd = 0;
+  std::string_view name;
+  while (headers.Next(lineStart, lineEnd, name)) {
+    // A section's body: the lines after its header up to the next one.
+    if (current != nullptr) current->body = BodyBetween(text, bodyStart, lineStart);
+    index->names.push_back(name);
+    const auto [it, added] = index->sections.try_emplace(name);
+    current = added ? &it->second : nullptr;
+    bodyStart = headers.AfterLineEnd(lineEnd);
+  }
+  if (current != nullptr) current->body = BodyBetween(text, bodyStart, text.size());
   return index;
+}
+
+// The body of the first section of that name in text (after any byte order
+// mark), or false.
+bool FindSection(std::string_view text, std::string_view section, std::string_view& body) {
+  HeaderScanner headers(text);
+  std::size_t lineStart = 0;
+  std::size_t lineEnd = 0;
+  std::string_view name;
+  while (headers.Next(lineStart, lineEnd, name)) {
+    if (!EqualsNoCase(name, section)) continue;
+    const std::size_t bodyStart = headers.AfterLineEnd(lineEnd);
+    // The body ends at the next header, or the text's end.
+    const std::size_t next = headers.Next(lineStart, lineEnd, name) ? lineStart : text.size();
+    body = BodyBetween(text, bodyStart, next);
+    return true;
+  }
+  return false;
 }
 
 std::string CutValue(std::string_view value) {
@@ -343,18 +433,12 @@ std::string ReadIniString(const std::string& section, const std::string& key,
 std::string ReadIniStringFromContent(std::string_view content, const std::string& section,
                                      const std::string& key, const std::string& def) {
   std::string result = def;
-  if (!section.empty() && !key.empty()) {
+  std::string_view body;
+  if (!section.empty() && !key.empty() &&
+      FindSection(content.substr(Bom(content).size()), section, body)) {
     // Walks the lines in place: settings are read often, and most reads
     // look at a few lines of a small file.
-    bool inSection = false;
-    ForEachLineView(content.substr(Bom(content).size()), [&](std::string_view line) {
-      std::string_view name;
-      if (SectionName(line, name)) {
-        if (inSection) return false;  // the first section of that name wins
-        inSection = EqualsNoCase(name, section);
-        return true;
-      }
-      if (!inSection) return true;
+    ForEachLineView(body, [&](std::string_view line) {
       std::string_view k;
       std::string_view v;
       if (KeyLine(line, k, v) && EqualsNoCase(k, key)) {
@@ -404,69 +488,80 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
   if (section.empty() || key.empty()) return std::string(content);
   const std::string_view bom = Bom(content);
   const std::string_view body = content.substr(bom.size());
-  const std::string newLine = OneLine(key) + "=" + OneLine(value);
 
-  // One walk through the lines, in place: the line of the key, or where a
-  // new one goes (after the section's last non-empty line, or its header),
-  // as offsets into body.
+  // The line of the key, or where a new one goes (after the section's last
+  // non-empty line, or its header), as offsets into body: the section is
+  // found by its header, and only its own lines are walked.
   bool inSection = false;
   bool replaced = false;
   std::size_t from = 0;     // the replaced line, or where the new line goes
   std::size_t to = 0;       // the end of the replaced line
   bool endMissing = false;  // the line before the new one has no line end
-  ForEachLineView(body, [&](std::string_view line) {
-    const auto start = static_cast<std::size_t>(line.data() - body.data());
-    const std::size_t end = start + line.size();
-    std::size_t next = end;
-    if (end < body.size())
-      next += body[end] == '\r' && end + 1 < body.size() && body[end + 1] == '\n' ? 2 : 1;
-    std::string_view name;
-    if (SectionName(line, name)) {
-      if (inSection) return false;  // the first section of that name wins
-      if (EqualsNoCase(name, section)) {
-        inSection = true;
-        from = next;
-        endMissing = next == end;
+  HeaderScanner headers(body);
+  std::size_t lineStart = 0;
+  std::size_t lineEnd = 0;
+  std::string_view name;
+  while (headers.Next(lineStart, lineEnd, name)) {
+    if (EqualsNoCase(name, section)) {
+      inSection = true;
+      break;
+    }
+  }
+  if (inSection) {
+    from = headers.AfterLineEnd(lineEnd);
+    endMissing = from == lineEnd;
+    // The first section of that name wins: its lines end at the next header.
+    const std::size_t bodyStart = from;
+    const std::size_t next = headers.Next(lineStart, lineEnd, name) ? lineStart : body.size();
+    ForEachLineView(BodyBetween(body, bodyStart, next), [&](std::string_view line) {
+      const auto start = static_cast<std::size_t>(line.data() - body.data());
+      const std::size_t end = start + line.size();
+      std::string_view k;
+      std::string_view v;
+      if (KeyLine(line, k, v)) {
+        if (EqualsNoCase(k, key)) {
+          replaced = true;
+          from = start;
+          to = end;
+          return false;
+        }
+      } else if (TrimView(line).empty()) {
+        return true;
       }
+      // A key or a comment: the new line goes after it.
+      from = headers.AfterLineEnd(end);
+      endMissing = from == end;
       return true;
-    }
-    if (!inSection) return true;
-    std::string_view k;
-    std::string_view v;
-    if (KeyLine(line, k, v) && EqualsNoCase(k, key)) {
-      replaced = true;
-      from = start;
-      to = end;
-      return false;
-    }
-    if (!TrimView(line).empty()) {
-      from = next;
-      endMissing = next == end;
-    }
-    return true;
-  });
+    });
+  }
 
+  // The new content in one piece, the key's line written straight into it.
   std::string out;
-  out.reserve(content.size() + newLine.size() + section.size() + 8);
+  out.reserve(content.size() + key.size() + value.size() + section.size() + 10);
+  const auto appendKeyLine = [&out, &key, &value] {
+    AppendOneLine(out, key);
+    out += '=';
+    AppendOneLine(out, value);
+  };
   out += bom;
   if (replaced) {
     // only that line changed
     out += body.substr(0, from);
-    out += newLine;
+    appendKeyLine();
     out += body.substr(to);
   } else if (!inSection) {
     const char last = body.empty() ? '\n' : body.back();
     out += body;
     if (last != '\r' && last != '\n') out += "\r\n";
-    out += "[";
-    out += OneLine(section);
+    out += '[';
+    AppendOneLine(out, section);
     out += "]\r\n";
-    out += newLine;
+    appendKeyLine();
     out += "\r\n";
   } else {
     out += body.substr(0, from);
     if (endMissing) out += "\r\n";
-    out += newLine;
+    appendKeyLine();
     out += "\r\n";
     out += body.substr(from);
   }
@@ -484,24 +579,20 @@ int32_t ReadIniSection(const std::string& section, std::string& buffer, int32_t 
 int32_t ReadIniSectionFromContent(std::string_view content, const std::string& section,
                                   std::string& buffer, int32_t capacity) {
   EntryStore store(buffer, capacity);
-  bool inSection = false;
-  ForEachLineView(content.substr(Bom(content).size()), [&](std::string_view line) {
+  const std::string_view text = content.substr(Bom(content).size());
+  if (section.empty()) {
     // Headers follow the rules of every lookup: blanks around the brackets
     // and the name are dropped, a missing "]" ends the name at the line end.
+    HeaderScanner headers(text);
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = 0;
     std::string_view name;
-    if (SectionName(line, name)) {
-      if (section.empty()) {
-        store(name);
-      } else if (inSection) {
-        return false;
-      } else {
-        inSection = EqualsNoCase(name, section);
-      }
-      return true;
-    }
-    if (!section.empty() && inSection && !line.empty() && line.front() != ';') store(line);
-    return true;
-  });
+    while (headers.Next(lineStart, lineEnd, name)) store(name);
+  } else if (std::string_view body; FindSection(text, section, body)) {
+    ForEachLineView(body, [&store](std::string_view line) {
+      if (!line.empty() && line.front() != ';') store(line);
+    });
+  }
   return store.Stored();
 }
 

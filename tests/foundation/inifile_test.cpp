@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <vector>
@@ -169,6 +170,40 @@ TEST(IniContentTest, WriteKeepsEveryLineEnd) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WriteIniStringToContent(c.before, "General", c.key, "9"), c.after) << c.before;
+  }
+}
+
+// A header is a line whose first non-blank byte is "[", wherever the lines
+// around it end; a "[" further into a line starts no section.
+TEST(IniContentTest, HeadersAreTheLinesStartingWithABracket) {
+  const struct {
+    const char* text;
+    const char* names;     // the listing, "|" between the names
+    const char* valueOfK;  // k in [A]
+  } cases[] = {
+      {"x=[A]\r\n[A]\r\nk=1", "A", "1"},
+      {" \t[A]\rk=2\r[B]\rk=0", "A|B", "2"},
+      {"a[b\r\n  [A] \r\nk=3", "A", "3"},
+      {"[B]\nk=[A]\n[A]x\nk=4\n[ [A]\nk=0", "B|A|[A", "4"},
+      {"[A\rk=5", "A", "5"},
+      {"k=0\n\n[A]\n\n\r\nk=6\n\n[B]", "A|B", "6"},
+      {"[A]\n;[B]\nk=7\nx [C]\n", "A", "7"},
+      {"[B]\n[A]", "B|A", "d"},
+  };
+  for (const auto& c : cases) {
+    std::string names;
+    const int32_t stored = ReadIniSectionFromContent(c.text, "", names, 1000);
+    std::replace(names.begin(), names.end(), '\0', '|');
+    EXPECT_EQ(names, std::string(c.names) + "|") << c.text;
+    EXPECT_EQ(stored, static_cast<int32_t>(names.size())) << c.text;
+    EXPECT_EQ(ReadIniStringFromContent(c.text, "a", "K", "d"), c.valueOfK) << c.text;
+    EXPECT_EQ(cIniFile::InMemory(c.text).ReadIniString("A", "k", "d"), c.valueOfK) << c.text;
+    // A write to [A] lands in it, and reads back from the new text.
+    const std::string written = WriteIniStringToContent(c.text, "A", "k", "w");
+    EXPECT_EQ(ReadIniStringFromContent(written, "A", "k", "d"), "w") << c.text;
+    EXPECT_EQ(ReadIniStringFromContent(written, "B", "k", "d"),
+              ReadIniStringFromContent(c.text, "B", "k", "d"))
+        << c.text;
   }
 }
 
