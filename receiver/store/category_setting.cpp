@@ -55,6 +55,22 @@ constexpr std::array<std::string_view, kPerStatusKeyCount> kStems = {
     "USBLED_Control_", "USBLED_FreqDuty_",  "USBLED_InitialPhaseDelay_",
     "USBLED_Power_",   "USBLED_PreScalar_", "USBLED_SyncLeds_"};
 
+// The keys of the five light texts, in the order of LedText, and their
+// fixed defaults.
+constexpr std::array<PerStatusKey, 5> kLedKeys = {kLedDeviceName, kLedControl, kLedFreqDuty,
+                                                  kLedInitialPhaseDelay, kLedPower};
+constexpr std::array<std::string_view, 5> kLedDefaults = {"", "", "50,50/50,50/50,50/50,50", "",
+                                                          "100/100/100/100"};
+
+// Blanks (spaces and tabs) removed at both ends, as Trim gives it.
+std::string_view BlanksTrimmed(std::string_view text) {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  return std::string_view(text.data() + b, e - b);
+}
+
 enum CategoryKey {
   kEventPopupFormat,
   kEventSignal,
@@ -79,31 +95,101 @@ constexpr std::size_t CategorySlot(CategoryKey key) {
   return kStatusCount * kPerStatusKeyCount + key;
 }
 
+// The per-status key of a stem (with its "_", any letter case), or
+// kPerStatusKeyCount: told by the length and at most one letter, then one
+// comparison, as every key line of every category section is looked up.
+PerStatusKey StemOf(std::string_view stem) {
+  PerStatusKey k = kPerStatusKeyCount;
+  switch (stem.size()) {
+    case 5:
+      k = kIcon;
+      break;
+    case 9:
+      k = kFontBold;
+      break;
+    case 10:
+      k = UpperChar(stem[0]) == 'B' ? kBackColor : kForeColor;
+      break;
+    case 11:
+      k = kFontItalic;
+      break;
+    case 13:
+      k = kLedPower;
+      break;
+    case 15:
+      k = kLedControl;
+      break;
+    case 16:
+      k = UpperChar(stem[7]) == 'F' ? kLedFreqDuty : kLedSyncLeds;
+      break;
+    case 17:
+      k = kLedPreScalar;
+      break;
+    case 18:
+      k = kLedDeviceName;
+      break;
+    case 25:
+      k = kLedInitialPhaseDelay;
+      break;
+    default:
+      return kPerStatusKeyCount;
+  }
+  return EqualsNoCase(stem, kStems[k]) ? k : kPerStatusKeyCount;
+}
+
+// The status a status name (any letter case) stands for, or kStatusCount:
+// the four names differ in length.
+int StatusOf(std::string_view name) {
+  int s = kStatusCount;
+  switch (name.size()) {
+    case 8:
+      s = 0;
+      break;  // Inactive
+    case 6:
+      s = 1;
+      break;  // Active
+    case 5:
+      s = 2;
+      break;  // Acked
+    case 7:
+      s = 3;
+      break;  // Message
+    default:
+      return kStatusCount;
+  }
+  return EqualsNoCase(name, kStatusNames[static_cast<std::size_t>(s)]) ? s : kStatusCount;
+}
+
 // The slot of a key name (in any letter case), or kKeyCount for a key no
 // category reads. A per-status key is its stem and a status name, which
-// holds no "_"; the names of one group differ in length or letters.
+// holds no "_".
 std::size_t SlotOf(std::string_view key) {
   const std::size_t cut = key.rfind('_');
   if (cut == std::string_view::npos) {
-    for (std::size_t k = 0; k < kCategoryKeys.size(); ++k) {
-      if (key.size() == kCategoryKeys[k].size() && EqualsNoCase(key, kCategoryKeys[k]))
-        return CategorySlot(static_cast<CategoryKey>(k));
+    CategoryKey k = kCategoryKeyCount;
+    switch (key.size()) {
+      case 16:
+        k = kEventPopupFormat;
+        break;
+      case 11:
+        k = kEventSignal;
+        break;
+      case 14:
+        k = kEventSoundFile;
+        break;
+      case 9:
+        k = kExtraText;
+        break;
+      default:
+        return kKeyCount;
     }
-    return kKeyCount;
+    return EqualsNoCase(key, kCategoryKeys[k]) ? CategorySlot(k) : kKeyCount;
   }
-  const std::string_view stem = key.substr(0, cut + 1);
-  const std::string_view status = key.substr(cut + 1);
-  // The four status names differ in length.
-  int s = 0;
-  while (s < kStatusCount && !(status.size() == kStatusNames[static_cast<std::size_t>(s)].size() &&
-                               EqualsNoCase(status, kStatusNames[static_cast<std::size_t>(s)])))
-    ++s;
+  const int s = StatusOf(key.substr(cut + 1));
   if (s == kStatusCount) return kKeyCount;
-  for (std::size_t k = 0; k < kStems.size(); ++k) {
-    if (stem.size() == kStems[k].size() && EqualsNoCase(stem, kStems[k]))
-      return PerStatusSlot(s, static_cast<PerStatusKey>(k));
-  }
-  return kKeyCount;
+  const PerStatusKey k = StemOf(key.substr(0, cut + 1));
+  if (k == kPerStatusKeyCount) return kKeyCount;
+  return PerStatusSlot(s, k);
 }
 
 // The value of each key a category reads, as a read of the key gives it,
@@ -115,27 +201,35 @@ class CategoryValues {
     section.ForEachValue([this](std::string_view key, std::string_view value) {
       const std::size_t slot = SlotOf(key);
       // The first line of a key counts, as for a read.
-      if (slot < kKeyCount && !m_Found[slot]) {
-        m_Found[slot] = true;
-        m_Values[slot] = value;
+      if (slot < kKeyCount && m_Found[slot] == 0) {
+        m_Values[m_Count] = Value{value.data(), value.size()};
+        m_Found[slot] = ++m_Count;
       }
     });
   }
   // The value, or nothing when the section lacks the key.
   std::optional<std::string_view> Find(std::size_t slot) const {
-    if (!m_Found[slot]) return std::nullopt;
-    return m_Values[slot];
+    if (m_Found[slot] == 0) return std::nullopt;
+    return m_Values[m_Found[slot] - 1u];
   }
   // The value, or fallback (cut as a read cuts a default).
   std::string_view Get(std::size_t slot, std::string_view fallback) const {
-    if (m_Found[slot]) return m_Values[slot];
+    if (m_Found[slot] != 0) return m_Values[m_Found[slot] - 1u];
     return fallback.size() > kMaxSettingLength ? fallback.substr(0, kMaxSettingLength) : fallback;
   }
 
  private:
   static constexpr std::size_t kMaxSettingLength = 2047;
-  std::array<std::string_view, kKeyCount> m_Values{};
-  std::array<bool, kKeyCount> m_Found{};
+  // The values in the order found, and for each slot its place there plus
+  // one (0: missing): only the slots are cleared for each section.
+  struct Value {  // left unset until found
+    const char* data;
+    std::size_t size;
+    operator std::string_view() const { return std::string_view(data, size); }
+  };
+  std::array<Value, kKeyCount> m_Values;
+  std::array<uint8_t, kKeyCount> m_Found{};
+  uint8_t m_Count = 0;
 };
 
 // The n-th field (from 0) of text split at ",", as GetField gives it.
@@ -186,6 +280,16 @@ void cCategorySpecificSetting::GetSettings(std::string_view sectionName,
     }
   };
 
+  // Room for every light text the section sets, at once.
+  m_LedTexts.clear();
+  std::size_t room = 0;
+  for (int s = 0; s < kStatusCount; ++s) {
+    for (const PerStatusKey key : kLedKeys) {
+      if (const auto v = values.Find(PerStatusSlot(s, key))) room += v->size();
+    }
+  }
+  m_LedTexts.reserve(room);
+
   for (int s = 0; s < kStatusCount; ++s) {
     const auto slot = [s](PerStatusKey key) { return PerStatusSlot(s, key); };
     PerStatus& mine = m_PerStatus[static_cast<size_t>(s)];
@@ -212,13 +316,21 @@ void cCategorySpecificSetting::GetSettings(std::string_view sectionName,
     readNumber(slot(kFontBold), theirs.fontBold, mine.fontBold);
     readNumber(slot(kFontItalic), theirs.fontItalic, mine.fontItalic);
 
-    // The light keys have fixed defaults, never those of the default setting.
-    mine.ledDeviceName = Trim(values.Get(slot(kLedDeviceName), ""));
-    if (!mine.ledDeviceName.empty()) USBLED_Enabled = true;
-    mine.ledControl = Trim(values.Get(slot(kLedControl), ""));
-    mine.ledFreqDuty = Trim(values.Get(slot(kLedFreqDuty), "50,50/50,50/50,50/50,50"));
-    mine.ledInitialPhaseDelay = Trim(values.Get(slot(kLedInitialPhaseDelay), ""));
-    mine.ledPower = Trim(values.Get(slot(kLedPower), "100/100/100/100"));
+    // The light keys have fixed defaults, never those of the default
+    // setting; a text is kept only where it differs from its default.
+    for (int t = 0; t < kLedTextCount; ++t) {
+      const auto i = static_cast<std::size_t>(t);
+      const std::string_view text = BlanksTrimmed(values.Get(slot(kLedKeys[i]), kLedDefaults[i]));
+      if (t == kDeviceNameText && !text.empty()) USBLED_Enabled = true;
+      TextPart& part = mine.ledTexts[i];
+      if (text == kLedDefaults[i]) {
+        part = TextPart{TextPart::kFixedDefault, 0};
+      } else {
+        part =
+            TextPart{static_cast<uint32_t>(m_LedTexts.size()), static_cast<uint32_t>(text.size())};
+        m_LedTexts += text;
+      }
+    }
     readNumber(slot(kLedPreScalar), 10, mine.ledPreScalar);
     int16_t sync = mine.ledSyncLeds ? 1 : 0;
     readNumber(slot(kLedSyncLeds), 0, sync);
@@ -249,15 +361,36 @@ ORV_PER_STATUS_GETTER(Colour, GetBackColor, backColor)
 ORV_PER_STATUS_GETTER(Colour, GetForeColor, foreColor)
 ORV_PER_STATUS_GETTER(int16_t, GetFontBold, fontBold)
 ORV_PER_STATUS_GETTER(int16_t, GetFontItalic, fontItalic)
-ORV_PER_STATUS_GETTER(std::string, Get_USBLED_DeviceName, ledDeviceName)
-ORV_PER_STATUS_GETTER(std::string, Get_USBLED_Control, ledControl)
-ORV_PER_STATUS_GETTER(std::string, Get_USBLED_FreqDuty, ledFreqDuty)
-ORV_PER_STATUS_GETTER(std::string, Get_USBLED_InitialPhaseDelay, ledInitialPhaseDelay)
-ORV_PER_STATUS_GETTER(std::string, Get_USBLED_Power, ledPower)
 ORV_PER_STATUS_GETTER(int16_t, Get_USBLED_PreScalar, ledPreScalar)
 ORV_PER_STATUS_GETTER(bool, Get_USBLED_SyncLeds, ledSyncLeds)
 
 #undef ORV_PER_STATUS_GETTER
+
+std::optional<std::string> cCategorySpecificSetting::GetLedText(int16_t status,
+                                                                LedText which) const {
+  if (!IsStatus(status)) return std::nullopt;
+  const TextPart part =
+      m_PerStatus[static_cast<size_t>(status)].ledTexts[static_cast<std::size_t>(which)];
+  if (part.offset == TextPart::kFixedDefault) return std::string(kLedDefaults[which]);
+  return m_LedTexts.substr(part.offset, part.size);
+}
+
+std::optional<std::string> cCategorySpecificSetting::Get_USBLED_DeviceName(int16_t status) const {
+  return GetLedText(status, kDeviceNameText);
+}
+std::optional<std::string> cCategorySpecificSetting::Get_USBLED_Control(int16_t status) const {
+  return GetLedText(status, kControlText);
+}
+std::optional<std::string> cCategorySpecificSetting::Get_USBLED_FreqDuty(int16_t status) const {
+  return GetLedText(status, kFreqDutyText);
+}
+std::optional<std::string> cCategorySpecificSetting::Get_USBLED_InitialPhaseDelay(
+    int16_t status) const {
+  return GetLedText(status, kInitialPhaseDelayText);
+}
+std::optional<std::string> cCategorySpecificSetting::Get_USBLED_Power(int16_t status) const {
+  return GetLedText(status, kPowerText);
+}
 
 std::optional<int16_t> cCategorySpecificSetting::GetIcon(int16_t status, bool isObserved) const {
   if (!IsStatus(status)) return std::nullopt;

@@ -64,6 +64,17 @@ class cCategorySpecificSetting {
   static bool IsStatus(int16_t status) { return status >= 0 && status < kStatusCount; }
 
  private:
+  // The texts of the light keys of one status.
+  enum LedText { kDeviceNameText, kControlText, kFreqDutyText, kInitialPhaseDelayText, kPowerText };
+  static constexpr int kLedTextCount = 5;
+  // A text: a part of m_LedTexts, or (at kFixedDefault) the key's fixed
+  // default. Most sections set few of the 20 texts and keep the defaults,
+  // which then take no copy each.
+  struct TextPart {
+    static constexpr uint32_t kFixedDefault = 0xFFFFFFFF;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+  };
   struct PerStatus {
     int16_t iconNotObserved = 0;
     int16_t iconObserved = 0;
@@ -71,15 +82,13 @@ class cCategorySpecificSetting {
     Colour foreColor = 0;
     int16_t fontBold = 0;
     int16_t fontItalic = 0;
-    std::string ledDeviceName;
-    std::string ledControl;
-    std::string ledFreqDuty;
-    std::string ledInitialPhaseDelay;
-    std::string ledPower;
+    std::array<TextPart, kLedTextCount> ledTexts{};
     int16_t ledPreScalar = 0;
     bool ledSyncLeds = false;
   };
+  std::optional<std::string> GetLedText(int16_t status, LedText which) const;
   std::array<PerStatus, kStatusCount> m_PerStatus;
+  std::string m_LedTexts;  // the light texts that differ from their defaults
 };
 
 // The default category setting (from [General]) and the category setting
