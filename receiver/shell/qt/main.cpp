@@ -48,8 +48,13 @@ int ExitCode(orv::cReceiver::LoadResult result) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  // Every window, message boxes included, carries the program's icon.
-  QApplication::setWindowIcon(orv::art::ProgramIcon());
+  // Every window, message boxes included, carries the program's icon. Qt
+  // hands a window this icon when it makes it, even one with an icon of its
+  // own (sent right after): every popup would carry all sizes (about 100 KB
+  // the window system copies and its manager reads and scales) once more.
+  // The small sizes serve windows without their own; the main windows set
+  // every size themselves.
+  QApplication::setWindowIcon(orv::art::SmallProgramIcon());
 
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
