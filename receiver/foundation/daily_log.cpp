@@ -19,27 +19,16 @@ namespace orv {
 
 namespace {
 
-// One write of whole lines to a file opened for appending: lines of several
-// writers never interleave, and a line is either whole or absent apart from
-// a full disk.
-void AppendLines(const std::string& path, const std::string& lines) {
-  const int fd = OpenForWriting(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT);
-  if (fd < 0) {
-    // Something other than a file of ours under the day's name (a link, a
-    // FIFO, a device) gets no line; it is told once on the error output,
-    // since the log itself cannot say it.
-    if (errno == ELOOP || errno == EINVAL || errno == ENXIO) {
-      static std::string told;
-      if (told != path) {
-        told = path;
-        std::fprintf(stderr, "OrvReceiver: %s is not a regular file; log lines are not written\n",
-                     path.c_str());
-      }
-    }
-    return;
+// Something other than a file of ours under the day's name (a link, a FIFO,
+// a device) gets no line; it is told once on the error output, since the
+// log itself cannot say it.
+void TellNotAFile(const std::string& path) {
+  static std::string told;
+  if (told != path) {
+    told = path;
+    std::fprintf(stderr, "OrvReceiver: %s is not a regular file; log lines are not written\n",
+                 path.c_str());
   }
-  WriteFully(fd, lines);
-  ::close(fd);
 }
 
 // A batch writes early when it holds this much, so that a long arrival
@@ -60,6 +49,47 @@ cDailyLog::cDailyLog(std::string programFolder, const Clock& clock, const cTextC
 
 cDailyLog::~cDailyLog() {
   if (!m_Pending.empty()) AppendLines(m_PendingPath, m_Pending);
+  CloseDayFile();
+}
+
+void cDailyLog::CloseDayFile() {
+  if (m_Fd >= 0) ::close(m_Fd);
+  m_Fd = -1;
+  m_FdPath.clear();
+}
+
+// One write of whole lines to a file opened for appending: lines of several
+// writers never interleave, and a line is either whole or absent apart from
+// a full disk. The day file stays open between writes; before each write
+// one lstat of its name makes sure the name still leads to the open file,
+// so that a day file removed, renamed or replaced (by the purge, by hand,
+// by a planted link or FIFO) is opened again under its name, as an open
+// per write would, and no line goes into a file that is no longer the
+// day's. A failed write closes the file; the next line opens it afresh.
+void cDailyLog::AppendLines(const std::string& path, const std::string& lines) {
+  if (m_Fd >= 0) {
+    struct stat named {};
+    if (path != m_FdPath || ::lstat(path.c_str(), &named) != 0 || named.st_dev != m_FdDevice ||
+        named.st_ino != m_FdInode)
+      CloseDayFile();
+  }
+  if (m_Fd < 0) {
+    const int fd = OpenForWriting(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) {
+      if (errno == ELOOP || errno == EINVAL || errno == ENXIO) TellNotAFile(path);
+      return;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+      ::close(fd);
+      return;
+    }
+    m_Fd = fd;
+    m_FdPath = path;
+    m_FdDevice = opened.st_dev;
+    m_FdInode = opened.st_ino;
+  }
+  if (!WriteFully(m_Fd, lines)) CloseDayFile();
 }
 
 namespace {

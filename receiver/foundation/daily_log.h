@@ -24,8 +24,10 @@ std::string EscapeLineBreaks(std::string_view text);
 std::optional<int> LogFileAge(std::string_view name, const cCivilTime& today);
 
 // The daily journal: one line per event in LogFiles/YYYYMMDD.Log. Outside a
-// batch every line is in the file when WriteLog returns; failures lose the
-// line silently.
+// batch every line is in the file (written with write(2), so a killed
+// program keeps it) when WriteLog returns; failures lose the line silently.
+// The day file is kept open between lines; a file removed, renamed or
+// replaced under the day's name is made again at the next line.
 class cDailyLog {
  public:
   cDailyLog(std::string programFolder, const Clock& clock, const cTextCatalogue& texts);
@@ -55,6 +57,9 @@ class cDailyLog {
   std::string LogFolder() const { return m_ProgramFolder + "LogFiles/"; }
 
  private:
+  void AppendLines(const std::string& path, const std::string& lines);
+  void CloseDayFile();
+
   std::string m_ProgramFolder;
   const Clock& m_Clock;
   const cTextCatalogue& m_Texts;
@@ -66,6 +71,11 @@ class cDailyLog {
   std::string m_Stamp;
   std::string m_PendingPath;  // the day file of m_Pending
   std::string m_Pending;      // whole lines, not yet written
+  // The open day file: its name, device and inode (-1 when none is open).
+  int m_Fd = -1;
+  std::string m_FdPath;
+  uint64_t m_FdDevice = 0;
+  uint64_t m_FdInode = 0;
 };
 
 }  // namespace orv

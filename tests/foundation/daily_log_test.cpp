@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "foundation/catalogue.h"
@@ -113,6 +114,77 @@ TEST_F(DailyLogTest, APlantedDayFileIsNotWrittenThrough) {
   struct stat st {};
   ASSERT_EQ(::lstat(dir.File("LogFiles/20190322.Log").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The day file stays open between lines; whatever happens to its name
+// meanwhile, the next line goes to a file of the day's name as an open per
+// line would put it: a removed or renamed file is made again (the renamed
+// one keeps its lines and gets no more), a link or FIFO planted in its place
+// gets nothing and is not waited on.
+TEST_F(DailyLogTest, TheDayFileIsMadeAgainWhenItsNameNoLongerLeadsToIt) {
+  const std::string day = "LogFiles/20190321.Log";
+  struct Row {
+    const char* what;
+    std::function<void(test::TempFolder&)> change;
+    std::string afterwards;  // today's file after "two" and "three"
+    std::string aside;       // what "aside" holds (empty: nothing there)
+  };
+  const Row rows[] = {
+      {"removed", [&](test::TempFolder& d) { std::filesystem::remove(d.File(day)); },
+       "08:05:09 two\r\n08:05:09 three\r\n", ""},
+      {"renamed",
+       [&](test::TempFolder& d) { std::filesystem::rename(d.File(day), d.File("aside")); },
+       "08:05:09 two\r\n08:05:09 three\r\n", "08:05:09 one\r\n"},
+      {"a link",
+       [&](test::TempFolder& d) {
+         std::filesystem::rename(d.File(day), d.File("aside"));
+         std::filesystem::create_symlink(d.File("aside"), d.File(day));
+       },
+       "", "08:05:09 one\r\n"},
+      {"a FIFO",
+       [&](test::TempFolder& d) {
+         std::filesystem::remove(d.File(day));
+         ASSERT_EQ(::mkfifo(d.File(day).c_str(), 0600), 0);
+       },
+       "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    test::TempFolder d;
+    d.MakeFolder("LogFiles");
+    cDailyLog kept(d.Path(), clock, texts);
+    kept.WriteLog("one");
+    row.change(d);
+    kept.WriteLog("two");
+    kept.BeginBatch();
+    kept.WriteLog("three");
+    kept.EndBatch();
+    struct stat st {};
+    ASSERT_EQ(::lstat(d.File(day).c_str(), &st), 0);
+    if (S_ISREG(st.st_mode)) {
+      EXPECT_EQ(d.Read(day), row.afterwards);
+      EXPECT_EQ(st.st_mode & 0007, 0u);
+    } else {
+      EXPECT_EQ(row.afterwards, "");
+    }
+    if (row.aside.empty()) {
+      EXPECT_FALSE(d.Exists("aside"));
+    } else {
+      EXPECT_EQ(d.Read("aside"), row.aside);
+    }
+  }
+}
+
+// At the change of day the next line opens the new day's file; the old
+// one keeps its lines and gets no more.
+TEST_F(DailyLogTest, TheChangeOfDayOpensTheNewDaysFile) {
+  log.WriteLog("late");
+  clock.Set({2019, 3, 22, 0, 0, 0});
+  log.WriteLog("early");
+  clock.Set({2019, 3, 22, 0, 0, 1});
+  log.WriteLog("next");
+  EXPECT_EQ(dir.Read("LogFiles/20190321.Log"), "08:05:09 late\r\n");
+  EXPECT_EQ(dir.Read("LogFiles/20190322.Log"), "00:00:00 early\r\n00:00:01 next\r\n");
 }
 
 TEST_F(DailyLogTest, DayFilesGiveNoAccessToOthers) {

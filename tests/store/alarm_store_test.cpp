@@ -391,6 +391,8 @@ TEST_F(AlarmStoreTest, LoadingLeavesNoDescriptorsOpenAndTheOthersAlone) {
   ASSERT_EQ(zero, 0);
   struct stat before {};
   ASSERT_EQ(::fstat(0, &before), 0);
+  // The day's log file stays open between lines: it is open before as after.
+  log->WriteLog("before loading");
   const size_t openBefore = openDescriptors();
   store->LoadAlarmFiles();
   EXPECT_EQ(store->Count(), 600u);

@@ -188,8 +188,15 @@ void cQtTcpConnection::Close() {
     m_Broken = false;
     return;
   }
-  m_ReadNotifier.reset();
-  m_WriteNotifier.reset();
+  // Closing may happen in a notifier's own signal (a slice run from
+  // OnReadable): the notifiers go at the next turn of the loop.
+  for (std::unique_ptr<QSocketNotifier>* notifier : {&m_ReadNotifier, &m_WriteNotifier}) {
+    if (!*notifier) continue;
+    (*notifier)->setEnabled(false);
+    (*notifier)->disconnect(this);
+    (*notifier)->setParent(this);
+    notifier->release()->deleteLater();
+  }
   const int fd = std::exchange(m_Fd, -1);
   std::string rest;
   if (!m_Broken) {
@@ -244,10 +251,14 @@ int32_t cQtTcpConnection::RemotePort() const {
 }
 
 void cQtTcpConnection::OnReadable() {
-  // Level-triggered: quiet until the next read finds the socket empty.
-  m_ReadNotifier->setEnabled(false);
   m_Readable = true;
-  ScheduleMore();
+  // The notice is itself an event-loop turn: the slice runs in it, with no
+  // event posted, and the notifier stays on when the read empties the
+  // socket (a lone line costs no wake-up of the loop). Level-triggered, it
+  // is quiet while a read is still to come (a full read, a backlog, replies
+  // that wait to leave): the posted slices go on then, between other events.
+  if (!m_PumpScheduled) Pump();
+  if (m_Fd >= 0 && m_Readable && m_ReadNotifier) m_ReadNotifier->setEnabled(false);
 }
 
 void cQtTcpConnection::OnWritable() {
