@@ -170,31 +170,38 @@ void KeepConditionalBlocks(std::string& s, int16_t status) {
 
 // Every occurrence of find, left to right and not overlapping, replaced:
 // built anew in one pass, as a value padded to thousands of characters may
-// hold as many occurrences.
-void ApplyReplace(std::string& value, std::string_view find, std::string_view replacement) {
+// hold as many occurrences. The result is held at widest characters, or at
+// the value's own length where that is longer: replacements chained before
+// one value ([R:a:aa] again and again) would otherwise double it each time,
+// and a template comes from the settings or from a sender's message.
+void ApplyReplace(std::string& value, std::string_view find, std::string_view replacement,
+                  size_t widest) {
   if (find.empty() || find == replacement) return;
   const std::string upper = UpperCase(find);
   size_t at = FindUpper(value, upper, 0);
   if (at == std::string::npos) return;
+  const size_t limit = std::max(widest, value.size());
   std::string out;
   out.reserve(value.size());
   size_t from = 0;
-  while (at != std::string::npos) {
+  // What lies beyond the limit would only be cut off again.
+  while (at != std::string::npos && out.size() < limit) {
     out.append(value, from, at - from);
     out += replacement;
     from = at + find.size();
     at = FindUpper(value, upper, from);
   }
-  out.append(value, from, std::string::npos);
+  if (out.size() < limit) out.append(value, from, std::string::npos);
+  if (out.size() > limit) out.resize(limit);
   value = std::move(out);
 }
 
-void ApplyOperator(std::string& value, std::string_view entry) {
+void ApplyOperator(std::string& value, std::string_view entry, size_t widest) {
   const std::string name = UpperCase(FieldView(entry, 0, ':'));
   const std::string_view first = FieldView(entry, 1, ':');
   const std::string_view second = FieldView(entry, 2, ':');
   if (name == "REPLACE"sv || name == "R"sv) {
-    ApplyReplace(value, first, second);
+    ApplyReplace(value, first, second, widest);
     return;
   }
   const bool cutFrom = name == "CUTFROM"sv || name == "CF"sv;
@@ -378,7 +385,7 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
     while (start < pending.size()) {
       size_t end = pending.find(kOperatorEnd, start);
       if (end == std::string::npos) end = pending.size();
-      ApplyOperator(*value, std::string_view(pending).substr(start, end - start));
+      ApplyOperator(*value, std::string_view(pending).substr(start, end - start), env.WidestValue);
       start = end + 1;
     }
     pending.clear();
