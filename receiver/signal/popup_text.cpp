@@ -132,12 +132,21 @@ std::optional<double> PlainNumber(std::string_view text) {
   return LeadingNumber(text);
 }
 
-bool ConditionHolds(const std::string& condition, int16_t status) {
-  if (condition == "ACTIVE?"sv) return status == kStatusActive;
-  if (condition == "INACTIVE?"sv) return status == kStatusInactive;
-  if (condition == "ACKED?"sv) return status == kStatusAcked;
-  if (condition == "MESSAGE?"sv) return status == kStatusMessage;
-  return false;
+// Whether a block's condition (its text up to and with the "?", in any
+// letter case) holds: compared in place, as a block's text may be long.
+bool ConditionHolds(std::string_view condition, int16_t status) {
+  switch (condition.size()) {
+    case 6:
+      return status == kStatusAcked && EqualsNoCase(condition, "ACKED?"sv);
+    case 7:
+      return status == kStatusActive && EqualsNoCase(condition, "ACTIVE?"sv);
+    case 8:
+      return status == kStatusMessage && EqualsNoCase(condition, "MESSAGE?"sv);
+    case 9:
+      return status == kStatusInactive && EqualsNoCase(condition, "INACTIVE?"sv);
+    default:
+      return false;
+  }
 }
 
 void KeepConditionalBlocks(std::string& s, int16_t status) {
@@ -158,10 +167,11 @@ void KeepConditionalBlocks(std::string& s, int16_t status) {
       ++p;
       continue;
     }
-    const std::string condition = UpperCase(s.substr(p + 1, m - p));
     // The scan stays at p: it goes on with the body or the text after.
-    if (ConditionHolds(condition, status)) {
-      s.replace(p, q - p + 1, s.substr(m + 1, q - m - 1));
+    if (ConditionHolds(std::string_view(s).substr(p + 1, m - p), status)) {
+      // The body stays where it is, without its marks.
+      s.erase(q, 1);
+      s.erase(p, m - p + 1);
     } else {
       s.erase(p, q - p + 1);
     }
@@ -197,15 +207,16 @@ void ApplyReplace(std::string& value, std::string_view find, std::string_view re
 }
 
 void ApplyOperator(std::string& value, std::string_view entry, size_t widest) {
-  const std::string name = UpperCase(FieldView(entry, 0, ':'));
+  // The name, compared in place in any letter case.
+  const std::string_view name = FieldView(entry, 0, ':');
   const std::string_view first = FieldView(entry, 1, ':');
   const std::string_view second = FieldView(entry, 2, ':');
-  if (name == "REPLACE"sv || name == "R"sv) {
+  if (EqualsNoCase(name, "REPLACE"sv) || EqualsNoCase(name, "R"sv)) {
     ApplyReplace(value, first, second, widest);
     return;
   }
-  const bool cutFrom = name == "CUTFROM"sv || name == "CF"sv;
-  const bool cutUntil = name == "CUTUNTIL"sv || name == "CU"sv;
+  const bool cutFrom = EqualsNoCase(name, "CUTFROM"sv) || EqualsNoCase(name, "CF"sv);
+  const bool cutUntil = EqualsNoCase(name, "CUTUNTIL"sv) || EqualsNoCase(name, "CU"sv);
   if (!cutFrom && !cutUntil) return;
   const size_t at = FindNoCase(value, first);
   if (at == std::string::npos) return;
