@@ -10,6 +10,7 @@
 // keeps any further NULs), so that one input can feed several arguments.
 inline std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t n) {
   std::vector<std::string> parts;
+  parts.reserve(n);  // one allocation, not one per doubling
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   while (parts.size() + 1 < n) {
     const size_t nul = rest.find('\0');

@@ -37,10 +37,10 @@ bool IsDigit(char c) { return Is(c, kDigit); }
 bool ContinuesNumber(char c) { return Is(c, kContinues); }
 
 // Most texts read as numbers are plain whole numbers ("1", "1000", "-7",
-// " 5" after a "="), often followed by nothing: their value, with no copy
-// of the digits made, or false when the text needs the full reading. Up to
-// 18 digits fit into 64 bits exactly, and their conversion to double
-// rounds as the full reading's does.
+// " 5" after a "=", "5 " before a comment), often followed by nothing:
+// their value, with no copy of the digits made, or false when the text
+// needs the full reading. Up to 18 digits fit into 64 bits exactly, and
+// their conversion to double rounds as the full reading's does.
 bool PlainWholeNumber(std::string_view text, double& value) {
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -52,7 +52,10 @@ bool PlainWholeNumber(std::string_view text, double& value) {
   std::uint64_t whole = 0;
   while (i < n && i - from < 18 && IsDigit(text[i]))
     whole = whole * 10 + static_cast<std::uint64_t>(text[i++] - '0');
-  if (i == from || (i < n && ContinuesNumber(text[i]))) return false;
+  if (i == from) return false;
+  // Blanks after the digits end the number unless more of it follows.
+  while (i < n && IsNumberBlank(text[i])) ++i;
+  if (i < n && ContinuesNumber(text[i])) return false;
   value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
   return true;
 }

@@ -132,12 +132,21 @@ std::optional<double> PlainNumber(std::string_view text) {
   return LeadingNumber(text);
 }
 
-bool ConditionHolds(const std::string& condition, int16_t status) {
-  if (condition == "ACTIVE?"sv) return status == kStatusActive;
-  if (condition == "INACTIVE?"sv) return status == kStatusInactive;
-  if (condition == "ACKED?"sv) return status == kStatusAcked;
-  if (condition == "MESSAGE?"sv) return status == kStatusMessage;
-  return false;
+// Whether a block's condition (its text up to and with the "?", in any
+// letter case) holds: compared in place, as a block's text may be long.
+bool ConditionHolds(std::string_view condition, int16_t status) {
+  switch (condition.size()) {
+    case 6:
+      return status == kStatusAcked && EqualsNoCase(condition, "ACKED?"sv);
+    case 7:
+      return status == kStatusActive && EqualsNoCase(condition, "ACTIVE?"sv);
+    case 8:
+      return status == kStatusMessage && EqualsNoCase(condition, "MESSAGE?"sv);
+    case 9:
+      return status == kStatusInactive && EqualsNoCase(condition, "INACTIVE?"sv);
+    default:
+      return false;
+  }
 }
 
 void KeepConditionalBlocks(std::string& s, int16_t status) {
@@ -158,10 +167,11 @@ void KeepConditionalBlocks(std::string& s, int16_t status) {
       ++p;
       continue;
     }
-    const std::string condition = UpperCase(s.substr(p + 1, m - p));
     // The scan stays at p: it goes on with the body or the text after.
-    if (ConditionHolds(condition, status)) {
-      s.replace(p, q - p + 1, s.substr(m + 1, q - m - 1));
+    if (ConditionHolds(std::string_view(s).substr(p + 1, m - p), status)) {
+      // The body stays where it is, without its marks.
+      s.erase(q, 1);
+      s.erase(p, m - p + 1);
     } else {
       s.erase(p, q - p + 1);
     }
@@ -170,35 +180,43 @@ void KeepConditionalBlocks(std::string& s, int16_t status) {
 
 // Every occurrence of find, left to right and not overlapping, replaced:
 // built anew in one pass, as a value padded to thousands of characters may
-// hold as many occurrences.
-void ApplyReplace(std::string& value, std::string_view find, std::string_view replacement) {
+// hold as many occurrences. The result is held at widest characters, or at
+// the value's own length where that is longer: replacements chained before
+// one value ([R:a:aa] again and again) would otherwise double it each time,
+// and a template comes from the settings or from a sender's message.
+void ApplyReplace(std::string& value, std::string_view find, std::string_view replacement,
+                  size_t widest) {
   if (find.empty() || find == replacement) return;
   const std::string upper = UpperCase(find);
   size_t at = FindUpper(value, upper, 0);
   if (at == std::string::npos) return;
+  const size_t limit = std::max(widest, value.size());
   std::string out;
   out.reserve(value.size());
   size_t from = 0;
-  while (at != std::string::npos) {
+  // What lies beyond the limit would only be cut off again.
+  while (at != std::string::npos && out.size() < limit) {
     out.append(value, from, at - from);
     out += replacement;
     from = at + find.size();
     at = FindUpper(value, upper, from);
   }
-  out.append(value, from, std::string::npos);
+  if (out.size() < limit) out.append(value, from, std::string::npos);
+  if (out.size() > limit) out.resize(limit);
   value = std::move(out);
 }
 
-void ApplyOperator(std::string& value, std::string_view entry) {
-  const std::string name = UpperCase(FieldView(entry, 0, ':'));
+void ApplyOperator(std::string& value, std::string_view entry, size_t widest) {
+  // The name, compared in place in any letter case.
+  const std::string_view name = FieldView(entry, 0, ':');
   const std::string_view first = FieldView(entry, 1, ':');
   const std::string_view second = FieldView(entry, 2, ':');
-  if (name == "REPLACE"sv || name == "R"sv) {
-    ApplyReplace(value, first, second);
+  if (EqualsNoCase(name, "REPLACE"sv) || EqualsNoCase(name, "R"sv)) {
+    ApplyReplace(value, first, second, widest);
     return;
   }
-  const bool cutFrom = name == "CUTFROM"sv || name == "CF"sv;
-  const bool cutUntil = name == "CUTUNTIL"sv || name == "CU"sv;
+  const bool cutFrom = EqualsNoCase(name, "CUTFROM"sv) || EqualsNoCase(name, "CF"sv);
+  const bool cutUntil = EqualsNoCase(name, "CUTUNTIL"sv) || EqualsNoCase(name, "CU"sv);
   if (!cutFrom && !cutUntil) return;
   const size_t at = FindNoCase(value, first);
   if (at == std::string::npos) return;
@@ -378,7 +396,7 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
     while (start < pending.size()) {
       size_t end = pending.find(kOperatorEnd, start);
       if (end == std::string::npos) end = pending.size();
-      ApplyOperator(*value, std::string_view(pending).substr(start, end - start));
+      ApplyOperator(*value, std::string_view(pending).substr(start, end - start), env.WidestValue);
       start = end + 1;
     }
     pending.clear();

@@ -20,7 +20,8 @@ struct cPopupTextEnvironment {
   const cIniFile* Ini = nullptr;          // [General] Object, read at each [OBJECT]
   // The widest a placeholder's width pads or cuts a value: the longest text
   // a condition can hold. A width from a settings file or a sender's text
-  // beyond it would only allocate. Lower only where a test needs it.
+  // beyond it would only allocate. A replace makes a value no longer than
+  // this either (nor than the value was). Lower only where a test needs it.
   std::size_t WidestValue = 32767;
 };
 

@@ -43,6 +43,15 @@ TEST(Numbers, LeadingNumberTable) {
       {"0x10", 0},
       {"1e999", 1.7976931348623157e308},
       {"1e-999", 0},
+      // Blanks after the digits: the number goes on only where more of it
+      // follows.
+      {"5 ", 5},
+      {"5 \t;x", 5},
+      {"5 6", 56},
+      {"5 e2", 500},
+      {"5 .5", 5.5},
+      {"5 d", 5},
+      {"-5 x", -5},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << c.text;
 }

@@ -233,6 +233,25 @@ TEST_F(PopupTextTest, CutAndWidthEdges) {
 
 // A width is held at the longest text a condition can hold, whether the
 // template comes from the settings or from a sender's message text.
+TEST_F(PopupTextTest, ReplacementsStopAtTheWidestValueOrTheValuesOwnLength) {
+  env.WidestValue = 5;
+  alarm.m_Alarm.SetCondition(3, "abcabcab");
+  const struct {
+    const char* tmpl;
+    const char* text;
+  } rows[] = {
+      {"[R:a:xy][T1:0-2]", "B12"},            // nothing to replace
+      {"[R:1:xy][T1:0-2]", "Bxy2"},           // shorter than the widest
+      {"[R:1:xyz][T1:0-2]", "Bxyz2"},         // as long as the widest
+      {"[R:1:xyzw][T1:0-2]", "Bxyzw"},        // cut to the widest
+      {"[R:b:B][T3]", "aBcaBcaB"},            // a longer value keeps its length
+      {"[R:b:][T3]", "acaca"},                // and may shrink
+      {"[R:c:CC][T3]", "abCCabCC"},           // but not grow
+      {"[R:a:AA][R:A:aaa][T3]", "aaaaaabc"},  // each replacement held in turn
+  };
+  for (const auto& row : rows) EXPECT_EQ(Format(row.tmpl), row.text) << row.tmpl;
+}
+
 TEST_F(PopupTextTest, WidthsStopAtTheLongestCondition) {
   const struct {
     const char* tmpl;
@@ -243,10 +262,18 @@ TEST_F(PopupTextTest, WidthsStopAtTheLongestCondition) {
       {"[T1::32766]", 32766},
   };
   for (const auto& row : rows) EXPECT_EQ(Format(row.tmpl).size(), row.length) << row.tmpl;
-  // Every blank of a padded value replaced, each by two characters.
+  // Every blank of a padded value replaced, each by two characters, and
+  // the result held at the longest condition.
   const std::string padded = Format("[R: :__][T1::32767]");
-  EXPECT_EQ(padded.size(), 9 + 2 * (32767 - 9u));
+  EXPECT_EQ(padded.size(), 32767u);
   EXPECT_EQ(padded.substr(0, 12), "B12-North___");
+  EXPECT_EQ(padded.find(' '), std::string::npos);
+  // Thirty replacements in a row each doubling the value would make it a
+  // gigabyte.
+  std::string doubling;
+  for (int i = 0; i < 30; ++i) doubling += "[R:a:aa]";
+  alarm.m_Alarm.SetCondition(3, "a");
+  EXPECT_EQ(Format(doubling + "[T3]"), std::string(32767, 'a'));
   alarm.m_Alarm.m_Status = 3;
   alarm.m_Alarm.SetCondition(0, "[T1::999999999]");
   EXPECT_EQ(Format("ignored").size(), 32767u);
