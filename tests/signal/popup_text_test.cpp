@@ -231,8 +231,8 @@ TEST_F(PopupTextTest, CutAndWidthEdges) {
   for (const Example& e : examples) EXPECT_EQ(Format(e.tmpl), e.result) << e.tmpl;
 }
 
-// A width is held at the longest text a condition can hold, whether the
-// template comes from the settings or from a sender's message text.
+// A replacement never makes a value longer than the longest condition, or
+// than the value itself was where that is longer.
 TEST_F(PopupTextTest, ReplacementsStopAtTheWidestValueOrTheValuesOwnLength) {
   env.WidestValue = 5;
   alarm.m_Alarm.SetCondition(3, "abcabcab");
@@ -252,6 +252,8 @@ TEST_F(PopupTextTest, ReplacementsStopAtTheWidestValueOrTheValuesOwnLength) {
   for (const auto& row : rows) EXPECT_EQ(Format(row.tmpl), row.text) << row.tmpl;
 }
 
+// A width is held at the longest text a condition can hold, whether the
+// template comes from the settings or from a sender's message text.
 TEST_F(PopupTextTest, WidthsStopAtTheLongestCondition) {
   const struct {
     const char* tmpl;
