@@ -29,14 +29,6 @@ std::string_view Part(std::string_view s, std::size_t from, std::size_t to) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimView(std::string_view s) {
-  std::size_t b = 0;
-  std::size_t e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return Part(s, b, e);
-}
-
 // The header lines of a text ("[" first after any blanks), found one after
 // the other without a look at the lines between them: a search for the
 // next "[" and a glance back to its line's start. Settings are walked to
@@ -65,7 +57,7 @@ class HeaderScanner {
         const std::size_t nameEnd =
             close != nullptr ? static_cast<std::size_t>(static_cast<const char*>(close) - m_Data)
                              : end;
-        name = TrimView(std::string_view(m_Data + open + 1, nameEnd - open - 1));
+        name = TrimmedView(std::string_view(m_Data + open + 1, nameEnd - open - 1));
         lineStart = start;
         lineEnd = end;
         m_From = AfterLineEnd(end);
@@ -124,15 +116,15 @@ std::string_view BodyBetween(std::string_view text, std::size_t bodyStart, std::
 // Splits "key=value"; a line without "=" is a key without a value. Comment
 // lines never match a key.
 bool KeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
-  const std::string_view t = TrimView(line);
+  const std::string_view t = TrimmedView(line);
   if (t.empty() || t.front() == ';') return false;
   const std::size_t eq = t.find('=');
   if (eq == std::string_view::npos) {
     key = t;
     value = std::string_view();
   } else {
-    key = TrimView(Part(t, 0, eq));
-    value = TrimView(Part(t, eq + 1, t.size()));
+    key = TrimmedView(Part(t, 0, eq));
+    value = TrimmedView(Part(t, eq + 1, t.size()));
   }
   return true;
 }
@@ -525,7 +517,7 @@ std::string WriteIniStringToContent(std::string_view content, const std::string&
           to = end;
           return false;
         }
-      } else if (TrimView(line).empty()) {
+      } else if (TrimmedView(line).empty()) {
         return true;
       }
       // A key or a comment: the new line goes after it.

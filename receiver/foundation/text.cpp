@@ -102,8 +102,6 @@ constexpr CaseTables kCase = MakeCaseTables();
 
 unsigned char Lower(unsigned char c) { return kCase.lower[c]; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 std::string ToUtf8(std::string_view cp1252) {
@@ -173,13 +171,7 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
-std::string Trim(std::string_view text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -32,6 +32,15 @@ inline char UpperChar(char c) {
 
 // Blanks (spaces and tabs) removed at both ends.
 std::string Trim(std::string_view text);
+// The same as a view into text, without a copy (settings lines are trimmed
+// by the thousand).
+inline std::string_view TrimmedView(std::string_view text) {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  return text.substr(b, e - b);
+}
 
 // Case-insensitive comparison in the sense of UpperCase.
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -62,15 +62,6 @@ constexpr std::array<PerStatusKey, 5> kLedKeys = {kLedDeviceName, kLedControl, k
 constexpr std::array<std::string_view, 5> kLedDefaults = {"", "", "50,50/50,50/50,50/50,50", "",
                                                           "100/100/100/100"};
 
-// Blanks (spaces and tabs) removed at both ends, as Trim gives it.
-std::string_view BlanksTrimmed(std::string_view text) {
-  std::size_t b = 0;
-  std::size_t e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  return std::string_view(text.data() + b, e - b);
-}
-
 enum CategoryKey {
   kEventPopupFormat,
   kEventSignal,
@@ -320,7 +311,7 @@ void cCategorySpecificSetting::GetSettings(std::string_view sectionName,
     // setting; a text is kept only where it differs from its default.
     for (int t = 0; t < kLedTextCount; ++t) {
       const auto i = static_cast<std::size_t>(t);
-      const std::string_view text = BlanksTrimmed(values.Get(slot(kLedKeys[i]), kLedDefaults[i]));
+      const std::string_view text = TrimmedView(values.Get(slot(kLedKeys[i]), kLedDefaults[i]));
       if (t == kDeviceNameText && !text.empty()) USBLED_Enabled = true;
       TextPart& part = mine.ledTexts[i];
       if (text == kLedDefaults[i]) {
