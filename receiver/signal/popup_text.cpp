@@ -86,38 +86,44 @@ const std::array<cCaseForms, 256>& CaseFormsOf() {
 // once for every place of the first.
 class cNoCaseSearch {
  public:
+  // What each search would test again is settled here, once: whether the
+  // needle can be in hay at all, and the first place of each case.
   cNoCaseSearch(const std::string& hay, const std::string& upperNeedle)
       : m_Hay(hay),
         m_Needle(upperNeedle),
-        m_First(CaseFormsOf()[static_cast<unsigned char>(upperNeedle.empty() ? '\0'
-                                                                             : upperNeedle[0])]) {}
+        m_None(upperNeedle.empty() || upperNeedle.size() > hay.size()),
+        m_Last(m_None ? 0 : hay.size() - upperNeedle.size()) {
+    if (m_None) return;
+    const cCaseForms& first = CaseFormsOf()[static_cast<unsigned char>(upperNeedle[0])];
+    m_ByteByByte = first.count == 0;
+    if (m_ByteByByte) return;
+    m_Form[0] = first.form[0];
+    m_Next[0] = hay.find(m_Form[0]);
+    if (first.count == 2) {
+      m_Form[1] = first.form[1];
+      m_Next[1] = hay.find(m_Form[1]);
+    }
+  }
 
   // 0-based position of the needle in hay from start on, or npos.
   size_t Find(size_t start) {
-    if (m_Needle.empty() || m_Needle.size() > m_Hay.size()) return std::string::npos;
-    const size_t last = m_Hay.size() - m_Needle.size();
-    if (m_First.count == 0) {
-      for (size_t i = start; i <= last; ++i) {
+    if (m_None) return std::string::npos;
+    if (m_ByteByByte) {
+      for (size_t i = start; i <= m_Last; ++i) {
         if (UpperChar(m_Hay[i]) == m_Needle[0] && MatchesAt(i)) return i;
       }
       return std::string::npos;
     }
-    if (!m_Searched) {
-      m_Next[0] = m_Hay.find(m_First.form[0], start);
-      if (m_First.count == 2) m_Next[1] = m_Hay.find(m_First.form[1], start);
-      m_Searched = true;
-    } else {
-      // A kept place before start was passed over; npos stays npos.
-      for (int which = 0; which < m_First.count; ++which) {
-        if (m_Next[which] < start) m_Next[which] = m_Hay.find(m_First.form[which], start);
-      }
-    }
+    // A kept place before start was passed over; npos (none left, or no
+    // second case) stays npos.
+    if (m_Next[0] < start) m_Next[0] = m_Hay.find(m_Form[0], start);
+    if (m_Next[1] < start) m_Next[1] = m_Hay.find(m_Form[1], start);
     while (true) {
       const int which = m_Next[1] < m_Next[0] ? 1 : 0;
       const size_t i = m_Next[which];
-      if (i == std::string::npos || i > last) return std::string::npos;
+      if (i == std::string::npos || i > m_Last) return std::string::npos;
       if (MatchesAt(i)) return i;
-      m_Next[which] = m_Hay.find(m_First.form[which], i + 1);
+      m_Next[which] = m_Hay.find(m_Form[which], i + 1);
     }
   }
 
@@ -130,11 +136,13 @@ class cNoCaseSearch {
 
   const std::string& m_Hay;
   const std::string& m_Needle;
-  const cCaseForms& m_First;
+  const bool m_None;          // empty, or longer than hay
+  const size_t m_Last;        // the last place the needle can start at
+  bool m_ByteByByte = false;  // a first letter of more than two cases
+  char m_Form[2] = {};
   // The first place of each case of the first letter at or after the
-  // start of an earlier search (npos: none left, or no second case).
+  // start of the last search (npos: none left, or no second case).
   size_t m_Next[2] = {std::string::npos, std::string::npos};
-  bool m_Searched = false;
 };
 
 size_t FindNoCase(const std::string& hay, std::string_view needle) {
