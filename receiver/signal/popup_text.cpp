@@ -453,6 +453,9 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
 std::string FormatPopupText(const cOrvaneRecieverAlarm& alarm, const std::string& templateText,
                             const std::string& extraText, const cPopupTextEnvironment& env) {
   const int16_t status = alarm.m_Alarm.m_Status;
+  // The template is copied only where its blocks are to be taken apart.
+  if (status != kStatusMessage && templateText.find('{') == std::string::npos)
+    return ReplacePlaceholders(templateText, alarm, extraText, env);
   std::string text = status == kStatusMessage ? alarm.m_Alarm.GetCondition(0) : templateText;
   if (text.find('{') != std::string::npos) KeepConditionalBlocks(text, status);
   return ReplacePlaceholders(text, alarm, extraText, env);
