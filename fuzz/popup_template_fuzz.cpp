@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The printer's copy has the same length, whatever its letters. Each byte
   // is converted on its own (fuzz_printer_charset checks every one), so the
   // start of a text padded to thousands of characters shows as much.
-  const std::string start = text.substr(0, 1024);
-  if (ConvertToPrinterCharset(start).size() != start.size()) std::abort();
+  const std::size_t start = std::min<std::size_t>(text.size(), 1024);
+  if (ConvertToPrinterCharset(text.substr(0, start)).size() != start) std::abort();
   return 0;
 }

@@ -28,8 +28,12 @@ options() {
     fuzz_catalogue_reader) echo -max_len=256 ;;
     # The line cap under test is at most 256 bytes but for the real one.
     fuzz_line_splitter) echo -max_len=1024 ;;
-    # [Senders] is read into 4,096 bytes; a longer section is warned about.
-    fuzz_senders) echo -max_len=6000 ;;
+    # [Senders] is read into a buffer of 512 bytes there (the loader's rules
+    # are the same for any size; the program's 4,096 is for the unit
+    # tests): twice that holds a section cut at the buffer with other
+    # sections around it, or 100 entries and more. Longer texts only repeat
+    # lines at a higher cost.
+    fuzz_senders) echo -max_len=1024 ;;
     # Templates are read placeholder by placeholder; a width reaches its
     # cap of 32,767 within five digits.
     fuzz_popup_template) echo -max_len=1024 ;;

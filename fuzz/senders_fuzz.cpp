@@ -1,7 +1,12 @@
 // Any settings text as the sender list: loading never fails, the table
 // never holds more than its limit, loaded names are found as listed in any
 // letter case, and at most one warning is shown per cause. The section is
-// read into 4,096 bytes, so inputs reach past that buffer.
+// read into a buffer of 512 bytes rather than the program's 4,096: the cut
+// (an entry that no longer fits with its NUL, the warning, the table full
+// before or after it) is then reached by inputs of a few hundred bytes, and
+// the loader's rules do not depend on the buffer's size. Reaching the real
+// one took inputs of 4,100 to 6,000 bytes, every run of them paying for the
+// length; the unit tests keep that boundary.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const cIniFile ini = cIniFile::InMemory(std::string(reinterpret_cast<const char*>(data), size));
   cSenderSupervision senders(clock, log, texts, nullptr, nullptr);
   int warnings = 0;
-  senders.LoadSenders(ini, [&warnings](const std::string&) { ++warnings; });
+  constexpr int32_t kSectionBuffer = 512;
+  senders.LoadSenders(
+      ini, [&warnings](const std::string&) { ++warnings; }, kSectionBuffer);
   const int32_t count = senders.SenderCount();
   if (count > cSenderSupervision::kMaxSenders || warnings > 2) std::abort();
   // The lookup walks the whole table, so checking every entry against it

@@ -31,7 +31,8 @@ void cSenderSupervision::LoadSenders(const std::string& iniPath,
 }
 
 void cSenderSupervision::LoadSenders(const cIniFile& ini,
-                                     const std::function<void(const std::string&)>& showWarning) {
+                                     const std::function<void(const std::string&)>& showWarning,
+                                     int32_t sectionBufferSize) {
   bool warned = false;
   auto warn = [&] {
     warned = true;
@@ -39,7 +40,7 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
   };
   m_Senders.clear();
   // The section is read once, whole; the table takes what a read into
-  // kSectionBufferSize bytes keeps: the entries up to the first one that
+  // sectionBufferSize bytes keeps: the entries up to the first one that
   // would not fit with its NUL.
   std::string whole;
   const int32_t all = ini.ReadIniSection("Senders", whole, std::numeric_limits<int32_t>::max());
@@ -47,12 +48,12 @@ void cSenderSupervision::LoadSenders(const cIniFile& ini,
   std::size_t keptEntries = 0;
   while (kept < whole.size()) {
     const std::size_t end = whole.find('\0', kept);
-    if (end == std::string::npos || end + 1 >= static_cast<std::size_t>(kSectionBufferSize)) break;
+    if (end == std::string::npos || end + 1 >= static_cast<std::size_t>(sectionBufferSize)) break;
     kept = end + 1;
     ++keptEntries;
   }
   const auto stored = static_cast<int32_t>(kept);
-  if (stored >= kSectionBufferSize - 2) warn();
+  if (stored >= sectionBufferSize - 2) warn();
 
   // The entries one after the other, up to the first empty one; each is
   // looked at in place, only its name copied.

@@ -95,7 +95,11 @@ class cSenderSupervision {
   // its buffer and when the table is full.
   void LoadSenders(const std::string& iniPath,
                    const std::function<void(const std::string&)>& showWarning);
-  void LoadSenders(const cIniFile& ini, const std::function<void(const std::string&)>& showWarning);
+  // The same from settings in memory. The section is read into
+  // sectionBufferSize bytes: kSectionBufferSize but where a check of the
+  // cut wants it reached by a short section.
+  void LoadSenders(const cIniFile& ini, const std::function<void(const std::string&)>& showWarning,
+                   int32_t sectionBufferSize = kSectionBufferSize);
 
   // At start-up, after LoadSenders: refusing unlisted senders with no
   // sender listed refuses every line, almost always a damaged or misspelt

@@ -76,38 +76,78 @@ const std::array<cCaseForms, 256>& CaseFormsOf() {
   return forms;
 }
 
-// 0-based position of upperNeedle (given in upper case) in hay from start
-// on, letter case ignored. The candidates are the places of the needle's
-// first letter in either case, found by memchr: a value padded to
-// thousands of blanks is passed over at once, not compared byte by byte.
-size_t FindUpper(const std::string& hay, const std::string& upperNeedle, size_t start) {
-  if (upperNeedle.empty() || upperNeedle.size() > hay.size()) return std::string::npos;
-  const size_t last = hay.size() - upperNeedle.size();
-  auto matchesAt = [&](size_t i) {
-    size_t k = 1;
-    while (k < upperNeedle.size() && UpperChar(hay[i + k]) == upperNeedle[k]) ++k;
-    return k == upperNeedle.size();
-  };
-  const cCaseForms& first = CaseFormsOf()[static_cast<unsigned char>(upperNeedle[0])];
-  if (first.count == 0) {
-    for (size_t i = start; i <= last; ++i) {
-      if (UpperChar(hay[i]) == upperNeedle[0] && matchesAt(i)) return i;
+// The places of upperNeedle (given in upper case) in hay, letter case
+// ignored, each searched for from a start no earlier than the last one's.
+// The candidates are the places of the needle's first letter in either
+// case, found by memchr: a value padded to thousands of blanks is passed
+// over at once, not compared byte by byte. The next place of each case is
+// kept from one search to the next: a value holding thousands of one case
+// of the letter and none of the other is then walked once, rather than
+// once for every place of the first.
+class cNoCaseSearch {
+ public:
+  // What each search would test again is settled here, once: whether the
+  // needle can be in hay at all, and the first place of each case.
+  cNoCaseSearch(const std::string& hay, const std::string& upperNeedle)
+      : m_Hay(hay),
+        m_Needle(upperNeedle),
+        m_None(upperNeedle.empty() || upperNeedle.size() > hay.size()),
+        m_Last(m_None ? 0 : hay.size() - upperNeedle.size()) {
+    if (m_None) return;
+    const cCaseForms& first = CaseFormsOf()[static_cast<unsigned char>(upperNeedle[0])];
+    m_ByteByByte = first.count == 0;
+    if (m_ByteByByte) return;
+    m_Form[0] = first.form[0];
+    m_Next[0] = hay.find(m_Form[0]);
+    if (first.count == 2) {
+      m_Form[1] = first.form[1];
+      m_Next[1] = hay.find(m_Form[1]);
     }
-    return std::string::npos;
   }
-  size_t next[2] = {hay.find(first.form[0], start),
-                    first.count == 2 ? hay.find(first.form[1], start) : std::string::npos};
-  while (true) {
-    const int which = next[1] < next[0] ? 1 : 0;
-    const size_t i = next[which];
-    if (i == std::string::npos || i > last) return std::string::npos;
-    if (matchesAt(i)) return i;
-    next[which] = hay.find(first.form[which], i + 1);
+
+  // 0-based position of the needle in hay from start on, or npos.
+  size_t Find(size_t start) {
+    if (m_None) return std::string::npos;
+    if (m_ByteByByte) {
+      for (size_t i = start; i <= m_Last; ++i) {
+        if (UpperChar(m_Hay[i]) == m_Needle[0] && MatchesAt(i)) return i;
+      }
+      return std::string::npos;
+    }
+    // A kept place before start was passed over; npos (none left, or no
+    // second case) stays npos.
+    if (m_Next[0] < start) m_Next[0] = m_Hay.find(m_Form[0], start);
+    if (m_Next[1] < start) m_Next[1] = m_Hay.find(m_Form[1], start);
+    while (true) {
+      const int which = m_Next[1] < m_Next[0] ? 1 : 0;
+      const size_t i = m_Next[which];
+      if (i == std::string::npos || i > m_Last) return std::string::npos;
+      if (MatchesAt(i)) return i;
+      m_Next[which] = m_Hay.find(m_Form[which], i + 1);
+    }
   }
-}
+
+ private:
+  bool MatchesAt(size_t i) const {
+    size_t k = 1;
+    while (k < m_Needle.size() && UpperChar(m_Hay[i + k]) == m_Needle[k]) ++k;
+    return k == m_Needle.size();
+  }
+
+  const std::string& m_Hay;
+  const std::string& m_Needle;
+  const bool m_None;          // empty, or longer than hay
+  const size_t m_Last;        // the last place the needle can start at
+  bool m_ByteByByte = false;  // a first letter of more than two cases
+  char m_Form[2] = {};
+  // The first place of each case of the first letter at or after the
+  // start of the last search (npos: none left, or no second case).
+  size_t m_Next[2] = {std::string::npos, std::string::npos};
+};
 
 size_t FindNoCase(const std::string& hay, std::string_view needle) {
-  return FindUpper(hay, UpperCase(needle), 0);
+  const std::string upper = UpperCase(needle);
+  return cNoCaseSearch(hay, upper).Find(0);
 }
 
 // The value of a plain number ("65", " +13 ", "10.0"), or nothing.
@@ -188,7 +228,8 @@ void ApplyReplace(std::string& value, std::string_view find, std::string_view re
                   size_t widest) {
   if (find.empty() || find == replacement) return;
   const std::string upper = UpperCase(find);
-  size_t at = FindUpper(value, upper, 0);
+  cNoCaseSearch search(value, upper);
+  size_t at = search.Find(0);
   if (at == std::string::npos) return;
   const size_t limit = std::max(widest, value.size());
   std::string out;
@@ -199,7 +240,7 @@ void ApplyReplace(std::string& value, std::string_view find, std::string_view re
     out.append(value, from, at - from);
     out += replacement;
     from = at + find.size();
-    at = FindUpper(value, upper, from);
+    at = search.Find(from);
   }
   if (out.size() < limit) out.append(value, from, std::string::npos);
   if (out.size() > limit) out.resize(limit);
@@ -412,6 +453,9 @@ std::string ReplacePlaceholders(const std::string& s, const cOrvaneRecieverAlarm
 std::string FormatPopupText(const cOrvaneRecieverAlarm& alarm, const std::string& templateText,
                             const std::string& extraText, const cPopupTextEnvironment& env) {
   const int16_t status = alarm.m_Alarm.m_Status;
+  // The template is copied only where its blocks are to be taken apart.
+  if (status != kStatusMessage && templateText.find('{') == std::string::npos)
+    return ReplacePlaceholders(templateText, alarm, extraText, env);
   std::string text = status == kStatusMessage ? alarm.m_Alarm.GetCondition(0) : templateText;
   if (text.find('{') != std::string::npos) KeepConditionalBlocks(text, status);
   return ReplacePlaceholders(text, alarm, extraText, env);

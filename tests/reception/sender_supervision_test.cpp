@@ -123,6 +123,40 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
   }
 }
 
+// The section buffer's size is a parameter of the load from memory: any
+// size cuts the section by the same rules as the program's 4,096 bytes.
+TEST_F(SenderSupervisionTest, SmallerSectionBuffersCutByTheSameRules) {
+  struct Case {
+    int32_t buffer;
+    int lines;
+    int nameLength;
+    int entries;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {64, 10, 3, 10, 0},     // 10 × 6 = 60 fit with room to spare
+      {64, 11, 3, 10, 1},     // the 11th would reach the buffer's end: cut, warned
+      {62, 10, 3, 10, 1},     // all fit, but fill the buffer to its last two bytes
+      {512, 100, 2, 100, 1},  // 100 × 5 = 500 fit, and the table is full
+      {512, 120, 2, 100, 2},  // cut after 102 × 5 = 510 and full at 100: both told
+  };
+  for (const Case& c : cases) {
+    std::string section;
+    for (int i = 0; i < c.lines; ++i) {
+      std::string name = "S" + std::to_string(i);
+      name.resize(c.nameLength, 'x');
+      section += name + "=1\r\n";
+    }
+    warnings.clear();
+    supervision.LoadSenders(
+        cIniFile::InMemory("[General]\r\nLanguage=046\r\n[Senders]\r\n" + section),
+        [this](const std::string& text) { warnings.push_back(text); }, c.buffer);
+    EXPECT_EQ(supervision.SenderCount(), c.entries)
+        << c.buffer << " bytes, " << c.lines << " lines";
+    EXPECT_EQ(warnings.size(), c.warnings) << c.buffer << " bytes, " << c.lines << " lines";
+  }
+}
+
 // A header spelt with blanks, a tab or without its "]" still holds the list.
 TEST_F(SenderSupervisionTest, HeaderSpellingsOfOtherSectionsHoldTheList) {
   for (const char* header : {" [Senders]", "[ Senders ]", "\t[Senders]", "[Senders", "[SENDERS]"}) {
