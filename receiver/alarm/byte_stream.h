@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Little-endian fields of the alarm files: 16/32-bit integers, 8-byte IEEE
 // date-times, texts as a 2-byte count followed by single-byte characters.
