@@ -199,6 +199,10 @@ TEST(cOrvaneRecieverAlarm, SysLogText) {
     for (int16_t n = 0; n < 6; ++n)
       a.m_Alarm.SetCondition(n, c.conditions[static_cast<std::size_t>(n)]);
     EXPECT_EQ(a.SysLogText(), c.expected);
+    // Appended after a log line's beginning, as the receiver writes it.
+    std::string line = "AS1 received ";
+    a.AppendSysLogText(line);
+    EXPECT_EQ(line, "AS1 received "s + c.expected);
   }
 }
 
