@@ -50,20 +50,32 @@ std::string cAlarm::ViewEventIdAsHex() const {
   return padded.substr(padded.size() - 4);
 }
 
+std::size_t cAlarm::DiskSize() const {
+  std::size_t size = 8 + 8 + 4 + 2 + 2 + 2 + 2 * kReservedTexts + 4 + kAlarmReservedBytes;
+  for (const std::string& condition : m_Conditions) size += cByteSpan::TextSize(condition);
+  size += cByteSpan::TextSize(m_SequenceReceivers);
+  size += cByteSpan::TextSize(m_SequenceReceiverConfirm);
+  size += cByteSpan::TextSize(m_ParallellReceivers);
+  return size;
+}
+
 void cAlarm::WriteToDisk(cByteWriter& out) const {
-  out.PutDouble(m_TimeStampFromSCADA);
-  out.PutDouble(m_TimeStampFromPC);
-  out.PutInt32(m_EventId);
-  out.PutInt16(m_Status);
-  for (const std::string& condition : m_Conditions) out.PutText(condition);
-  out.PutText(m_SequenceReceivers);
-  out.PutText(m_SequenceReceiverConfirm);
-  out.PutInt16(m_SequenceNumbers);
-  out.PutText(m_ParallellReceivers);
-  out.PutInt16(m_ParallellNumbers);
-  out.PutEmptyTexts(kReservedTexts);
-  out.PutInt32(m_AlarmType);
-  out.PutZeros(kAlarmReservedBytes);
+  // Counted first, then written in place: a file is written for every alarm
+  // received.
+  cByteSpan at(out.Grow(DiskSize()));
+  at.Double(m_TimeStampFromSCADA);
+  at.Double(m_TimeStampFromPC);
+  at.Int32(m_EventId);
+  at.Int16(m_Status);
+  for (const std::string& condition : m_Conditions) at.Text(condition);
+  at.Text(m_SequenceReceivers);
+  at.Text(m_SequenceReceiverConfirm);
+  at.Int16(m_SequenceNumbers);
+  at.Text(m_ParallellReceivers);
+  at.Int16(m_ParallellNumbers);
+  at.Skip(2 * kReservedTexts);  // empty texts: zero counts
+  at.Int32(m_AlarmType);
+  at.Skip(kAlarmReservedBytes);
 }
 
 void cAlarm::ReadFromDisk(cByteReader& in) {

@@ -63,6 +63,8 @@ class cAlarm {
   // position. A block that ends early leaves zeros and empty texts.
   void WriteToDisk(cByteWriter& out) const;
   void ReadFromDisk(cByteReader& in);
+  // The bytes WriteToDisk appends.
+  std::size_t DiskSize() const;
 
   void ClearReceiverState();
   int16_t GetReceiverState(int16_t offset) const;

@@ -12,13 +12,18 @@ constexpr std::size_t kReceiverReservedBytes = 40;
 cOrvaneRecieverAlarm::cOrvaneRecieverAlarm(DateTime now) : m_Alarm(now), m_CreatedTime(now) {}
 
 void cOrvaneRecieverAlarm::WriteToDisk(cByteWriter& out) const {
+  const std::size_t size =
+      cByteSpan::TextSize(m_Sender) + 2 + 8 + 4 + 2 * kReservedTexts + kReceiverReservedBytes;
+  // Both blocks in one allocation.
+  out.Reserve(out.Size() + m_Alarm.DiskSize() + size);
   m_Alarm.WriteToDisk(out);
-  out.PutText(m_Sender);
-  out.PutInt16(m_Observed);
-  out.PutDouble(m_CreatedTime);
-  out.PutInt32(m_FileId);
-  out.PutEmptyTexts(kReservedTexts);
-  out.PutZeros(kReceiverReservedBytes);
+  cByteSpan at(out.Grow(size));
+  at.Text(m_Sender);
+  at.Int16(m_Observed);
+  at.Double(m_CreatedTime);
+  at.Int32(m_FileId);
+  at.Skip(2 * kReservedTexts);  // empty texts: zero counts
+  at.Skip(kReceiverReservedBytes);
 }
 
 void cOrvaneRecieverAlarm::ReadFromDisk(cByteReader& in) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "foundation/numbers.h"
@@ -51,7 +53,21 @@ std::array<std::string_view, count> BodyFields(std::string_view text) {
 }
 
 unsigned ByteSum(std::string_view text, unsigned sum = 0) {
-  for (char c : text) sum += static_cast<unsigned char>(c);
+  // Eight bytes at a time: the even and the odd bytes of a word are added
+  // into four 16-bit lanes, which take 128 words before one could overflow.
+  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFu;
+  std::size_t i = 0;
+  while (text.size() - i >= 8) {
+    uint64_t lanes = 0;
+    for (int words = 0; words < 128 && text.size() - i >= 8; ++words, i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+    }
+    sum += static_cast<unsigned>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) +
+                                 ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+  }
+  for (; i < text.size(); ++i) sum += static_cast<unsigned char>(text[i]);
   return sum % 256;
 }
 
@@ -115,12 +131,22 @@ void DecodeMessage(std::string_view line, cDecodedMessage& m) {
   m.text.clear();
   if (!m.framed) return;
 
-  std::string_view field0 = FieldView(line, 0, kFieldSeparator);
+  // The separators are found once, from the front: field 0 is the sender
+  // with its STX, field 1 the status code and body, field 2 the check
+  // digits. A field without a separator after it runs to the line's end.
+  constexpr std::size_t npos = std::string_view::npos;
+  const std::size_t first = line.find(kFieldSeparator);
   // A line without any separator is all field 0; its ETX is framing, not
   // part of the name.
-  if (field0.size() == line.size()) field0.remove_suffix(1);
+  const std::string_view field0 =
+      first == npos ? line.substr(0, line.size() - 1) : line.substr(0, first);
   const std::string_view sender = field0.substr(1);
-  const std::string_view field1 = FieldView(line, 1, kFieldSeparator);
+  std::size_t second = npos;
+  std::string_view field1;
+  if (first != npos) {
+    second = line.find(kFieldSeparator, first + 1);
+    field1 = line.substr(first + 1, second == npos ? npos : second - first - 1);
+  }
   m.sender.assign(sender);
   m.field1.assign(field1);
 
@@ -130,13 +156,19 @@ void DecodeMessage(std::string_view line, cDecodedMessage& m) {
   if (m.status != -1) {
     const unsigned sum =
         ByteSum(field1, ByteSum(sender, static_cast<unsigned char>(kFieldSeparator)));
-    m.accepted = ChecksumMatches(FieldView(line, 2, kFieldSeparator), sum);
+    std::string_view field2;
+    if (second != npos) {
+      const std::size_t third = line.find(kFieldSeparator, second + 1);
+      field2 = line.substr(second + 1, third == npos ? npos : third - second - 1);
+    }
+    m.accepted = ChecksumMatches(field2, sum);
   }
   if (m.accepted) {
     m.text.assign(field1.substr(2));
-    for (char& c : m.text) {
-      if (c == kDLE) c = '\n';
-    }
+    // A DLE is rare: the text is searched for it rather than walked.
+    for (std::size_t at = m.text.find(kDLE); at != std::string::npos;
+         at = m.text.find(kDLE, at + 1))
+      m.text[at] = '\n';
   }
 }
 

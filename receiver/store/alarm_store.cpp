@@ -155,7 +155,8 @@ void cAlarmStore::SaveNewAlarmFile(const AlarmPtr& alarm) {
   m_Writer.Clear();
   alarm->WriteToDisk(m_Writer);
   m_Creating.push_back(alarm);
-  m_Creates.Push(id, FileName(id), m_Writer.Bytes());
+  // The bytes go to the writer thread as they are, not as a copy.
+  m_Creates.Push(id, FileName(id), m_Writer.Take());
 }
 
 void cAlarmStore::SettleCreates() {

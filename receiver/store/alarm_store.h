@@ -211,7 +211,7 @@ class cAlarmStore {
   bool m_WritesFailing = false;
   bool m_DeferRemovals = false;
   std::deque<int32_t> m_PushedOut;  // ids whose files wait for deletion
-  cByteWriter m_Writer;             // a new file's bytes, its memory kept
+  cByteWriter m_Writer;             // a new file's bytes
   bool m_CreateAhead = false;
   std::vector<AlarmPtr> m_Creating;  // alarms whose files are being made, in order
   cCreateQueue m_Creates;            // after m_Folder: it makes files in it

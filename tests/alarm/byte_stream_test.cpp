@@ -40,6 +40,46 @@ TEST(ByteStream, TextLongerThanACountHoldsIsCut) {
   EXPECT_EQ(r.GetInt16(), 7);  // the fields after it stay readable
 }
 
+TEST(ByteStream, SpanWritesTheBytesOfThePutFunctions) {
+  // Texts of every kind of length, the cut one included, after bytes
+  // already written.
+  const std::string longText(40000, 'y');
+  for (const std::string& text : {""s, "a"s, "\xFF\x00z"s, std::string(300, 'q'), longText}) {
+    cByteWriter put;
+    put.PutText("before");
+    put.PutInt16(-2);
+    put.PutInt32(-7);
+    put.PutDouble(-45418.25);
+    put.PutText(text);
+    put.PutZeros(5);
+    put.PutInt16(9);
+
+    cByteWriter span;
+    span.PutText("before");
+    const std::size_t size = 2 + 4 + 8 + cByteSpan::TextSize(text) + 5 + 2;
+    cByteSpan at(span.Grow(size));
+    at.Int16(-2);
+    at.Int32(-7);
+    at.Double(-45418.25);
+    at.Text(text);
+    at.Skip(5);
+    at.Int16(9);
+    EXPECT_EQ(at.At(), span.Bytes().data() + span.Size()) << text.size();
+    EXPECT_EQ(span.Bytes(), put.Bytes()) << text.size();
+  }
+}
+
+TEST(ByteStream, TakeHandsOverTheBytesAndEmptiesTheWriter) {
+  cByteWriter w;
+  w.PutText("ab");
+  EXPECT_EQ(w.Take(),
+            "\x02\x00"
+            "ab"s);
+  EXPECT_EQ(w.Size(), 0u);
+  w.PutInt16(1);
+  EXPECT_EQ(w.Bytes(), "\x01\x00"s);
+}
+
 TEST(ByteStream, ReadingPastTheEndGivesZerosAndEmptyTexts) {
   const std::string oneByte = "\x01"s;
   cByteReader shortNumber(oneByte);

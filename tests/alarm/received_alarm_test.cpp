@@ -42,6 +42,74 @@ TEST(cOrvaneRecieverAlarm, FileIsTheAlarmBlockThenTheReceiverBlock) {
   EXPECT_EQ(w.Bytes(), alarmBlock.Bytes() + receiverBlock);
 }
 
+// The file as the writer's Put functions compose it, field after field.
+std::string FileByPutFunctions(const cOrvaneRecieverAlarm& a) {
+  cByteWriter w;
+  const cAlarm& b = a.m_Alarm;
+  w.PutDouble(b.m_TimeStampFromSCADA);
+  w.PutDouble(b.m_TimeStampFromPC);
+  w.PutInt32(b.m_EventId);
+  w.PutInt16(b.m_Status);
+  for (int16_t n = 0; n < 6; ++n) w.PutText(b.Condition(n));
+  w.PutText(b.m_SequenceReceivers);
+  w.PutText(b.m_SequenceReceiverConfirm);
+  w.PutInt16(b.m_SequenceNumbers);
+  w.PutText(b.m_ParallellReceivers);
+  w.PutInt16(b.m_ParallellNumbers);
+  w.PutEmptyTexts(10);
+  w.PutInt32(b.m_AlarmType);
+  w.PutZeros(36);
+  w.PutText(a.m_Sender);
+  w.PutInt16(a.m_Observed);
+  w.PutDouble(a.m_CreatedTime);
+  w.PutInt32(a.m_FileId);
+  w.PutEmptyTexts(10);
+  w.PutZeros(40);
+  return w.Bytes();
+}
+
+TEST(cOrvaneRecieverAlarm, FileBytesAreThoseOfThePutFunctions) {
+  struct Case {
+    const char* what;
+    std::string sender;
+    std::array<std::string, 6> conditions;
+    std::string other;  // sequence and parallel receivers
+  };
+  const std::string longest(kMaxTextLength, 'm');
+  const std::string tooLong(kMaxTextLength + 5, 'z');
+  const Case cases[] = {
+      {"empty", "", {}, ""},
+      {"flood line", "AS1", {"Flood 17", "Bench", "Flood", "x", "Load test", "y"}, ""},
+      {"bytes of every value",
+       "\xFF\x00s"s,
+       {"\x00"s, "\xE5\xE4\xF6", "\n\r", "", "|", "\x7F"},
+       "r"},
+      {"longest text", "AS2", {longest, "", "", "", "", longest}, longest},
+      {"texts cut", tooLong, {tooLong, "a", tooLong, "", "", ""}, tooLong},
+  };
+  for (const Case& c : cases) {
+    cOrvaneRecieverAlarm a(kNoon);
+    a.m_Sender = c.sender;
+    for (int16_t n = 0; n < 6; ++n) a.m_Alarm.SetCondition(n, c.conditions[static_cast<size_t>(n)]);
+    a.m_Alarm.m_SequenceReceivers = c.other;
+    a.m_Alarm.m_SequenceReceiverConfirm = c.other + "c";
+    a.m_Alarm.m_ParallellReceivers = c.other + "p";
+    a.m_Alarm.m_TimeStampFromSCADA = -1.0 / 3;
+    a.m_Alarm.m_EventId = -123456;
+    a.m_Alarm.m_Status = kStatusAcked;
+    a.m_Alarm.m_SequenceNumbers = -2;
+    a.m_Alarm.m_ParallellNumbers = 0x7FFF;
+    a.m_Alarm.m_AlarmType = 0x0A0B0C0D;
+    a.m_Observed = -1;
+    a.m_FileId = 9999999;
+    // Appended after what the writer holds, as a batch of files would be.
+    cByteWriter w;
+    w.PutText("held");
+    a.WriteToDisk(w);
+    EXPECT_EQ(w.Bytes(), "\x04\x00held"s + FileByPutFunctions(a)) << c.what;
+  }
+}
+
 TEST(cOrvaneRecieverAlarm, ReadBackRestoresTheStoredMembers) {
   cOrvaneRecieverAlarm a(kNoon);
   a.m_Sender = "AS1";
@@ -131,6 +199,10 @@ TEST(cOrvaneRecieverAlarm, SysLogText) {
     for (int16_t n = 0; n < 6; ++n)
       a.m_Alarm.SetCondition(n, c.conditions[static_cast<std::size_t>(n)]);
     EXPECT_EQ(a.SysLogText(), c.expected);
+    // Appended after a log line's beginning, as the receiver writes it.
+    std::string line = "AS1 received ";
+    a.AppendSysLogText(line);
+    EXPECT_EQ(line, "AS1 received "s + c.expected);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "foundation/datetime.h"
 
@@ -150,6 +152,100 @@ TEST(DecodeMessage, DleBecomesALineBreakAfterTheCheck) {
   cAlarm alarm;
   ASSERT_TRUE(FillAlarmFromMessage(m, kNow, alarm));
   EXPECT_EQ(alarm.GetCondition(0), "Pump\n3");
+}
+
+// The decoding spelt out field by field, each field searched from the
+// line's start, to hold the one-pass decoding against.
+cDecodedMessage DecodeFieldByField(std::string_view line) {
+  const auto field = [](std::string_view text, int n) {
+    std::size_t start = 0;
+    for (; n > 0; --n) {
+      const std::size_t next = text.find('\xFF', start);
+      if (next == std::string_view::npos) return std::string_view();
+      start = next + 1;
+    }
+    const std::size_t end = text.find('\xFF', start);
+    return text.substr(start, end == std::string_view::npos ? end : end - start);
+  };
+  cDecodedMessage m;
+  m.framed = !line.empty() && line.front() == '\x02' && line.back() == '\x03';
+  if (!m.framed) return m;
+  std::string_view field0 = field(line, 0);
+  if (field0.size() == line.size()) field0.remove_suffix(1);
+  const std::string_view field1 = field(line, 1);
+  m.sender.assign(field0.substr(1));
+  m.field1.assign(field1);
+  if (field1.size() >= 2 && field1[0] == 'S' && field1[1] >= '0' && field1[1] <= '3')
+    m.status = static_cast<int16_t>(field1[1] - '0');
+  if (m.status != -1) {
+    unsigned sum = 0xFF;
+    for (char c : m.sender + m.field1) sum += static_cast<unsigned char>(c);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", sum % 256);
+    const std::string_view digits = field(line, 2);
+    m.accepted = digits.size() >= 2 && digits.substr(0, 2) == hex;
+  }
+  if (m.accepted) {
+    m.text = m.field1.substr(2);
+    for (char& c : m.text)
+      if (c == '\x10') c = '\n';
+  }
+  return m;
+}
+
+TEST(DecodeMessage, OnePassGivesTheFieldByFieldResult) {
+  // Lines of the bytes that matter to the framing and the fields, and right
+  // lines with a byte changed, cut or added, decoded into one reused
+  // message as the receiver does.
+  const std::string alphabet = "\x02\x03\xFF\x10S0123|A4E "s;
+  std::mt19937 random(7);
+  const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  cDecodedMessage reused;
+  int accepted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    if (i % 2 == 0) {
+      line = ComposeMessage(i % 8 == 0 ? "" : "AS" + std::to_string(i % 5),
+                            "S" + std::to_string(i % 5),
+                            "24-05-06|12:00:00|P\x10" + std::to_string(i) + "|b|x");
+      if (i % 4 == 2) line[pick(line.size())] = alphabet[pick(alphabet.size())];
+      if (i % 6 == 2) line.resize(pick(line.size() + 1));
+      if (i % 10 == 4) line.insert(pick(line.size() + 1), 1, '\xFF');
+    } else {
+      const std::size_t size = pick(16);
+      for (std::size_t k = 0; k < size; ++k) line += alphabet[pick(alphabet.size())];
+      if (i % 3 == 1) line = "\x02" + line + "\x03";
+    }
+    const cDecodedMessage expected = DecodeFieldByField(line);
+    DecodeMessage(line, reused);
+    ASSERT_EQ(reused.framed, expected.framed) << i;
+    ASSERT_EQ(reused.sender, expected.sender) << i;
+    ASSERT_EQ(reused.field1, expected.field1) << i;
+    ASSERT_EQ(reused.status, expected.status) << i;
+    ASSERT_EQ(reused.accepted, expected.accepted) << i;
+    ASSERT_EQ(reused.text, expected.text) << i;
+    if (reused.accepted) ++accepted;
+  }
+  // The cases reach the accepted lines too, not only the refused ones.
+  EXPECT_GT(accepted, 2000);
+}
+
+TEST(MessageChecksum, SumsLongTextsOfEveryByte) {
+  // Texts of every length around the eight-byte steps and beyond 128 of
+  // them, of bytes from 0 to 255.
+  std::mt19937 random(11);
+  for (std::size_t size : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 63u, 1023u, 1024u, 1025u, 1031u, 5000u}) {
+    std::string text;
+    unsigned sum = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+      const char c = static_cast<char>(k % 3 == 0 ? 0xFF : random() % 256);
+      text += c;
+      sum += static_cast<unsigned char>(c);
+    }
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", sum % 256);
+    EXPECT_EQ(MessageChecksum(text), hex) << size;
+  }
 }
 
 TEST(IsReplyLine, OnlyTheTwoRepliesWithoutTheirLineEnd) {
