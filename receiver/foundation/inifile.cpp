@@ -277,6 +277,8 @@ std::shared_ptr<const IniIndex> BuildIndex(std::string content) {
   while (headers.Next(lineStart, lineEnd, name)) {
     // A section's body: the lines after its header up to the next one.
     if (current != nullptr) current->body = BodyBetween(text, bodyStart, lineStart);
+    // Room for a few names at once, rather than one step at a time.
+    if (index->names.empty()) index->names.reserve(8);
     index->names.push_back(name);
     const auto [it, added] = index->sections.try_emplace(name);
     current = added ? &it->second : nullptr;
@@ -396,6 +398,10 @@ int32_t cIniFile::ReadIniSection(const std::string& section, std::string& buffer
   if (!m_InMemory) return orv::ReadIniSection(section, buffer, capacity, m_Path);
   EntryStore store(buffer, capacity);
   if (section.empty()) {
+    // The names with a NUL each: one allocation for them all.
+    std::size_t room = 1;
+    for (const std::string_view name : m_Index->names) room += name.size() + 1;
+    if (capacity > 0) buffer.reserve(std::min(room, static_cast<std::size_t>(capacity)));
     for (const std::string_view name : m_Index->names) store(name);
   } else if (const auto s = m_Index->sections.find(std::string_view(section));
              s != m_Index->sections.end()) {

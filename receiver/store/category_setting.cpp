@@ -309,11 +309,18 @@ void cCategorySpecificSetting::GetSettings(std::string_view sectionName,
 
     // The light keys have fixed defaults, never those of the default
     // setting; a text is kept only where it differs from its default.
+    // A missing key takes its default as it stands (no blanks to trim, no
+    // device named): most sections set none of the 20 texts.
     for (int t = 0; t < kLedTextCount; ++t) {
       const auto i = static_cast<std::size_t>(t);
-      const std::string_view text = TrimmedView(values.Get(slot(kLedKeys[i]), kLedDefaults[i]));
-      if (t == kDeviceNameText && !text.empty()) USBLED_Enabled = true;
       TextPart& part = mine.ledTexts[i];
+      const auto found = values.Find(slot(kLedKeys[i]));
+      if (!found) {
+        part = TextPart{TextPart::kFixedDefault, 0};
+        continue;
+      }
+      const std::string_view text = TrimmedView(*found);
+      if (t == kDeviceNameText && !text.empty()) USBLED_Enabled = true;
       if (text == kLedDefaults[i]) {
         part = TextPart{TextPart::kFixedDefault, 0};
       } else {
@@ -394,7 +401,9 @@ cCategorySettings::cCategorySettings() : m_Default(std::make_unique<cCategorySpe
 void cCategorySettings::Build(const cIniFile& file, const std::string& programFolder) {
   // One reading of a settings file for every section.
   const cIniFile ini = file.Snapshot();
-  m_Default = std::make_unique<cCategorySpecificSetting>();
+  // The default setting made in the constructor is filled afresh in place.
+  if (m_Default == nullptr) m_Default = std::make_unique<cCategorySpecificSetting>();
+  *m_Default = cCategorySpecificSetting();
   m_Default->GetSettings("General", nullptr, ini, programFolder);
   m_List.clear();
   m_UpperCategories.clear();
@@ -403,6 +412,10 @@ void cCategorySettings::Build(const cIniFile& file, const std::string& programFo
   const int32_t stored = ini.ReadIniSection("", names, kSectionNamesCapacity);
   if (stored <= 0) return;
   names.resize(std::min(names.size(), static_cast<size_t>(stored)));
+  // Each category's entry takes the prefix and a NUL at least.
+  const std::size_t most = names.size() / (kCategoryPrefix.size() + 1);
+  m_List.reserve(most);
+  m_UpperCategories.reserve(most);
 
   size_t start = 0;
   while (start < names.size()) {

@@ -238,5 +238,41 @@ TEST(CategorySettingKeys, TakeWhatAReadOfEachKeyGives) {
   }
 }
 
+// A second reading starts the default setting afresh: nothing of the first
+// settings stays in it, while the settings read first are let go.
+TEST(CategorySettingsBuild, ASecondBuildStartsAfresh) {
+  cCategorySettings categories;
+  categories.Build(
+      cIniFile::InMemory("[General]\r\nIcon_Active=3,4\r\nBackColor_Acked=0,0,255\r\n"
+                         "EventSignal=2\r\nExtraText=general\r\nEventPopupFormat=[T0]\r\n"
+                         "EventSoundFile=/a.wav\r\nUSBLED_DeviceName_Active=dev\r\n"
+                         "USBLED_Power_Message=1/1/1/1\r\nUSBLED_SyncLeds_Inactive=1\r\n"
+                         "[CategorySpecificSetting_A]\r\n[CategorySpecificSetting_B]\r\n"),
+      "/program/");
+  ASSERT_EQ(categories.List().size(), 2u);
+  ASSERT_TRUE(categories.Default().USBLED_Enabled);
+
+  categories.Build(cIniFile::InMemory("[CategorySpecificSetting_C]\r\nExtraText=c\r\n"), "/other/");
+  const cCategorySpecificSetting fresh;
+  const cCategorySpecificSetting& def = categories.Default();
+  EXPECT_EQ(def.m_EventSignal, 0);
+  EXPECT_EQ(def.m_ExtraText, "");
+  EXPECT_EQ(def.m_EventPopupFormat, "");
+  EXPECT_EQ(def.m_EventSoundFile, "/other/");
+  EXPECT_FALSE(def.USBLED_Enabled);
+  for (int16_t s = 0; s < cCategorySpecificSetting::kStatusCount; ++s) {
+    EXPECT_EQ(def.GetIcon(s, false), fresh.GetIcon(s, false)) << s;
+    EXPECT_EQ(def.GetIcon(s, true), fresh.GetIcon(s, true)) << s;
+    EXPECT_EQ(def.GetBackColor(s), fresh.GetBackColor(s)) << s;
+    EXPECT_EQ(def.Get_USBLED_DeviceName(s), "") << s;
+    EXPECT_EQ(def.Get_USBLED_Power(s), "100/100/100/100") << s;
+    EXPECT_EQ(def.Get_USBLED_SyncLeds(s), false) << s;
+  }
+  ASSERT_EQ(categories.List().size(), 1u);
+  EXPECT_EQ(categories.List()[0]->m_Category, "C");
+  EXPECT_EQ(&categories.Match("A"), &def);
+  EXPECT_EQ(categories.Match("c").m_ExtraText, "c");
+}
+
 }  // namespace
 }  // namespace orv::test
