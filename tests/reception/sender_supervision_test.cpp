@@ -13,6 +13,17 @@
 namespace orv {
 namespace {
 
+// count lines "S<n>xx…=1", each name padded with x to nameLength.
+std::string SenderLines(int count, int nameLength) {
+  std::string section;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "S" + std::to_string(i);
+    name.resize(static_cast<std::size_t>(nameLength), 'x');
+    section += name + "=1\r\n";
+  }
+  return section;
+}
+
 class SenderSupervisionTest : public ::testing::Test {
  protected:
   SenderSupervisionTest() {
@@ -109,12 +120,7 @@ TEST_F(SenderSupervisionTest, TableLimitAndBufferWarnings) {
       {150, 28, 100, 1},  // cut after 132 × 31 = 4,092 and full at 100: one warning
   };
   for (const Case& c : cases) {
-    std::string section;
-    for (int i = 0; i < c.lines; ++i) {
-      std::string name = "S" + std::to_string(i);
-      name.resize(c.nameLength, 'x');
-      section += name + "=1\r\n";
-    }
+    const std::string section = SenderLines(c.lines, c.nameLength);
     warnings.clear();
     Load(section);
     EXPECT_EQ(supervision.SenderCount(), c.entries) << c.lines << " lines";
@@ -141,12 +147,7 @@ TEST_F(SenderSupervisionTest, SmallerSectionBuffersCutByTheSameRules) {
       {512, 120, 2, 100, 2},  // cut after 102 × 5 = 510 and full at 100: both told
   };
   for (const Case& c : cases) {
-    std::string section;
-    for (int i = 0; i < c.lines; ++i) {
-      std::string name = "S" + std::to_string(i);
-      name.resize(c.nameLength, 'x');
-      section += name + "=1\r\n";
-    }
+    const std::string section = SenderLines(c.lines, c.nameLength);
     warnings.clear();
     supervision.LoadSenders(
         cIniFile::InMemory("[General]\r\nLanguage=046\r\n[Senders]\r\n" + section),
