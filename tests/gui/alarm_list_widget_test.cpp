@@ -228,6 +228,30 @@ TEST_F(AlarmListWidgetTest, ABurstLargerThanMaxEventsNeverShowsAnEmptyRow) {
   }
 }
 
+TEST_F(AlarmListWidgetTest, AFloodBetweenTwoRefreshesKeepsOnlyTheAlarmsItMust) {
+  // At most one refresh every half second: a flood pushes thousands of
+  // alarms through the list in between. Those gone before they were shown
+  // must not stay alive until the refresh.
+  Start("Columns=t0\r\nMaxEvents=5\r\n");
+  for (int i = 0; i < 5; ++i) Receive(1, "FIRE", "A" + std::to_string(i));
+  Tick();
+  std::vector<std::weak_ptr<cOrvaneRecieverAlarm>> received;
+  for (int i = 5; i < 2005; ++i) received.push_back(Receive(1, "FIRE", "A" + std::to_string(i)));
+  const auto alive = [&] {
+    return std::count_if(received.begin(), received.end(),
+                         [](const auto& alarm) { return !alarm.expired(); });
+  };
+  // The five in the list, and a bounded few cancelled ones not yet dropped;
+  // the five shown before the flood are not among these.
+  EXPECT_LE(alive(), 100);
+  EXPECT_EQ(widget->Model()->rowCount(), 5);
+  EXPECT_EQ(Text(0, 0), "A0");
+  Tick();
+  EXPECT_EQ(alive(), 5);
+  ASSERT_EQ(widget->Model()->rowCount(), 5);
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(Text(row, 0), "A" + QString::number(2000 + row));
+}
+
 TEST_F(AlarmListWidgetTest, AViewReplacedBeforeItsRefreshShowsEveryRowOnce) {
   Start("Columns=t0\r\nMaxEvents=4\r\n");
   for (int i = 0; i < 3; ++i) Receive(1, "FIRE", "A" + std::to_string(i));

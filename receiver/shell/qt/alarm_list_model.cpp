@@ -281,6 +281,16 @@ void cAlarmListModel::ListRowsAboutToBeRemoved(int first, int last) {
     if (CancelInsertPending(*record)) continue;
     m_PendingRemovals.push_back(std::move(record));
   }
+  // In a flood, many rows come and go between two applies: the cancelled
+  // ones leave the gathered list now and then, so that it holds their
+  // alarms no longer than it must and never more than twice the rows still
+  // to show.
+  if (m_PendingInserts.size() >= 2 * m_PendingInsertCount + kCancelledSlack) {
+    m_PendingInserts.erase(
+        std::remove_if(m_PendingInserts.begin(), m_PendingInserts.end(),
+                       [this](const RecordRef& record) { return !InsertPending(record.get()); }),
+        m_PendingInserts.end());
+  }
 }
 
 void cAlarmListModel::ListRowChanged(int listRow) {

@@ -91,6 +91,9 @@ class cAlarmListModel final : public QAbstractTableModel {
   // More runs of neighbouring rows than this in one apply (rows scattered
   // over a list sorted by a column) go by one layout change instead.
   static constexpr size_t kMaxRuns = 8;
+  // Cancelled insertions (rows gone before they were shown) kept in
+  // m_PendingInserts beyond twice the live ones before they are dropped.
+  static constexpr size_t kCancelledSlack = 64;
 
   void RebuildRows();
   bool Passes(const cAlarmListRecord& record) const;
