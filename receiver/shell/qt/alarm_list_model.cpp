@@ -283,8 +283,8 @@ void cAlarmListModel::ListRowsAboutToBeRemoved(int first, int last) {
   }
   // In a flood, many rows come and go between two applies: the cancelled
   // ones leave the gathered list now and then, so that it holds their
-  // alarms no longer than it must and never more than twice the rows still
-  // to show.
+  // alarms no longer than it must: at most twice the rows still to show,
+  // and kCancelledSlack more.
   if (m_PendingInserts.size() >= 2 * m_PendingInsertCount + kCancelledSlack) {
     m_PendingInserts.erase(
         std::remove_if(m_PendingInserts.begin(), m_PendingInserts.end(),
